@@ -1,0 +1,394 @@
+#include "app/art/bubble_art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+#include "app/art/rng.h"
+
+namespace art {
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kBodyRadius = 61.5f;  // leaves room for the anti-aliased edge inside 128 px
+
+enum class FigureKind { Heart, Star, Leaf, Drop, Moon, Flower };
+
+struct BubbleStyle {
+    std::uint32_t body;
+    FigureKind figure;
+};
+
+// Hue steps far apart and distinct lightness, and each colour keeps its own figure, so colour-blind
+// players can still tell them apart by shape.
+constexpr BubbleStyle kStyles[kBubbleColorCount] = {
+    {0xF03E3E, FigureKind::Heart}, {0xFFB81C, FigureKind::Star},   {0x3DBE4F, FigureKind::Leaf},
+    {0x2D8CF0, FigureKind::Drop},  {0x9456E6, FigureKind::Moon},   {0xFF6FB8, FigureKind::Flower},
+};
+
+const BubbleStyle& StyleOf(int colorIndex) { return kStyles[std::clamp(colorIndex, 0, kBubbleColorCount - 1)]; }
+
+float EaseOut(float t) { return 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t); }
+
+struct Figure {
+    Shape body;
+    std::optional<Shape> detail;  // drawn in the bubble tone on top of the body (veins, flower heart)
+};
+
+Shape Teardrop(float cx, float cy, float s) {
+    const float r = 0.66f * s;
+    const Vec2 centre{cx, cy + 0.32f * s};
+    const Vec2 tip{cx, cy - 1.02f * s};
+    const float dist = centre.y - tip.y;
+    // Tangent points from the tip to the round bottom, so the two parts join without a kink.
+    const float along = r * r / dist;
+    const float across = r * std::sqrt(1.0f - (r / dist) * (r / dist));
+    return Grow(Union(Circle(centre.x, centre.y, r - 0.04f * s),
+                      Polygon({tip, {centre.x + across, centre.y - along}, {centre.x - across, centre.y - along}})),
+                0.04f * s);
+}
+
+Figure MakeFigure(FigureKind kind, float cx, float cy, float s) {
+    switch (kind) {
+        case FigureKind::Heart:
+            return {Grow(Heart(cx, cy + 0.04f * s, 1.62f * s), 0.08f * s), std::nullopt};
+        case FigureKind::Star:
+            return {Grow(Star(cx, cy + 0.08f * s, 1.0f * s, 0.47f * s, 5, 0.0f), 0.1f * s), std::nullopt};
+        case FigureKind::Leaf: {
+            const float rot = kPi * 0.22f;
+            Shape lens = Intersect(Circle(cx - 0.62f * s, cy, 1.16f * s), Circle(cx + 0.62f * s, cy, 1.16f * s));
+            Shape stem = Segment(cx, cy + 0.8f * s, cx - 0.06f * s, cy + 1.08f * s, 0.16f * s);
+            Shape veins = Union({Segment(cx, cy + 0.9f * s, cx, cy - 0.62f * s, 0.1f * s),
+                                 Segment(cx, cy + 0.12f * s, cx + 0.3f * s, cy - 0.2f * s, 0.08f * s),
+                                 Segment(cx, cy + 0.42f * s, cx - 0.3f * s, cy + 0.1f * s, 0.08f * s)});
+            return {Rotate(Union(std::move(lens), std::move(stem)), cx, cy, rot), Rotate(std::move(veins), cx, cy, rot)};
+        }
+        case FigureKind::Drop:
+            return {Teardrop(cx, cy, s), Grow(Ellipse(cx - 0.28f * s, cy + 0.3f * s, 0.1f * s, 0.2f * s), 0.0f)};
+        case FigureKind::Moon: {
+            Shape crescent = Subtract(Circle(cx - 0.1f * s, cy, 0.96f * s), Circle(cx + 0.38f * s, cy - 0.3f * s, 0.8f * s));
+            Shape twinkle = Star(cx + 0.6f * s, cy + 0.34f * s, 0.34f * s, 0.1f * s, 4, 0.0f);
+            return {Union(Rotate(Grow(std::move(crescent), 0.02f * s), cx, cy, -0.25f), std::move(twinkle)),
+                    std::nullopt};
+        }
+        case FigureKind::Flower: {
+            std::vector<Shape> petals;
+            for (int i = 0; i < 5; ++i) {
+                const float a = -kPi * 0.5f + i * 2.0f * kPi / 5.0f;
+                petals.push_back(Circle(cx + 0.56f * s * std::cos(a), cy + 0.56f * s * std::sin(a), 0.44f * s));
+            }
+            petals.push_back(Circle(cx, cy, 0.55f * s));
+            return {Union(std::move(petals)), Circle(cx, cy, 0.27f * s)};
+        }
+    }
+    return {Circle(cx, cy, s), std::nullopt};
+}
+
+Figure FigureOf(int colorIndex, float cx, float cy, float R) {
+    return MakeFigure(StyleOf(colorIndex).figure, cx, cy + 0.03f * R, 0.5f * R);
+}
+
+// Paints the figure embossed on a body: a soft tinted shadow, then a white-to-tint face.
+void PaintFigure(Canvas& c, const Figure& f, Color tone, float cy, float R, float opacity = 1.0f) {
+    c.Fill(Translate(f.body, 0.0f, 0.05f * R), Darken(tone, 0.55f), 0.5f * opacity, Blend::Over, 0.1f * R);
+    c.Fill(f.body,
+           LinearGradient({0, cy - 0.5f * R}, {0, cy + 0.55f * R},
+                          {{0.0f, Hex(0xFFFFFF)}, {0.6f, Hex(0xFFFDF8)}, {1.0f, Mix(Hex(0xFFFFFF), tone, 0.22f)}}),
+           opacity);
+    if (f.detail) c.Fill(*f.detail, Mix(tone, Hex(0xFFFFFF), 0.15f), 0.9f * opacity);
+}
+
+// The glassy sphere: shaded base, bounce light, rim, then (after any figure) the speculars.
+void PaintBodyBase(Canvas& c, const Paint& base, Color tone, float cx, float cy, float R) {
+    c.Fill(Circle(cx, cy, R), base);
+    c.Fill(Ellipse(cx + 0.1f * R, cy + 0.62f * R, 0.95f * R, 0.55f * R), Darken(tone, 0.6f), 0.28f, Blend::Atop,
+           0.6f * R);
+    c.Fill(Subtract(Circle(cx, cy, 0.9f * R), Circle(cx - 0.08f * R, cy - 0.16f * R, 0.92f * R)),
+           Lighten(tone, 0.55f), 0.55f, Blend::Atop, 0.1f * R);
+    c.Fill(Ring(cx, cy, R - 1.2f, 2.6f), Darken(tone, 0.7f), 0.55f, Blend::Atop);
+}
+
+void PaintSpeculars(Canvas& c, float cx, float cy, float R, float opacity = 1.0f) {
+    const Vec2 hl{cx - 0.34f * R, cy - 0.46f * R};
+    c.Fill(Rotate(Ellipse(hl.x, hl.y, 0.4f * R, 0.21f * R), hl.x, hl.y, -0.62f),
+           LinearGradient({hl.x - 0.1f * R, hl.y - 0.22f * R}, {hl.x + 0.12f * R, hl.y + 0.24f * R},
+                          {{0.0f, Hex(0xFFFFFF, 0.95f)}, {1.0f, Hex(0xFFFFFF, 0.1f)}}),
+           opacity, Blend::Over, 0.05f * R);
+    c.Fill(Circle(cx - 0.7f * R, cy - 0.06f * R, 0.07f * R), Hex(0xFFFFFF), 0.75f * opacity, Blend::Over, 0.03f * R);
+    c.Fill(Arc(cx, cy, 0.86f * R, kPi * 0.05f, kPi * 0.42f, 0.06f * R), Hex(0xFFFFFF), 0.35f * opacity, Blend::Atop,
+           0.05f * R);
+}
+
+Paint BodyPaint(Color tone, float cx, float cy, float R) {
+    return RadialGradient({cx - 0.3f * R, cy - 0.36f * R}, 1.45f * R, 1.45f * R,
+                          {{0.0f, Lighten(tone, 0.5f)},
+                           {0.3f, Lighten(tone, 0.14f)},
+                           {0.62f, tone},
+                           {1.0f, Darken(tone, 0.5f)}});
+}
+
+void PaintBubble(Canvas& c, int colorIndex, float cx, float cy, float R, bool withFigure) {
+    const Color tone = Hex(StyleOf(colorIndex).body);
+    PaintBodyBase(c, BodyPaint(tone, cx, cy, R), tone, cx, cy, R);
+    if (withFigure) PaintFigure(c, FigureOf(colorIndex, cx, cy, R), tone, cy, R);
+    PaintSpeculars(c, cx, cy, R);
+}
+
+void PaintSparkle(Canvas& c, float x, float y, float size, Color color, float opacity) {
+    c.Fill(Circle(x, y, size * 0.9f), color, 0.35f * opacity, Blend::Add, size * 1.2f);
+    c.Fill(Star(x, y, size, size * 0.18f, 4, 0.0f), color, opacity, Blend::Add);
+}
+
+// Pre-rendered droplet directions so every colour bursts the same lively way.
+struct Droplet {
+    float angle, speed, size;
+};
+
+std::vector<Droplet> Droplets(std::uint64_t seed, int count) {
+    Rng rng(seed);
+    std::vector<Droplet> d;
+    for (int i = 0; i < count; ++i) {
+        d.push_back({(i + rng.Range(-0.3f, 0.3f)) * 2.0f * kPi / count, rng.Range(0.75f, 1.15f),
+                     rng.Range(0.7f, 1.2f)});
+    }
+    return d;
+}
+
+}  // namespace
+
+Color BubbleColor(int colorIndex) { return Hex(StyleOf(colorIndex).body); }
+
+Canvas DrawBubble(int colorIndex) {
+    Canvas c(kBubblePx, kBubblePx);
+    PaintBubble(c, colorIndex, kBubblePx * 0.5f, kBubblePx * 0.5f, kBodyRadius, true);
+    return c;
+}
+
+Canvas DrawBubblePop(int colorIndex, int frame) {
+    const Color tone = BubbleColor(colorIndex);
+    const float cx = kPopPx * 0.5f, cy = kPopPx * 0.5f, R = kBodyRadius;
+    Canvas c(kPopPx, kPopPx);
+    if (frame <= 0) {
+        // The moment before bursting: the skin swells and flashes.
+        PaintBubble(c, colorIndex, cx, cy, R * 1.06f, false);
+        c.Fill(Circle(cx, cy, R * 1.06f), Hex(0xFFFFFF), 0.35f, Blend::Atop, 0.4f * R);
+        return c;
+    }
+    const float t = static_cast<float>(frame) / kPopFrameCount;  // 1/6 .. 5/6
+    const float grow = EaseOut(t);
+    const float fade = std::pow(1.0f - t, 1.1f);
+
+    // The skin tears into arcs that race outwards and thin away.
+    const int arcs = 7;
+    const float ringR = R * (0.95f + 0.42f * grow);
+    const float thick = R * (0.26f * (1.0f - t) + 0.03f);
+    const float gap = 0.18f + 0.55f * t;
+    for (int i = 0; i < arcs; ++i) {
+        const float a0 = (i + 0.2f * t) * 2.0f * kPi / arcs;
+        const float a1 = a0 + (1.0f - gap) * 2.0f * kPi / arcs;
+        Shape arc = Arc(cx, cy, ringR, a0, a1, thick);
+        c.Fill(arc, RadialGradient({cx, cy}, ringR + thick, ringR + thick,
+                                   {{0.0f, Lighten(tone, 0.6f)}, {0.85f, Lighten(tone, 0.2f)}, {1.0f, tone}}),
+               fade);
+        c.Fill(Arc(cx, cy, ringR - thick * 0.15f, a0 + 0.05f, a1 - 0.05f, thick * 0.3f), Hex(0xFFFFFF), 0.7f * fade);
+    }
+    if (frame == 1) {
+        // A flash of the inside of the bubble as it opens.
+        c.Fill(Circle(cx, cy, R * 0.9f), Lighten(tone, 0.75f), 0.55f, Blend::Over, 0.6f * R);
+    }
+
+    for (const Droplet& d : Droplets(0xB0B1E5ull + colorIndex * 977, 11)) {
+        const float dist = R * (0.55f + 0.95f * grow * d.speed);
+        const float r = R * 0.11f * d.size * (1.0f - 0.55f * t);
+        const float x = cx + dist * std::cos(d.angle), y = cy + dist * std::sin(d.angle);
+        c.Fill(Circle(x, y, r),
+               RadialGradient({x - 0.35f * r, y - 0.35f * r}, 1.5f * r, 1.5f * r,
+                              {{0.0f, Lighten(tone, 0.6f)}, {0.5f, tone}, {1.0f, Darken(tone, 0.35f)}}),
+               fade);
+        c.Fill(Circle(x - 0.35f * r, y - 0.35f * r, 0.3f * r), Hex(0xFFFFFF), 0.85f * fade);
+    }
+    Rng rng(0x5EA1ull + colorIndex);
+    for (int i = 0; i < 4; ++i) {
+        const float a = rng.Range(0.0f, 2.0f * kPi);
+        const float dist = R * (0.5f + 0.9f * grow * rng.Range(0.7f, 1.0f));
+        PaintSparkle(c, cx + dist * std::cos(a), cy + dist * std::sin(a), R * 0.16f * (1.0f - 0.5f * t),
+                     Lighten(tone, 0.7f), fade);
+    }
+    return c;
+}
+
+Canvas DrawFigurePop(int colorIndex, int frame) {
+    const Color tone = BubbleColor(colorIndex);
+    const float R = kBodyRadius;
+    // The figure is drawn once at rest, then transformed: cheaper and keeps every frame the same glyph.
+    Canvas figure(kPopPx, kPopPx);
+    const float mid = kPopPx * 0.5f;
+    const Figure f = FigureOf(colorIndex, mid, mid, R);
+    figure.Fill(Grow(f.body, 0.05f * R), Darken(tone, 0.3f), 0.7f, Blend::Over, 0.12f * R);
+    PaintFigure(figure, f, tone, mid, R);
+
+    const float t = static_cast<float>(frame) / kPopFrameCount;  // 0 .. 5/6
+    const float scale = 1.0f + 0.7f * EaseOut(t);
+    const float spin = (colorIndex % 2 == 0 ? 1.0f : -1.0f) * 0.6f * t * t;
+    const float opacity = frame == 0 ? 1.0f : std::pow(1.0f - t, 1.3f) * 1.05f;
+    Canvas c(kPopPx, kPopPx);
+    c.Draw(figure, mid, mid - 0.12f * R * t, scale, spin, std::min(opacity, 1.0f));
+    if (frame > 0) {
+        c.Fill(Circle(mid, mid, R * 0.5f * scale), Hex(0xFFFFFF), 0.25f * (1.0f - t), Blend::Atop, 0.5f * R);
+    }
+    return c;
+}
+
+Canvas DrawBubbleHighlight() {
+    const float mid = kHighlightPx * 0.5f, R = kBodyRadius + 1.0f;
+    Canvas c(kHighlightPx, kHighlightPx);
+    const Color gold = Hex(0xFFD54A);
+    c.Fill(Ring(mid, mid, R + 2.0f, 8.0f), gold, 0.75f, Blend::Over, 16.0f);
+    c.Fill(Ring(mid, mid, R, 5.0f),
+           ConicGradient({mid, mid}, -kPi * 0.75f,
+                         {{0.0f, Hex(0xFFFFFF)}, {0.25f, Hex(0xFFE27A)}, {0.5f, Hex(0xFFFFFF)},
+                          {0.75f, Hex(0xFFE27A)}, {1.0f, Hex(0xFFFFFF)}}));
+    c.Fill(Ring(mid, mid, R - 3.5f, 3.0f), Hex(0xFFF6CC), 0.35f, Blend::Over, 5.0f);
+    PaintSparkle(c, mid - R * 0.72f, mid - R * 0.7f, 13.0f, Hex(0xFFFFFF), 1.0f);
+    PaintSparkle(c, mid + R * 0.8f, mid + R * 0.6f, 9.0f, Hex(0xFFFFFF), 0.9f);
+    return c;
+}
+
+namespace {
+
+void PaintBombBody(Canvas& c, float cx, float cy, float R) {
+    const Color tone = Hex(0x2B3148);
+    c.Fill(Circle(cx, cy, R), RadialGradient({cx - 0.32f * R, cy - 0.36f * R}, 1.5f * R, 1.5f * R,
+                                             {{0.0f, Hex(0x7D88A8)},
+                                              {0.28f, Hex(0x485170)},
+                                              {0.62f, tone},
+                                              {1.0f, Hex(0x0E1018)}}));
+    c.Fill(Subtract(Circle(cx, cy, 0.92f * R), Circle(cx - 0.1f * R, cy - 0.16f * R, 0.92f * R)), Hex(0x6F8DE0),
+           0.55f, Blend::Atop, 0.12f * R);
+    c.Fill(Ring(cx, cy, R - 1.2f, 2.6f), Hex(0x07080C), 0.6f, Blend::Atop);
+    PaintSpeculars(c, cx, cy, R, 0.85f);
+}
+
+void PaintFuse(Canvas& c, float cx, float cy, float R) {
+    // Cap on the upper right of the body, tilted along the radius.
+    const float capA = -kPi * 0.25f;
+    const float capX = cx + 0.84f * R * std::cos(capA), capY = cy + 0.84f * R * std::sin(capA);
+    Shape cap = Rotate(RoundRect(capX - 0.3f * R, capY - 0.2f * R, 0.6f * R, 0.4f * R, 0.08f * R), capX, capY,
+                       capA + kPi * 0.5f);
+    c.Fill(Translate(cap, 1.5f, 2.5f), Hex(0x000000), 0.35f, Blend::Over, 4.0f);
+    c.Fill(cap, LinearGradient({capX - 0.25f * R, capY - 0.25f * R}, {capX + 0.25f * R, capY + 0.25f * R},
+                               {{0.0f, Hex(0xFFF0B0)}, {0.35f, Hex(0xF2BE45)}, {1.0f, Hex(0x9A6410)}}));
+    c.Fill(Outline(cap, 1.6f), Hex(0x5A3A08), 0.6f);
+
+    // The fuse: a rope curling up and right, with twisted stripes.
+    const float tipX = capX + 0.52f * R, tipY = capY - 0.55f * R;
+    const float fr = 0.46f * R;
+    const Vec2 arcCentre{capX + fr, capY};
+    Shape rope = Arc(arcCentre.x, arcCentre.y, fr, kPi * 1.0f, kPi * 1.42f, 0.14f * R);
+    c.Fill(Grow(rope, 1.2f), Hex(0x4A3018));
+    c.Fill(rope, LinearGradient({capX, capY}, {tipX, tipY}, {{0.0f, Hex(0xE8C99A)}, {1.0f, Hex(0xC99A62)}}));
+    for (int i = 0; i < 4; ++i) {
+        const float a = kPi * (1.06f + i * 0.1f);
+        const float x = arcCentre.x + fr * std::cos(a), y = arcCentre.y + fr * std::sin(a);
+        c.Fill(Segment(x - 0.05f * R, y - 0.05f * R, x + 0.05f * R, y + 0.05f * R, 0.035f * R), Hex(0x8A5E30),
+               0.8f, Blend::Atop);
+    }
+    const float endA = kPi * 1.42f;
+    const float sx = arcCentre.x + fr * std::cos(endA), sy = arcCentre.y + fr * std::sin(endA);
+    c.Fill(Circle(sx, sy, 0.34f * R), Hex(0xFF8A1E), 0.8f, Blend::Add, 0.4f * R);
+    c.Fill(Star(sx, sy, 0.36f * R, 0.1f * R, 8, 0.2f), Hex(0xFFD54A), 1.0f, Blend::Over);
+    c.Fill(Star(sx, sy, 0.22f * R, 0.07f * R, 8, 0.6f), Hex(0xFFFFFF), 1.0f);
+    c.Fill(Circle(sx, sy, 0.09f * R), Hex(0xFFFFFF));
+}
+
+}  // namespace
+
+Canvas DrawBomb() {
+    Canvas c(kBubblePx, kBubblePx);
+    const float R = 48.0f, cx = 60.0f, cy = 70.0f;
+    c.Fill(Ellipse(cx + 3.0f, cy + R - 2.0f, R * 0.75f, 5.0f), Hex(0x000000), 0.3f, Blend::Over, 6.0f);
+    PaintBombBody(c, cx, cy, R);
+    PaintFuse(c, cx, cy, R);
+    return c;
+}
+
+Canvas DrawBombPop(int frame) {
+    const float mid = kPopPx * 0.5f, R = kBodyRadius;
+    Canvas c(kPopPx, kPopPx);
+    const float t = static_cast<float>(frame) / kPopFrameCount;
+    const float grow = EaseOut(std::min(1.0f, t * 1.3f + 0.15f));
+    const float fade = frame == 0 ? 1.0f : std::pow(1.0f - t, 1.2f);
+    Rng rng(0xB00Bull);
+
+    // Smoke puffs linger longest, so they go underneath.
+    for (int i = 0; i < 9; ++i) {
+        const float a = (i + rng.Range(-0.3f, 0.3f)) * 2.0f * kPi / 9.0f;
+        const float dist = R * (0.35f + 0.75f * grow * rng.Range(0.8f, 1.1f));
+        const float r = R * (0.22f + 0.25f * grow) * rng.Range(0.8f, 1.2f);
+        const float x = mid + dist * std::cos(a), y = mid + dist * std::sin(a) - 0.15f * R * t;
+        c.Fill(Circle(x, y, r), Mix(Hex(0x6A5A66), Hex(0xB9AFB5), rng.Unit()), 0.6f * fade * std::min(1.0f, t * 3.0f),
+               Blend::Over, 0.5f * r);
+    }
+
+    // The fireball: a ragged star of fire, cooling from white-hot to orange.
+    std::vector<Vec2> edge;
+    const int spikes = 22;
+    const float fireR = R * (0.55f + 0.75f * grow);
+    for (int i = 0; i < spikes * 2; ++i) {
+        const float a = i * kPi / spikes;
+        const float r = fireR * ((i % 2 == 0) ? rng.Range(0.92f, 1.08f) : rng.Range(0.68f, 0.8f));
+        edge.push_back({mid + r * std::cos(a), mid + r * std::sin(a)});
+    }
+    Shape fire = Grow(Polygon(std::move(edge)), 3.0f);
+    const float heat = 1.0f - t;
+    c.Fill(fire, RadialGradient({mid, mid}, fireR, fireR,
+                                {{0.0f, Mix(Hex(0xFFB347), Hex(0xFFFFF0), heat)},
+                                 {0.45f, Mix(Hex(0xFF7A1A), Hex(0xFFE066), heat)},
+                                 {1.0f, Mix(Hex(0xD8401A), Hex(0xFF8C1A), heat)}}),
+           fade, Blend::Over, 2.0f);
+    c.Fill(Circle(mid, mid, fireR * 0.55f), Hex(0xFFF6C8), 0.8f * heat * fade, Blend::Add, fireR * 0.5f);
+
+    // Sparks shoot out along rays.
+    for (int i = 0; i < 12; ++i) {
+        const float a = (i + rng.Range(-0.35f, 0.35f)) * 2.0f * kPi / 12.0f;
+        const float d0 = R * (0.6f + 0.8f * grow), d1 = d0 + R * 0.25f * (1.0f - t);
+        c.Fill(Segment(mid + d0 * std::cos(a), mid + d0 * std::sin(a), mid + d1 * std::cos(a), mid + d1 * std::sin(a),
+                       4.0f * (1.0f - 0.6f * t)),
+               Hex(0xFFD54A), fade);
+    }
+    if (frame == 0) {
+        PaintBombBody(c, mid, mid, R * 0.72f);
+        c.Fill(Circle(mid, mid, R * 0.95f), Hex(0xFFFFFF), 0.7f, Blend::Add, R * 0.7f);
+    }
+    return c;
+}
+
+Canvas DrawStarBubble() {
+    Canvas c(kBubblePx, kBubblePx);
+    const float mid = kBubblePx * 0.5f, R = kBodyRadius;
+    // An iridescent soap-film body, so it reads as special next to the six solid colours.
+    const Paint film = ConicGradient({mid, mid}, -kPi * 0.5f,
+                                     {{0.0f, Hex(0xFF7EB6)}, {0.17f, Hex(0xFFC86B)}, {0.34f, Hex(0xF9F871)},
+                                      {0.5f, Hex(0x7CF0B0)}, {0.67f, Hex(0x6FC8FF)}, {0.84f, Hex(0xB58CFF)},
+                                      {1.0f, Hex(0xFF7EB6)}});
+    const Color tone = Hex(0x8E7CF0);
+    PaintBodyBase(c, film, tone, mid, mid, R);
+    c.Fill(Circle(mid, mid, R), RadialGradient({mid - 0.3f * R, mid - 0.35f * R}, 1.3f * R, 1.3f * R,
+                                               {{0.0f, Hex(0xFFFFFF, 0.7f)}, {0.55f, Hex(0xFFFFFF, 0.15f)},
+                                                {1.0f, Hex(0x3A2A80, 0.35f)}}),
+           1.0f, Blend::Atop);
+    Shape star = Grow(Star(mid, mid + 0.04f * R, 0.6f * R, 0.28f * R, 5, 0.0f), 0.05f * R);
+    c.Fill(Grow(star, 0.12f * R), Hex(0xFFF2A0), 0.8f, Blend::Over, 0.25f * R);
+    c.Fill(Translate(star, 0.0f, 0.04f * R), Hex(0x9A5A00), 0.5f, Blend::Over, 0.06f * R);
+    c.Fill(star, LinearGradient({0, mid - 0.6f * R}, {0, mid + 0.55f * R},
+                                {{0.0f, Hex(0xFFF9D0)}, {0.45f, Hex(0xFFD23F)}, {1.0f, Hex(0xF29A12)}}));
+    c.Fill(Outline(star, 2.0f), Hex(0xC46F00), 0.7f);
+    c.Fill(Grow(Star(mid - 0.03f * R, mid - 0.04f * R, 0.3f * R, 0.13f * R, 5, 0.0f), 0.03f * R),
+           Hex(0xFFFFFF), 0.45f);
+    PaintSpeculars(c, mid, mid, R);
+    PaintSparkle(c, mid + 0.5f * R, mid - 0.52f * R, 0.2f * R, Hex(0xFFFFFF), 0.9f);
+    return c;
+}
+
+}  // namespace art

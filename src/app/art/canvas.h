@@ -1,0 +1,108 @@
+#pragma once
+// Anti-aliased vector drawing on the CPU: shapes are signed distance fields, paints are colour
+// functions, and a Canvas composites them. Coordinates are pixels, y down, pixel centres at +0.5.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/image.h"
+
+namespace art {
+
+// Straight-alpha colour, channels 0..1 (sRGB values, blended as they are, like most 2D tools).
+struct Color {
+    float r = 0.0f, g = 0.0f, b = 0.0f, a = 1.0f;
+};
+
+Color Hex(std::uint32_t rgb, float alpha = 1.0f);
+Color Mix(Color from, Color to, float t);
+Color Lighten(Color c, float amount);  // towards white, alpha kept
+Color Darken(Color c, float amount);   // towards a deeper shade of itself, alpha kept
+Color WithAlpha(Color c, float alpha);
+
+struct Vec2 {
+    float x = 0.0f, y = 0.0f;
+};
+
+struct Box {
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    Box Grown(float px) const { return {x0 - px, y0 - px, x1 + px, y1 + px}; }
+};
+
+// A region: distance(x, y) in pixels, negative inside; bounds encloses every inside point.
+struct Shape {
+    std::function<float(float, float)> distance;
+    Box bounds;
+};
+
+Shape Circle(float cx, float cy, float r);
+Shape Ellipse(float cx, float cy, float rx, float ry);
+Shape RoundRect(float x, float y, float w, float h, float radius);
+Shape Ring(float cx, float cy, float r, float thickness);
+Shape Segment(float x0, float y0, float x1, float y1, float thickness);  // round caps
+// Clockwise on screen from fromRad to toRad (atan2 angles, y down), round caps.
+Shape Arc(float cx, float cy, float r, float fromRad, float toRad, float thickness);
+// A quadratic Bezier stroke from a through control c to b, round caps.
+Shape Curve(Vec2 a, Vec2 c, Vec2 b, float thickness);
+Shape Polygon(std::vector<Vec2> points);
+Shape Star(float cx, float cy, float outerR, float innerR, int points, float rotationRad);
+// A heart whose height is about 1.1 * size, centred on (cx, cy).
+Shape Heart(float cx, float cy, float size);
+
+Shape Union(Shape a, Shape b);
+Shape Union(std::vector<Shape> parts);
+Shape Intersect(Shape a, Shape b);
+Shape Subtract(Shape a, Shape cut);
+Shape Grow(Shape s, float px);  // positive px grows and rounds corners, negative shrinks
+Shape Outline(Shape s, float width);
+Shape Translate(Shape s, float dx, float dy);
+Shape Rotate(Shape s, float cx, float cy, float rad);
+Shape Scale(Shape s, float cx, float cy, float factor);
+
+using Paint = std::function<Color(float, float)>;
+
+struct GradientStop {
+    float t = 0.0f;
+    Color color;
+};
+
+Paint Solid(Color c);
+Paint LinearGradient(Vec2 from, Vec2 to, std::vector<GradientStop> stops);
+Paint RadialGradient(Vec2 centre, float rx, float ry, std::vector<GradientStop> stops);
+Paint ConicGradient(Vec2 centre, float startRad, std::vector<GradientStop> stops);  // t = turn fraction
+
+enum class Blend {
+    Over,   // normal painting
+    Atop,   // paints only where the canvas already has coverage (shading inside a body)
+    Erase,  // removes coverage (cut-outs)
+    Add,    // brightens (glints, sparks)
+};
+
+class Canvas {
+public:
+    Canvas(int width, int height);
+
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+
+    // softnessPx is the width of the edge ramp: 1 is crisp anti-aliasing, larger blurs (glows, shadows).
+    void Fill(const Shape& shape, const Paint& paint, float opacity = 1.0f, Blend blend = Blend::Over,
+              float softnessPx = 1.0f);
+    void Fill(const Shape& shape, Color color, float opacity = 1.0f, Blend blend = Blend::Over,
+              float softnessPx = 1.0f);
+    // Draws src with its centre at (cx, cy), scaled and rotated about that centre, bilinear filtered.
+    void Draw(const Canvas& src, float cx, float cy, float scale = 1.0f, float rotationRad = 0.0f,
+              float opacity = 1.0f, Blend blend = Blend::Over);
+
+    Color PixelAt(int x, int y) const;  // straight alpha
+    platform::Image ToImage() const;
+
+private:
+    void Put(int x, int y, float r, float g, float b, float a, Blend blend);
+
+    int _width;
+    int _height;
+    std::vector<float> _rgba;  // premultiplied, so blending and filtering need no division
+};
+
+}  // namespace art

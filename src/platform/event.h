@@ -1,0 +1,95 @@
+#pragma once
+// Multicast callbacks without arguments, called in subscription order. A subscription is identified by its
+// target object and member function, so Remove(target, &Class::Method) takes back exactly that one.
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/ref.h"
+
+namespace platform {
+
+class Component;
+
+class Event {
+public:
+    template <class C>
+    void Add(C* target, void (C::*method)()) {
+        Subscription s;
+        s.target = target;
+        s.key = KeyOf(method);
+        if constexpr (std::is_base_of_v<Component, C>) {
+            // A destroyed subscriber is skipped rather than called through a dangling pointer.
+            s.life = Ref<C>(target).Life();
+        }
+        s.call = [target, method] { (target->*method)(); };
+        subs_.push_back(std::move(s));
+    }
+
+    // Removes the last subscription made with this pair, as a multicast delegate does.
+    template <class C>
+    void Remove(C* target, void (C::*method)()) {
+        const std::string key = KeyOf(method);
+        for (auto it = subs_.rbegin(); it != subs_.rend(); ++it) {
+            if (it->target == target && it->key == key) {
+                subs_.erase(std::next(it).base());
+                return;
+            }
+        }
+    }
+
+    // Free callbacks, identified by an owner pointer and a name.
+    void Add(const void* owner, std::string name, std::function<void()> fn) {
+        Subscription s;
+        s.target = owner;
+        s.key = "fn:" + name;
+        s.call = std::move(fn);
+        subs_.push_back(std::move(s));
+    }
+    void Remove(const void* owner, const std::string& name) {
+        const std::string key = "fn:" + name;
+        for (auto it = subs_.rbegin(); it != subs_.rend(); ++it) {
+            if (it->target == owner && it->key == key) {
+                subs_.erase(std::next(it).base());
+                return;
+            }
+        }
+    }
+
+    // Calls every subscriber of the moment of the call, in order; changes made by a callback take effect
+    // from the next Invoke.
+    void Invoke() const {
+        const auto snapshot = subs_;
+        for (const auto& s : snapshot) {
+            if (s.life && !s.life->alive) continue;
+            s.call();
+        }
+    }
+    void operator()() const { Invoke(); }
+
+    void Clear() { subs_.clear(); }
+    std::size_t Count() const { return subs_.size(); }
+    bool Empty() const { return subs_.empty(); }
+
+private:
+    struct Subscription {
+        const void* target = nullptr;
+        std::string key;
+        std::shared_ptr<LifeToken> life;
+        std::function<void()> call;
+    };
+
+    template <class M>
+    static std::string KeyOf(M method) {
+        std::string key(sizeof(M), '\0');
+        std::memcpy(key.data(), &method, sizeof(M));
+        return key;
+    }
+
+    std::vector<Subscription> subs_;
+};
+
+}  // namespace platform

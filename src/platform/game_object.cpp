@@ -1,0 +1,128 @@
+#include "platform/game_object.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/world.h"
+
+namespace platform {
+namespace {
+std::uint64_t transformCounter = 1;
+constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+
+Vec2 Rotate(Vec2 v, float deg) {
+    if (deg == 0.0f) return v;
+    const float r = deg * kDegToRad;
+    const float c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+}  // namespace
+
+void Component::SetEnabled(bool value) {
+    if (enabled_ == value) return;
+    enabled_ = value;
+    if (!awoken_ || !gameObject_->activeInHierarchy()) return;
+    if (value) OnEnable();
+    else OnDisable();
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
+
+RoutineId Component::StartRoutine(Routine routine) { return gameObject_->world().StartRoutine(this, std::move(routine)); }
+void Component::StopRoutine(RoutineId id) { gameObject_->world().StopRoutine(id); }
+void Component::StopAllRoutines() { gameObject_->world().StopAllRoutines(this); }
+
+GameObject::GameObject(World& world, std::string name) : world_(world), name_(std::move(name)) {}
+
+GameObject::~GameObject() { life_->alive = false; }
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf_ == value) return;
+    const bool wasActive = activeInHierarchy();
+    activeSelf_ = value;
+    const bool nowActive = activeInHierarchy();
+    if (wasActive != nowActive) world_.OnActiveChanged(this, nowActive);
+}
+
+void GameObject::MarkTransformDirty() { localVersion_ = ++transformCounter; }
+
+void GameObject::SetLocalPosition(Vec2 p) {
+    localPosition_ = p;
+    MarkTransformDirty();
+}
+void GameObject::SetLocalRotationDeg(float deg) {
+    localRotationDeg_ = deg;
+    MarkTransformDirty();
+}
+void GameObject::SetLocalScale(Vec2 s) {
+    localScale_ = s;
+    MarkTransformDirty();
+}
+
+Vec2 GameObject::TransformPoint(Vec2 local) const {
+    const Vec2 s = lossyScale();
+    return position() + Rotate({local.x * s.x, local.y * s.y}, rotationDeg());
+}
+
+Vec2 GameObject::InverseTransformPoint(Vec2 world) const {
+    const Vec2 s = lossyScale();
+    const Vec2 d = Rotate(world - position(), -rotationDeg());
+    return {s.x != 0.0f ? d.x / s.x : 0.0f, s.y != 0.0f ? d.y / s.y : 0.0f};
+}
+
+Vec2 GameObject::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+
+void GameObject::SetPosition(Vec2 world) {
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
+}
+
+float GameObject::rotationDeg() const { return parent_ ? parent_->rotationDeg() + localRotationDeg_ : localRotationDeg_; }
+
+Vec2 GameObject::lossyScale() const {
+    if (!parent_) return localScale_;
+    const Vec2 p = parent_->lossyScale();
+    return {p.x * localScale_.x, p.y * localScale_.y};
+}
+
+std::uint64_t GameObject::transformVersion() const {
+    std::uint64_t v = 0;
+    for (const GameObject* o = this; o; o = o->parent_) v = std::max(v, o->localVersion_);
+    return v;
+}
+
+void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
+    if (parent == parent_ || parent == this) return;
+    const Vec2 worldPos = position();
+    const bool wasActive = activeInHierarchy();
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (worldPositionStays) SetPosition(worldPos);
+    MarkTransformDirty();
+    const bool nowActive = activeInHierarchy();
+    if (wasActive != nowActive) world_.OnActiveChanged(this, nowActive);
+}
+
+GameObject* GameObject::FindChild(const std::string& name) const {
+    for (auto* c : children_)
+        if (c->name_ == name && !c->destroyRequested_) return c;
+    return nullptr;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(component));
+    world_.OnComponentAdded(raw);
+}
+
+}  // namespace platform

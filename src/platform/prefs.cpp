@@ -1,0 +1,237 @@
+#include "platform/prefs.h"
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <variant>
+
+#include "platform/log.h"
+#include "platform/sqlite_db.h"
+
+namespace platform {
+
+namespace {
+
+// Stored in the type column; the numbers are part of the file format.
+enum class ValueType : int { Int = 0, Float = 1, String = 2 };
+
+using Value = std::variant<int, float, std::string>;
+
+struct PrefsState {
+    std::mutex mutex;
+    bool opened = false;  // false: the next use opens the default path
+    SqliteDb db;          // closed while values live in memory only
+    std::string path;
+    // Mirror of the table, so reads never touch the disk and the in-memory fallback is the same code.
+    std::map<std::string, Value, std::less<>> values;
+};
+
+PrefsState& State() {
+    static PrefsState state;
+    return state;
+}
+
+std::string HomeDir() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+    return ".";
+}
+
+bool LoadValues(PrefsState& state, std::string& error) {
+    SqliteStatement select(state.db, "SELECT key, type, value FROM prefs");
+    if (!select.Ok()) {
+        error = state.db.LastError();
+        return false;
+    }
+    int rc;
+    while ((rc = select.Step()) == SQLITE_ROW) {
+        std::string key = select.ColumnText(0);
+        switch (static_cast<ValueType>(select.ColumnInt64(1))) {
+            case ValueType::Int: {
+                const std::int64_t v = select.ColumnInt64(2);
+                if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+                    state.values[std::move(key)] = static_cast<int>(v);
+                break;
+            }
+            case ValueType::Float:
+                // SQLite stores NaN as NULL.
+                state.values[std::move(key)] = select.ColumnType(2) == SQLITE_NULL
+                                                   ? std::numeric_limits<float>::quiet_NaN()
+                                                   : static_cast<float>(select.ColumnDouble(2));
+                break;
+            case ValueType::String:
+                state.values[std::move(key)] = select.ColumnText(2);
+                break;
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        error = state.db.LastError();
+        return false;
+    }
+    return true;
+}
+
+// Returns an error text, empty on success; the caller logs it after releasing the lock.
+std::string OpenLocked(PrefsState& state, const std::string& requestedPath) {
+    state.db.Close();
+    state.values.clear();
+    state.path.clear();
+    state.opened = true;
+    const std::string path = requestedPath.empty() ? Prefs::DefaultPath() : requestedPath;
+    std::string error;
+    if (state.db.Open(path, error) &&
+        state.db.Exec("CREATE TABLE IF NOT EXISTS prefs ("
+                      "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
+                      error) &&
+        LoadValues(state, error)) {
+        state.path = path;
+        return {};
+    }
+    state.db.Close();
+    state.values.clear();
+    return "Prefs: cannot open " + path + " (" + error + "); settings are kept in memory only";
+}
+
+void LogIfFailed(const std::string& error) {
+    if (!error.empty()) LogError(error);
+}
+
+// Holds the lock and opens the default store on first use.
+class Access {
+  public:
+    Access() : _state(State()), _lock(_state.mutex) {
+        if (!_state.opened) _error = OpenLocked(_state, "");
+    }
+    ~Access() {
+        _lock.unlock();
+        LogIfFailed(_error);
+    }
+    PrefsState* operator->() { return &_state; }
+    void Fail(std::string error) { _error = std::move(error); }
+
+  private:
+    PrefsState& _state;
+    std::unique_lock<std::mutex> _lock;
+    std::string _error;
+};
+
+void Store(const std::string& key, Value value) {
+    Access access;
+    if (access->db.IsOpen()) {
+        SqliteStatement upsert(
+            access->db,
+            "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+            "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value");
+        upsert.BindText(1, key);
+        upsert.BindInt64(2, static_cast<int>(value.index()));
+        if (const int* i = std::get_if<int>(&value)) upsert.BindInt64(3, *i);
+        if (const float* f = std::get_if<float>(&value)) upsert.BindDouble(3, *f);
+        if (const std::string* s = std::get_if<std::string>(&value)) upsert.BindText(3, *s);
+        if (!upsert.Run()) access.Fail("Prefs: cannot write " + key + ": " + access->db.LastError());
+    }
+    access->values[key] = std::move(value);
+}
+
+template <typename T>
+T Get(const std::string& key, const T& defaultValue) {
+    Access access;
+    const auto it = access->values.find(key);
+    if (it == access->values.end()) return defaultValue;
+    const T* value = std::get_if<T>(&it->second);
+    return value ? *value : defaultValue;
+}
+
+}  // namespace
+
+static_assert(std::variant_size_v<Value> == 3 && static_cast<int>(ValueType::String) == 2,
+              "the variant index is written as the type column");
+
+bool Prefs::Open(const std::string& path) {
+    PrefsState& state = State();
+    std::string error;
+    {
+        std::lock_guard lock(state.mutex);
+        error = OpenLocked(state, path);
+    }
+    LogIfFailed(error);
+    return error.empty();
+}
+
+void Prefs::Close() {
+    PrefsState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.db.Close();
+    state.values.clear();
+    state.path.clear();
+    state.opened = false;
+}
+
+std::string Prefs::Path() {
+    PrefsState& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.path;
+}
+
+std::string Prefs::DefaultPath() {
+    // The XDG base-directory rules ignore relative paths.
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const std::filesystem::path base = dataHome && dataHome[0] == '/'
+                                           ? std::filesystem::path(dataHome)
+                                           : std::filesystem::path(HomeDir()) / ".local" / "share";
+    return (base / "bubbles" / "prefs.db").string();
+}
+
+bool Prefs::HasKey(const std::string& key) {
+    Access access;
+    return access->values.contains(key);
+}
+
+int Prefs::GetInt(const std::string& key, int defaultValue) { return Get<int>(key, defaultValue); }
+
+float Prefs::GetFloat(const std::string& key, float defaultValue) { return Get<float>(key, defaultValue); }
+
+std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) {
+    return Get<std::string>(key, defaultValue);
+}
+
+void Prefs::SetInt(const std::string& key, int value) { Store(key, value); }
+
+void Prefs::SetFloat(const std::string& key, float value) { Store(key, value); }
+
+void Prefs::SetString(const std::string& key, const std::string& value) { Store(key, value); }
+
+void Prefs::DeleteKey(const std::string& key) {
+    Access access;
+    if (access->db.IsOpen()) {
+        SqliteStatement remove(access->db, "DELETE FROM prefs WHERE key = ?1");
+        remove.BindText(1, key);
+        if (!remove.Run()) access.Fail("Prefs: cannot delete " + key + ": " + access->db.LastError());
+    }
+    access->values.erase(key);
+}
+
+void Prefs::DeleteAll() {
+    Access access;
+    if (access->db.IsOpen()) {
+        SqliteStatement remove(access->db, "DELETE FROM prefs");
+        if (!remove.Run()) access.Fail("Prefs: cannot clear settings: " + access->db.LastError());
+    }
+    access->values.clear();
+}
+
+void Prefs::Save() {
+    Access access;
+    if (!access->db.IsOpen()) return;
+    std::string error;
+    if (!access->db.Exec("PRAGMA wal_checkpoint(TRUNCATE)", error))
+        access.Fail("Prefs: checkpoint failed: " + error);
+}
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+// The one random source the game shares; seedable so runs and tests repeat.
+#include <cstdint>
+
+namespace platform {
+
+class Random {
+public:
+    static void Seed(std::uint64_t seed);
+    // Integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
+    static int Range(int minInclusive, int maxExclusive);
+    // Float in [minInclusive, maxInclusive].
+    static float Range(float minInclusive, float maxInclusive);
+    static float Value();  // [0, 1]
+};
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+// Application-level services: version string, quit request, opening an address in the browser.
+#include <string>
+
+namespace platform {
+
+class Application {
+  public:
+    static std::string Version();
+    static void Quit();
+    static bool QuitRequested();
+    static void ResetQuit();
+    // Opens the address with xdg-open, passed as one argument (no shell). Returns false when it cannot start,
+    // and for an empty address, one starting with '-' (xdg-open would read an option) or one with control
+    // characters.
+    static bool OpenURL(const std::string& address);
+    // Folder holding assets/*.json and translations: $BUBBLES_ASSETS when set, else the source tree's assets.
+    static std::string AssetDir();
+};
+
+}  // namespace platform

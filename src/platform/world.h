@@ -1,0 +1,150 @@
+#pragma once
+// The runtime every component lives in: owns the objects, runs the frame, schedules routines, loads scenes.
+//
+// One frame, in this order: fixed steps (FixedUpdate of all, then each system's fixed step: physics and
+// its callbacks) -> input -> Start of new components -> Update of all -> routines waiting for time, a frame
+// or a condition -> render -> routines waiting for the end of the frame -> removal of objects destroyed
+// during the frame -> a requested scene change.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/game_object.h"
+
+namespace platform {
+
+// A subsystem hooked into the frame (physics, input, rendering). Systems outlive scene changes.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void FixedStep(float /*dt*/) {}
+    virtual void PollInput() {}
+    virtual void Render() {}
+    // Called before an object's components are destroyed at removal.
+    virtual void OnObjectRemoved(GameObject& /*object*/) {}
+    // Called when the world is cleared (tests, shutdown).
+    virtual void OnWorldReset() {}
+};
+
+enum class FramePhase { Idle, Fixed, Input, Start, Update, Routines, Render, EndOfFrame, Removal };
+
+class World {
+public:
+    static World& Get();
+    // Destroys every object, routine and scene; systems stay registered.
+    static void Reset();
+
+    GameObject& CreateObject(const std::string& name, GameObject* parent = nullptr);
+    // Builds an object from a template at a world position with an optional parent.
+    GameObject& Instantiate(const Template& tmpl, Vec2 position = {}, GameObject* parent = nullptr,
+                            const std::string& name = "");
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    // Keeps an object (a root) across scene changes.
+    void DontDestroyOnLoad(GameObject* object);
+
+    void RunFrame();
+    void RunFrames(int count);
+    std::uint64_t frame() const { return frame_; }
+    FramePhase phase() const { return phase_; }
+
+    void AddSystem(WorldSystem* system);
+    void RemoveSystem(WorldSystem* system);
+
+    // Objects in creation order (including ones marked for destruction this frame).
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& o : objects_) {
+            if (o->destroyRequested_ || (!includeInactive && !o->activeInHierarchy())) continue;
+            if (auto* c = o->GetComponent<T>()) return c;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& o : objects_) {
+            if (o->destroyRequested_ || (!includeInactive && !o->activeInHierarchy())) continue;
+            for (auto* c : o->GetComponents<T>()) out.push_back(c);
+        }
+        return out;
+    }
+    GameObject* Find(const std::string& name) const;
+    GameObject* FindWithTag(const std::string& tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
+
+    // Routine scheduling (used by Component).
+    RoutineId StartRoutine(Component* owner, Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines(Component* owner);
+    bool IsRoutineRunning(RoutineId id) const;
+    std::size_t RoutineCount() const;
+
+    // Scene bookkeeping used by SceneManager.
+    int currentSceneSerial() const { return sceneSerial_; }
+    void UnloadSceneObjects();
+    void BeginSceneBuild();
+    void EndSceneBuild();
+    void SetPendingSceneChange(std::function<void()> change) { pendingSceneChange_ = std::move(change); }
+
+    // Holds Awake of new components until the matching EndDeferAwake (templates, scene builders).
+    void BeginDeferAwake() { ++deferAwake_; }
+    void EndDeferAwake();
+
+    // Called by objects and components.
+    void OnComponentAdded(Component* component);
+    void OnActiveChanged(GameObject* object, bool nowActive);
+
+private:
+    World() = default;
+    struct RoutineEntry;
+    void RunFixedSteps();
+    void RunStarts();
+    void RunUpdates();
+    void ResumeRoutines(bool endOfFrame);
+    bool Resume(RoutineEntry& entry);
+    void Schedule(RoutineEntry& entry);
+    void RemoveDestroyed();
+    void RemoveObject(GameObject* object);
+    void AwakeComponent(Component* c);
+    void CollectDestroyTree(GameObject* object, std::vector<GameObject*>& out);
+    void PurgeStoppedRoutines();
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;  // creation order
+    std::vector<Component*> pendingAwake_;
+    std::vector<Component*> destroyedComponents_;
+    std::vector<GameObject*> destroyedObjects_;
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::vector<WorldSystem*> systems_;
+    std::function<void()> pendingSceneChange_;
+    std::uint64_t frame_ = 0;
+    std::uint64_t nextRoutineId_ = 1;
+    RoutineEntry* running_ = nullptr;
+    double fixedAccumulator_ = 0.0;
+    FramePhase phase_ = FramePhase::Idle;
+    int deferAwake_ = 0;
+    int sceneSerial_ = 1;
+    bool anyDestroyed_ = false;
+};
+
+// Shorthands that read like the engine calls the game code was written against.
+inline void Destroy(GameObject* o) { World::Get().Destroy(o); }
+inline void Destroy(Component* c) { World::Get().Destroy(c); }
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return World::Get().FindObjectOfType<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    return World::Get().FindObjectsOfType<T>(includeInactive);
+}
+inline GameObject& Instantiate(const Template& t, Vec2 pos = {}, GameObject* parent = nullptr) {
+    return World::Get().Instantiate(t, pos, parent);
+}
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+#include <string>
+#include <vector>
+
+#include "platform/event.h"
+#include "world_fixture.h"
+
+using namespace platform;
+
+namespace {
+struct Listener : Component {
+    std::vector<std::string>* log = nullptr;
+    std::string id;
+    void A() { log->push_back(id + ".A"); }
+    void B() { log->push_back(id + ".B"); }
+};
+}  // namespace
+
+TEST_F(WorldTest, EventsCallInSubscriptionOrderAndRemoveByTargetAndMember) {
+    std::vector<std::string> log;
+    auto& x = world().CreateObject("x").AddComponent<Listener>();
+    auto& y = world().CreateObject("y").AddComponent<Listener>();
+    x.log = y.log = &log;
+    x.id = "x";
+    y.id = "y";
+    Event ev;
+    ev.Add(&x, &Listener::A);
+    ev.Add(&y, &Listener::A);
+    ev.Add(&x, &Listener::B);
+    ev.Invoke();
+    EXPECT_EQ(log, (std::vector<std::string>{"x.A", "y.A", "x.B"}));
+
+    log.clear();
+    ev.Remove(&x, &Listener::A);  // only that pair: x.B and y.A stay
+    ev.Remove(&y, &Listener::B);  // never added: no effect
+    ev.Invoke();
+    EXPECT_EQ(log, (std::vector<std::string>{"y.A", "x.B"}));
+}
+
+TEST_F(WorldTest, EventSkipsDestroyedSubscribersAndChangesTakeEffectNextInvoke) {
+    std::vector<std::string> log;
+    Event ev;
+    struct SelfRemover : Component {
+        Event* ev = nullptr;
+        int calls = 0;
+        void Fire() {
+            ++calls;
+            ev->Remove(this, &SelfRemover::Fire);
+        }
+    };
+    auto& r = world().CreateObject("r").AddComponent<SelfRemover>();
+    r.ev = &ev;
+    ev.Add(&r, &SelfRemover::Fire);
+    auto& gone = world().CreateObject("gone").AddComponent<Listener>();
+    gone.log = &log;
+    gone.id = "gone";
+    ev.Add(&gone, &Listener::A);
+    Destroy(&gone.gameObject());
+    world().RunFrame();
+    ev.Invoke();
+    ev.Invoke();
+    EXPECT_EQ(r.calls, 1);
+    EXPECT_TRUE(log.empty());
+}

@@ -1,0 +1,171 @@
+#include "platform/prefs.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/log.h"
+#include "temp_dir.h"
+
+namespace {
+
+using platform::Prefs;
+using Value = std::variant<int, float, std::string>;
+
+struct Entry {
+    std::string key;
+    Value value;
+};
+
+// Keys and values that break string-built SQL, text handling or float round trips.
+const std::vector<Entry>& Entries() {
+    static const std::vector<Entry> entries = {
+        {"highScore", 123456},
+        {"minInt", INT_MIN},
+        {"volume", 0.1f},
+        {"tiny", std::numeric_limits<float>::denorm_min()},
+        {"infinite", std::numeric_limits<float>::infinity()},
+        {"playerName", std::string("Алёна")},
+        {"empty", std::string()},
+        {"it's'); DROP TABLE prefs;--", std::string("x'); DELETE FROM prefs;--")},
+        {"nul", std::string("a\0b", 3)},
+        {"", 7},
+    };
+    return entries;
+}
+
+void Set(const Entry& e) {
+    if (const int* i = std::get_if<int>(&e.value)) Prefs::SetInt(e.key, *i);
+    if (const float* f = std::get_if<float>(&e.value)) Prefs::SetFloat(e.key, *f);
+    if (const std::string* s = std::get_if<std::string>(&e.value)) Prefs::SetString(e.key, *s);
+}
+
+// Every getter: its own type returns the value, the others their defaults.
+void ExpectStored(const Entry& e) {
+    SCOPED_TRACE("key: " + e.key);
+    EXPECT_TRUE(Prefs::HasKey(e.key));
+    const int intValue = std::holds_alternative<int>(e.value) ? std::get<int>(e.value) : -42;
+    const float floatValue = std::holds_alternative<float>(e.value) ? std::get<float>(e.value) : -4.5f;
+    const std::string stringValue =
+        std::holds_alternative<std::string>(e.value) ? std::get<std::string>(e.value) : "default";
+    EXPECT_EQ(Prefs::GetInt(e.key, -42), intValue);
+    EXPECT_EQ(Prefs::GetFloat(e.key, -4.5f), floatValue);
+    EXPECT_EQ(Prefs::GetString(e.key, "default"), stringValue);
+}
+
+class PrefsTest : public testing::Test {
+  protected:
+    void TearDown() override { Prefs::Close(); }
+    testing_support::TempDir dir;
+    testing_support::ScopedDataHome dataHome{dir.Path()};
+    std::string path = dir / "nested/folder/prefs.db";
+};
+
+TEST_F(PrefsTest, ValuesSurviveCloseAndReopen) {
+    ASSERT_TRUE(Prefs::Open(path));
+    EXPECT_EQ(Prefs::Path(), path);
+    for (const Entry& e : Entries()) Set(e);
+    Prefs::SetString("highScore", "overwritten first");  // a later set replaces value and type
+    Prefs::SetInt("highScore", 123456);
+    Prefs::SetFloat("removed", 1.0f);
+    Prefs::DeleteKey("removed");
+    Prefs::SetFloat("notANumber", std::nanf(""));
+    Prefs::Close();
+
+    ASSERT_TRUE(Prefs::Open(path));
+    for (const Entry& e : Entries()) ExpectStored(e);
+    EXPECT_FALSE(Prefs::HasKey("removed"));
+    EXPECT_EQ(Prefs::GetFloat("removed", 2.0f), 2.0f);
+    EXPECT_TRUE(std::isnan(Prefs::GetFloat("notANumber")));
+
+    Prefs::DeleteAll();
+    Prefs::Close();
+    ASSERT_TRUE(Prefs::Open(path));
+    for (const Entry& e : Entries()) EXPECT_FALSE(Prefs::HasKey(e.key)) << e.key;
+}
+
+TEST_F(PrefsTest, ValuesSurviveAKilledProcess) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // No Close, no Save, no exit handlers: only what each Set already committed.
+        Prefs::Open(path);
+        Prefs::SetString("highScore", "replaced below");
+        for (const Entry& e : Entries()) Set(e);
+        Prefs::SetInt("removed", 1);
+        Prefs::DeleteKey("removed");
+        raise(SIGKILL);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    ASSERT_TRUE(Prefs::Open(path));
+    for (const Entry& e : Entries()) ExpectStored(e);
+    EXPECT_FALSE(Prefs::HasKey("removed"));
+}
+
+TEST_F(PrefsTest, SaveLeavesEverythingInTheMainFile) {
+    ASSERT_TRUE(Prefs::Open(path));
+    Prefs::SetInt("coins", 250);
+    Prefs::Save();
+    // A copy of the main file alone, without its write-ahead log, must already hold the value.
+    const std::string copy = dir / "copy.db";
+    std::filesystem::copy_file(path, copy);
+    ASSERT_TRUE(Prefs::Open(copy));
+    EXPECT_EQ(Prefs::GetInt("coins"), 250);
+}
+
+TEST_F(PrefsTest, UnopenablePathKeepsValuesInMemory) {
+    const std::string aFile = dir / "plain-file";
+    std::ofstream(aFile) << "not a folder";
+    const std::string garbage = dir / "garbage.db";
+    const std::string garbageBytes(4096, '\x5a');
+    std::ofstream(garbage, std::ios::binary) << garbageBytes;
+    std::filesystem::create_directories(dir / "a-folder.db");
+
+    for (const std::string& bad : {aFile + "/prefs.db", dir / "a-folder.db", garbage}) {
+        SCOPED_TRACE(bad);
+        std::vector<std::string> errors;
+        const int listener = platform::AddLogListener([&](platform::LogLevel level, const std::string& text) {
+            if (level == platform::LogLevel::Error) errors.push_back(text);
+        });
+        platform::SetLogEnabled(false);
+        const bool opened = Prefs::Open(bad);
+        Prefs::SetInt("lives", 3);
+        platform::SetLogEnabled(true);
+        platform::RemoveLogListener(listener);
+
+        EXPECT_FALSE(opened);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(bad), std::string::npos) << errors[0];
+        EXPECT_EQ(Prefs::Path(), "");
+        EXPECT_EQ(Prefs::GetInt("lives"), 3);
+    }
+    // A damaged file is left alone rather than overwritten.
+    EXPECT_EQ(testing_support::ReadFileBytes(garbage), garbageBytes);
+}
+
+TEST_F(PrefsTest, FirstUseOpensTheDefaultPath) {
+    const std::string expected = (dir.Path() / "bubbles" / "prefs.db").string();
+    ASSERT_EQ(Prefs::DefaultPath(), expected);
+    Prefs::Close();
+    Prefs::SetString("language", "de");
+    EXPECT_EQ(Prefs::Path(), expected);
+    Prefs::Close();
+    ASSERT_TRUE(Prefs::Open(expected));
+    EXPECT_EQ(Prefs::GetString("language"), "de");
+}
+
+}  // namespace
