@@ -1,0 +1,130 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace app {
+namespace {
+
+bool ParseInt(const std::string& s, long long& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end && !s.empty();
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+    try {
+        size_t used = 0;
+        out = std::stof(s, &used);
+        return used == s.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool OneOf(const std::string& v, std::initializer_list<const char*> allowed) {
+    for (const char* a : allowed)
+        if (v == a) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "usage: bubbles [--headless] [--scene NAME] [--frames N | --seconds S] [--seed N]\n"
+           "               [--screenshot FILE.png] [--log FILE] [--prefs FILE] [--input FILE] [--print-state]\n"
+           "               [--mode upper|left] [--motion all|rows] [--board TEXT] [--taps \"c,r c,r ...\"]\n"
+           "               [--refill on|off] [--unlimited-time] [--autoplay best|random]\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    CommandLine& o = r.options;
+    auto fail = [&r](std::string message) {
+        if (r.error.empty()) r.error = std::move(message);
+    };
+
+    using Handler = std::function<void(const std::string&)>;
+    const std::map<std::string, Handler> withValue = {
+        {"--scene", [&](const std::string& v) { o.scene = v; }},
+        {"--frames", [&](const std::string& v) {
+             long long n = 0;
+             if (!ParseInt(v, n) || n < 1 || n > 100000000) return fail("--frames needs a positive whole number, got '" + v + "'");
+             o.frames = static_cast<int>(n);
+         }},
+        {"--seconds", [&](const std::string& v) {
+             float s = 0;
+             if (!ParseFloat(v, s) || s <= 0.0f) return fail("--seconds needs a positive number, got '" + v + "'");
+             o.seconds = s;
+         }},
+        {"--seed", [&](const std::string& v) {
+             long long n = 0;
+             if (!ParseInt(v, n) || n < 0) return fail("--seed needs a whole number >= 0, got '" + v + "'");
+             o.seed = static_cast<unsigned long long>(n);
+         }},
+        {"--screenshot", [&](const std::string& v) { o.screenshot = v; }},
+        {"--log", [&](const std::string& v) { o.logFile = v; }},
+        {"--prefs", [&](const std::string& v) { o.prefsFile = v; }},
+        {"--input", [&](const std::string& v) { o.inputFile = v; }},
+        {"--mode", [&](const std::string& v) {
+             if (!OneOf(v, {"upper", "left"})) return fail("--mode must be upper or left, got '" + v + "'");
+             o.mode = v;
+         }},
+        {"--motion", [&](const std::string& v) {
+             if (!OneOf(v, {"all", "rows"})) return fail("--motion must be all or rows, got '" + v + "'");
+             o.motion = v;
+         }},
+        {"--board", [&](const std::string& v) { o.board = v; }},
+        {"--taps", [&](const std::string& v) { o.taps = v; }},
+        {"--refill", [&](const std::string& v) {
+             if (!OneOf(v, {"on", "off"})) return fail("--refill must be on or off, got '" + v + "'");
+             o.refill = v;
+         }},
+        {"--autoplay", [&](const std::string& v) {
+             if (!OneOf(v, {"best", "random"})) return fail("--autoplay must be best or random, got '" + v + "'");
+             o.autoplay = v;
+         }},
+    };
+    const std::map<std::string, std::function<void()>> flags = {
+        {"--headless", [&] { o.headless = true; }},
+        {"--print-state", [&] { o.printState = true; }},
+        {"--unlimited-time", [&] { o.unlimitedTime = true; }},
+        {"--help", [&] { o.help = true; }},
+        {"-h", [&] { o.help = true; }},
+    };
+
+    for (size_t i = 0; i < args.size() && r.error.empty(); ++i) {
+        std::string name = args[i];
+        std::string value;
+        bool inlineValue = false;
+        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            inlineValue = true;
+        }
+        if (auto f = flags.find(name); f != flags.end()) {
+            if (inlineValue) fail(name + " takes no value");
+            else f->second();
+            continue;
+        }
+        auto h = withValue.find(name);
+        if (h == withValue.end()) {
+            fail("unknown option '" + args[i] + "' (see --help)");
+            break;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= args.size()) {
+                fail(name + " needs a value");
+                break;
+            }
+            value = args[++i];
+        }
+        h->second(value);
+    }
+    if (r.error.empty() && o.frames && o.seconds) fail("--frames and --seconds cannot be combined");
+    return r;
+}
+
+}  // namespace app

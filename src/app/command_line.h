@@ -1,0 +1,40 @@
+#pragma once
+// The options of the bubbles executable. Parse errors are one line, for a one-line message and exit code 2.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct CommandLine {
+    bool headless = false;
+    std::string scene;
+    std::optional<int> frames;
+    std::optional<float> seconds;
+    std::optional<unsigned long long> seed;
+    std::string screenshot;
+    std::string logFile;
+    std::string prefsFile;
+    std::string inputFile;
+    bool printState = false;
+    bool help = false;
+
+    // Tap game scripting.
+    std::string mode;    // "upper" | "left"
+    std::string motion;  // "all" | "rows"
+    std::optional<std::string> board;
+    std::optional<std::string> taps;
+    std::string refill;  // "on" | "off"
+    bool unlimitedTime = false;
+    std::string autoplay;  // "best" | "random"
+};
+
+struct ParseResult {
+    CommandLine options;
+    std::string error;  // empty on success
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace app

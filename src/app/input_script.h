@@ -1,0 +1,36 @@
+#pragma once
+// A small script of timed pointer input for headless runs:
+//
+//   # seconds  action  [world]  points...
+//   0.50 tap 270 480            tap at a screen point (pixels, origin top-left)
+//   1.00 tap world 0.5 -2       tap at a world point
+//   1.50 down 100 100           press, move, release
+//   1.60 move 150 100
+//   1.70 up 150 100
+//   2.00 drag 100 100 300 100 0.3   press, slide over 0.3 s, release
+//
+// Times are game seconds from the start of the run and must not decrease.
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace app {
+
+enum class PointerAction { Down, Move, Up };
+
+struct PointerEvent {
+    float timeSec = 0.0f;
+    PointerAction action = PointerAction::Down;
+    platform::Vec2 point;
+    bool world = false;  // point is in world units, converted through the main camera when played
+};
+
+struct InputScript {
+    std::vector<PointerEvent> events;  // sorted by time
+};
+
+// Returns an empty error on success, otherwise "line N: what is wrong".
+std::string ParseInputScript(const std::string& text, InputScript& out);
+
+}  // namespace app

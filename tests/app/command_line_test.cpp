@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "app/command_line.h"
+#include "app/input_script.h"
+
+using app::ParseCommandLine;
+
+TEST(CommandLineTest, ReadsEveryOption) {
+    const auto r = ParseCommandLine({"--headless", "--scene", "TapGame", "--frames", "120", "--seed=7",
+                                     "--screenshot", "out.png", "--print-state", "--mode", "left", "--motion", "rows",
+                                     "--board", "0:0=1;", "--taps", "1,2 3,4", "--refill", "off", "--unlimited-time",
+                                     "--autoplay", "best"});
+    ASSERT_EQ(r.error, "");
+    const auto& o = r.options;
+    EXPECT_TRUE(o.headless && o.printState && o.unlimitedTime);
+    EXPECT_EQ(o.scene, "TapGame");
+    EXPECT_EQ(*o.frames, 120);
+    EXPECT_EQ(*o.seed, 7u);
+    EXPECT_EQ(o.mode, "left");
+    EXPECT_EQ(o.motion, "rows");
+    EXPECT_EQ(*o.board, "0:0=1;");
+    EXPECT_EQ(*o.taps, "1,2 3,4");
+    EXPECT_EQ(o.refill, "off");
+    EXPECT_EQ(o.autoplay, "best");
+}
+
+TEST(CommandLineTest, BadInputGivesOneLineError) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frames", "abc"}, {"--frames", "-3"}, {"--frames"},       {"--seconds", "0"},
+        {"--seed", "x"},     {"--mode", "down"}, {"--motion", "up"}, {"--refill", "maybe"},
+        {"--autoplay", "x"}, {"--bogus"},        {"--headless=1"},   {"--frames", "5", "--seconds", "1"},
+    };
+    for (const auto& args : bad) {
+        const auto r = ParseCommandLine(args);
+        SCOPED_TRACE(args.front());
+        EXPECT_FALSE(r.error.empty());
+        EXPECT_EQ(r.error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(InputScriptTest, ExpandsTapsAndDragsIntoTimedPointerEvents) {
+    app::InputScript s;
+    ASSERT_EQ(app::ParseInputScript("# warm-up\n0.5 tap 10 20\n1 drag world 0 0 1 0 0.4\n", s), "");
+    ASSERT_EQ(s.events.size(), 2u + 10u);
+    EXPECT_EQ(s.events[0].action, app::PointerAction::Down);
+    EXPECT_EQ(s.events[1].action, app::PointerAction::Up);
+    EXPECT_GT(s.events[1].timeSec, s.events[0].timeSec);
+    EXPECT_FALSE(s.events[0].world);
+    EXPECT_TRUE(s.events.back().world);
+    EXPECT_FLOAT_EQ(s.events.back().point.x, 1.0f);
+    EXPECT_FLOAT_EQ(s.events.back().timeSec, 1.4f);
+}
+
+TEST(InputScriptTest, ReportsTheFaultyLine) {
+    app::InputScript s;
+    EXPECT_EQ(app::ParseInputScript("0 tap 1 2\nx tap 1 2\n", s), "line 2: bad time 'x'");
+    EXPECT_EQ(app::ParseInputScript("1 tap 1 2\n0.5 tap 1 2\n", s), "line 2: times must not decrease");
+    EXPECT_EQ(app::ParseInputScript("0 jump 1 2\n", s), "line 1: unknown action 'jump'");
+    EXPECT_EQ(app::ParseInputScript("0 tap 1\n", s), "line 1: tap needs x y");
+}
