@@ -9,7 +9,7 @@ namespace platform {
 
 // What AudioSource needs from a device. A channel is one voice; each source owns one for its lifetime.
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
 
     // A channel for one caller alone until ReleaseChannel; the channel count grows on demand.
@@ -35,7 +35,7 @@ public:
 };
 
 class Audio {
-public:
+  public:
     // Opens the device (44.1 kHz stereo, 16-bit). With silent, or when no device opens, sound is silent
     // (a warning is logged for the missing device). Calling it again re-opens from scratch.
     static void Init(bool silent);

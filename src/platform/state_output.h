@@ -1,0 +1,16 @@
+#pragma once
+// Machine-readable state lines for tools driving headless runs (--print-state): one JSON object per line
+// on standard output.
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+class StateOutput {
+public:
+    static void SetEnabled(bool enabled);
+    static bool Enabled();
+    // Writes the object as one line and flushes, when enabled.
+    static void Emit(const nlohmann::json& line);
+};
+
+}  // namespace platform
