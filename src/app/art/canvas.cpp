@@ -61,7 +61,8 @@ Color Darken(Color c, float amount) {
 Color WithAlpha(Color c, float alpha) { return {c.r, c.g, c.b, alpha}; }
 
 Shape Circle(float cx, float cy, float r) {
-    return {[=](float x, float y) { return std::hypot(x - cx, y - cy) - r; }, {cx - r, cy - r, cx + r, cy + r}};
+    return {[=](float x, float y) { return std::hypot(x - cx, y - cy) - r; },
+            {cx - r, cy - r, cx + r, cy + r}};
 }
 
 Shape Ellipse(float cx, float cy, float rx, float ry) {
@@ -111,13 +112,20 @@ Shape Arc(float cx, float cy, float r, float fromRad, float toRad, float thickne
     const float sweep = toRad - fromRad;
     const Vec2 a{cx + r * std::cos(fromRad), cy + r * std::sin(fromRad)};
     const Vec2 b{cx + r * std::cos(toRad), cy + r * std::sin(toRad)};
+    // Tight bounds from points along the arc (a chord never bulges past r by more than 1.5%).
+    Box box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    for (int i = 1; i < 16; ++i) {
+        const float t = fromRad + sweep * i / 16.0f;
+        const float x = cx + r * std::cos(t), y = cy + r * std::sin(t);
+        box = UnionBox(box, {x, y, x, y});
+    }
     return {[=](float x, float y) {
                 float rel = std::atan2(y - cy, x - cx) - fromRad;
                 rel -= kTwoPi * std::floor(rel / kTwoPi);
                 if (rel <= sweep) return std::abs(std::hypot(x - cx, y - cy) - r) - half;
                 return std::min(std::hypot(x - a.x, y - a.y), std::hypot(x - b.x, y - b.y)) - half;
             },
-            {cx - r - half, cy - r - half, cx + r + half, cy + r + half}};
+            box.Grown(half + r * 0.015f)};
 }
 
 Shape Curve(Vec2 a, Vec2 c, Vec2 b, float thickness) {
@@ -127,7 +135,8 @@ Shape Curve(Vec2 a, Vec2 c, Vec2 b, float thickness) {
     Vec2 prev = a;
     for (int i = 1; i <= kSteps; ++i) {
         const float t = static_cast<float>(i) / kSteps, u = 1.0f - t;
-        const Vec2 p{u * u * a.x + 2 * u * t * c.x + t * t * b.x, u * u * a.y + 2 * u * t * c.y + t * t * b.y};
+        const Vec2 p{u * u * a.x + 2 * u * t * c.x + t * t * b.x,
+                     u * u * a.y + 2 * u * t * c.y + t * t * b.y};
         parts.push_back(Segment(prev.x, prev.y, p.x, p.y, thickness));
         prev = p;
     }
@@ -150,7 +159,7 @@ Shape Polygon(std::vector<Vec2> points) {
                     const float t = Clamp01((wx * ex + wy * ey) / std::max(ex * ex + ey * ey, 1e-12f));
                     const float bx = wx - ex * t, by = wy - ey * t;
                     d = std::min(d, bx * bx + by * by);
-                    const bool c1 = y >= v[i].y, c2 = y < v[j].y, c3 = ex * wy > ey * wx;
+                    const bool c1 = y >= v[i].y, c2 = y<v[j].y, c3 = ex * wy> ey * wx;
                     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) sign = -sign;
                 }
                 return sign * std::sqrt(d);
@@ -162,7 +171,8 @@ Shape Star(float cx, float cy, float outerR, float innerR, int points, float rot
     std::vector<Vec2> v;
     for (int i = 0; i < points * 2; ++i) {
         const float r = (i % 2 == 0) ? outerR : innerR;
-        const float a = rotationRad - std::numbers::pi_v<float> * 0.5f + i * std::numbers::pi_v<float> / points;
+        const float a =
+            rotationRad - std::numbers::pi_v<float> * 0.5f + i * std::numbers::pi_v<float> / points;
         v.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
     }
     return Polygon(std::move(v));
@@ -185,6 +195,29 @@ Shape Heart(float cx, float cy, float size) {
                 return d * size;
             },
             {cx - 0.61f * size, cy - 0.56f * size, cx + 0.61f * size, cy + 0.56f * size}};
+}
+
+Shape Bake(Shape s, float marginPx) {
+    const Box box = s.bounds.Grown(marginPx);
+    const int x0 = static_cast<int>(std::floor(box.x0)), y0 = static_cast<int>(std::floor(box.y0));
+    const int w = static_cast<int>(std::ceil(box.x1)) - x0 + 1,
+              h = static_cast<int>(std::ceil(box.y1)) - y0 + 1;
+    auto grid = std::make_shared<std::vector<float>>(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            (*grid)[static_cast<size_t>(y) * w + x] = s.distance(x0 + x + 0.5f, y0 + y + 0.5f);
+    }
+    return {[grid, x0, y0, w, h, exact = std::move(s.distance)](float x, float y) {
+                const float gx = x - 0.5f - x0, gy = y - 0.5f - y0;
+                const int ix = static_cast<int>(std::floor(gx)), iy = static_cast<int>(std::floor(gy));
+                if (ix < 0 || iy < 0 || ix + 1 >= w || iy + 1 >= h) return exact(x, y);
+                const float fx = gx - ix, fy = gy - iy;
+                const float* row = &(*grid)[static_cast<size_t>(iy) * w + ix];
+                const float top = row[0] + (row[1] - row[0]) * fx;
+                const float bottom = row[w] + (row[w + 1] - row[w]) * fx;
+                return top + (bottom - top) * fy;
+            },
+            s.bounds};
 }
 
 Shape Union(Shape a, Shape b) {
@@ -225,7 +258,9 @@ Shape Grow(Shape s, float px) {
 
 Shape Outline(Shape s, float width) {
     const Box box = s.bounds.Grown(width * 0.5f);
-    return {[d = std::move(s.distance), half = width * 0.5f](float x, float y) { return std::abs(d(x, y)) - half; },
+    return {[d = std::move(s.distance), half = width * 0.5f](float x, float y) {
+                return std::abs(d(x, y)) - half;
+            },
             box};
 }
 
@@ -343,37 +378,13 @@ void Canvas::Fill(const Shape& shape, Color color, float opacity, Blend blend, f
     Fill(shape, Solid(color), opacity, blend, softnessPx);
 }
 
-void Canvas::Draw(const Canvas& src, float cx, float cy, float scale, float rotationRad, float opacity,
-                  Blend blend) {
-    if (scale <= 0.0f || opacity <= 0.0f) return;
-    const float c = std::cos(rotationRad), s = std::sin(rotationRad);
-    const float halfW = src._width * 0.5f, halfH = src._height * 0.5f;
-    const float reach = std::hypot(halfW, halfH) * scale + 1.0f;
-    const int x0 = std::max(0, static_cast<int>(std::floor(cx - reach)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(cy - reach)));
-    const int x1 = std::min(_width, static_cast<int>(std::ceil(cx + reach)));
-    const int y1 = std::min(_height, static_cast<int>(std::ceil(cy + reach)));
-    auto texel = [&src](int x, int y, int ch) {
-        if (x < 0 || y < 0 || x >= src._width || y >= src._height) return 0.0f;
-        return src._rgba[(static_cast<size_t>(y) * src._width + x) * 4 + ch];
-    };
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
-            // Inverse transform into source pixel space, then bilinear on premultiplied texels.
-            const float sx = (dx * c + dy * s) / scale + halfW - 0.5f;
-            const float sy = (-dx * s + dy * c) / scale + halfH - 0.5f;
-            const int ix = static_cast<int>(std::floor(sx)), iy = static_cast<int>(std::floor(sy));
-            if (ix < -1 || iy < -1 || ix >= src._width || iy >= src._height) continue;
-            const float fx = sx - ix, fy = sy - iy;
-            float v[4];
-            for (int ch = 0; ch < 4; ++ch) {
-                const float top = texel(ix, iy, ch) * (1 - fx) + texel(ix + 1, iy, ch) * fx;
-                const float bottom = texel(ix, iy + 1, ch) * (1 - fx) + texel(ix + 1, iy + 1, ch) * fx;
-                v[ch] = (top * (1 - fy) + bottom * fy) * opacity;
-            }
-            if (v[3] <= 0.0f) continue;
-            Put(x, y, v[0], v[1], v[2], v[3], blend);
+void Canvas::Composite(const Canvas& layer, float opacity, Blend blend) {
+    if (layer._width != _width || layer._height != _height) return;
+    for (int y = 0; y < _height; ++y) {
+        for (int x = 0; x < _width; ++x) {
+            const float* p = &layer._rgba[(static_cast<size_t>(y) * _width + x) * 4];
+            if (p[3] <= 0.0f) continue;
+            Put(x, y, p[0] * opacity, p[1] * opacity, p[2] * opacity, p[3] * opacity, blend);
         }
     }
 }
@@ -386,7 +397,7 @@ Color Canvas::PixelAt(int x, int y) const {
 
 platform::Image Canvas::ToImage() const {
     platform::Image image(_width, _height);
-    auto to8 = [](float v) { return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255.0f)); };
+    auto to8 = [](float v) { return static_cast<std::uint8_t>(Clamp01(v) * 255.0f + 0.5f); };
     for (int y = 0; y < _height; ++y) {
         for (int x = 0; x < _width; ++x) {
             const Color c = PixelAt(x, y);
@@ -394,6 +405,11 @@ platform::Image Canvas::ToImage() const {
         }
     }
     return image;
+}
+
+void PaintSparkle(Canvas& c, float x, float y, float size, Color color, float opacity) {
+    c.Fill(Circle(x, y, size * 0.9f), color, 0.35f * opacity, Blend::Add, size * 1.3f);
+    c.Fill(Star(x, y, size, size * 0.17f, 4, 0.0f), color, opacity, Blend::Add);
 }
 
 }  // namespace art

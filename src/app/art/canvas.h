@@ -49,6 +49,10 @@ Shape Star(float cx, float cy, float outerR, float innerR, int points, float rot
 // A heart whose height is about 1.1 * size, centred on (cx, cy).
 Shape Heart(float cx, float cy, float size);
 
+// Caches the distance on a pixel grid covering bounds + marginPx, for complex shapes filled many
+// times; exact outside the grid, bilinear (off by a fraction of a pixel at sharp corners) inside.
+Shape Bake(Shape s, float marginPx);
+
 Shape Union(Shape a, Shape b);
 Shape Union(std::vector<Shape> parts);
 Shape Intersect(Shape a, Shape b);
@@ -90,9 +94,8 @@ public:
               float softnessPx = 1.0f);
     void Fill(const Shape& shape, Color color, float opacity = 1.0f, Blend blend = Blend::Over,
               float softnessPx = 1.0f);
-    // Draws src with its centre at (cx, cy), scaled and rotated about that centre, bilinear filtered.
-    void Draw(const Canvas& src, float cx, float cy, float scale = 1.0f, float rotationRad = 0.0f,
-              float opacity = 1.0f, Blend blend = Blend::Over);
+    // Lays a same-sized canvas over this one as a single layer, so a group of fills fades as one.
+    void Composite(const Canvas& layer, float opacity = 1.0f, Blend blend = Blend::Over);
 
     Color PixelAt(int x, int y) const;  // straight alpha
     platform::Image ToImage() const;
@@ -104,5 +107,8 @@ private:
     int _height;
     std::vector<float> _rgba;  // premultiplied, so blending and filtering need no division
 };
+
+// A glint: a soft halo under a thin four-pointed star, added so it brightens what is beneath.
+void PaintSparkle(Canvas& c, float x, float y, float size, Color color, float opacity = 1.0f);
 
 }  // namespace art

@@ -1,0 +1,35 @@
+#include "app/art/sound_catalogue.h"
+
+#include <memory>
+
+#include "app/art/synth.h"
+
+namespace art {
+
+const SoundCatalogue& SoundCatalogue::Get() {
+    static const SoundCatalogue catalogue;
+    return catalogue;
+}
+
+SoundCatalogue::SoundCatalogue() {
+    // Peaks are set per sound so they sit well together: the loop stays under the effects.
+    const auto add = [this](const std::string& name, Signal s, float peak) {
+        auto clip = std::make_shared<const platform::AudioClip>(ToClip(name, std::move(s), peak));
+        _clips.push_back(clip);
+        _byName[name] = clip;
+    };
+    add("boom1", SynthPop(), 0.85f);
+    add("bomb", SynthExplosion(), 0.9f);
+    add("bombFire", SynthFuse(), 0.6f);
+    add("buttonPress", SynthClick(), 0.6f);
+    add("background", SynthMusicLoop(), 0.7f);
+}
+
+platform::AudioClipRef SoundCatalogue::Find(const std::string& name) const {
+    const auto it = _byName.find(name);
+    return it == _byName.end() ? nullptr : it->second;
+}
+
+std::vector<platform::AudioClipRef> SoundCatalogue::All() const { return _clips; }
+
+}  // namespace art

@@ -1,0 +1,34 @@
+#include "app/first_scene.h"
+
+#include "app/art/sound_catalogue.h"
+#include "platform/scene_manager.h"
+#include "platform/world.h"
+#include "shell/sounds_manager.h"
+
+namespace app {
+
+using namespace platform;
+
+namespace {
+std::string sceneAfterFirst;
+
+class FirstSceneForward : public Component {
+public:
+    void Start() override { SceneManager::LoadScene(sceneAfterFirst); }
+};
+}  // namespace
+
+void SetSceneAfterFirst(const std::string& name) { sceneAfterFirst = name; }
+
+void BuildFirstScene() {
+    World& w = World::Get();
+    // A second start of First (a scene reload) finds the kept manager and adds no other.
+    if (!FindObjectOfType<shell::SoundsManager>(true)) {
+        GameObject& sound = w.CreateObject("SoundsManager");
+        auto& manager = sound.AddComponent<shell::SoundsManager>();
+        manager.SetSounds(art::SoundCatalogue::Get().All());
+    }
+    if (!sceneAfterFirst.empty()) w.CreateObject("Forward").AddComponent<FirstSceneForward>();
+}
+
+}  // namespace app

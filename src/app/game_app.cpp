@@ -1,0 +1,124 @@
+#include "app/game_app.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+
+#include "app/command_line.h"
+#include "app/input_script_player.h"
+#include "app/launch_options.h"
+#include "app/scene_registry.h"
+#include "platform/audio.h"
+#include "platform/credential_store.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/renderer.h"
+#include "platform/scene_manager.h"
+#include "platform/state_output.h"
+#include "platform/system.h"
+#include "platform/time.h"
+#include "platform/video.h"
+#include "platform/world.h"
+
+namespace app {
+namespace {
+
+// A headless run with no frame or time limit still ends: at most two hours of game time.
+constexpr int kHeadlessFrameCap = 60 * 60 * 60 * 2;
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "bubbles: %s\n", message.c_str());
+    return 2;
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+}  // namespace
+
+int RunGame(const std::vector<std::string>& args) {
+    const ParseResult parsed = ParseCommandLine(args);
+    if (!parsed.error.empty()) return Fail(parsed.error);
+    const CommandLine& o = parsed.options;
+    if (o.help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+
+    RegisterScenes();
+    const std::string target = o.scene.empty() ? DefaultSceneName() : o.scene;
+    if (!platform::SceneManager::Exists(target)) return Fail("unknown scene '" + target + "'");
+    if (std::string err = ValidateSceneOptions(o); !err.empty()) return Fail(err);
+
+    std::unique_ptr<InputScriptPlayer> scriptPlayer;
+    if (!o.inputFile.empty()) {
+        std::string text;
+        if (!ReadFile(o.inputFile, text)) return Fail("cannot read input script '" + o.inputFile + "'");
+        InputScript script;
+        if (std::string err = ParseInputScript(text, script); !err.empty())
+            return Fail(o.inputFile + ": " + err);
+        scriptPlayer = std::make_unique<InputScriptPlayer>(std::move(script));
+    }
+    if (!o.logFile.empty() && !platform::SetLogFile(o.logFile)) return Fail("cannot open log file '" + o.logFile + "'");
+
+    if (!o.prefsFile.empty()) {
+        platform::Prefs::Open(o.prefsFile);
+        const auto dir = std::filesystem::path(o.prefsFile).parent_path();
+        platform::CredentialStore::Open(dir.empty() ? "." : dir.string());
+    } else {
+        platform::Prefs::Open();
+        platform::CredentialStore::Open();
+    }
+    platform::Random::Seed(o.seed ? *o.seed : std::random_device{}());
+    platform::StateOutput::SetEnabled(o.printState);
+    SetLaunchOptions(o);
+
+    if (o.headless) platform::Time::UseFixedFrameTime(1.0f / 60.0f);
+    else platform::Time::UseRealClock();
+
+    platform::VideoOptions video;
+    video.headless = o.headless;
+    if (!platform::Video::Init(video)) return Fail("cannot open a window (try --headless)");
+    platform::Audio::Init(o.headless);
+
+    platform::World& world = platform::World::Get();
+    if (scriptPlayer) world.AddSystem(scriptPlayer.get());
+    platform::Input::Install();
+    platform::Renderer::Install();
+
+    StartFirstScene(target);
+
+    const int frameLimit = o.frames ? *o.frames : (o.headless && !o.seconds ? kHeadlessFrameCap : -1);
+    for (int frame = 0; !platform::Application::QuitRequested(); ++frame) {
+        if (frameLimit >= 0 && frame >= frameLimit) break;
+        if (o.seconds && platform::Time::time() >= *o.seconds - 1e-4f) break;
+        world.RunFrame();
+    }
+
+    int code = 0;
+    if (!o.screenshot.empty() && !platform::Video::SaveScreenshot(o.screenshot)) code = 1;
+
+    if (scriptPlayer) world.RemoveSystem(scriptPlayer.get());
+    platform::World::Reset();
+    platform::Audio::Shutdown();
+    platform::Video::Shutdown();
+    platform::Prefs::Close();
+    platform::CredentialStore::Close();
+    SDL_Quit();
+    return code;
+}
+
+}  // namespace app

@@ -1,0 +1,28 @@
+#include "app/scene_registry.h"
+
+#include "app/first_scene.h"
+#include "app/gallery_scene.h"
+#include "platform/scene_manager.h"
+
+namespace app {
+
+using platform::SceneManager;
+
+void RegisterScenes() {
+    SceneManager::Register("First", BuildFirstScene);
+    SceneManager::Register("Gallery", BuildGalleryScene);
+}
+
+std::string DefaultSceneName() { return "TapGame"; }
+
+std::string ValidateSceneOptions(const CommandLine& options) {
+    (void)options;
+    return {};
+}
+
+void StartFirstScene(const std::string& target) {
+    SetSceneAfterFirst(target == "First" ? "" : target);
+    SceneManager::LoadSceneNow("First");
+}
+
+}  // namespace app

@@ -1,0 +1,65 @@
+#include "app/ui_factory.h"
+
+#include "app/art/art_catalogue.h"
+#include "platform/world.h"
+
+namespace app {
+
+using namespace platform;
+
+GameObject& MakeCanvas(const std::string& name, int sortingOrder) {
+    GameObject& o = World::Get().CreateObject(name);
+    o.AddComponent<Canvas>(sortingOrder);
+    return o;
+}
+
+GameObject& MakeRect(GameObject& parent, const std::string& name, UIAnchor anchor, Vec2 position, Vec2 size) {
+    GameObject& o = World::Get().CreateObject(name, &parent);
+    o.AddComponent<UIRect>(anchor, position, size);
+    return o;
+}
+
+UIText& MakeLabel(GameObject& parent, const std::string& name, const std::string& text, UIAnchor anchor,
+                  Vec2 position, Vec2 size, int fontSize, Color color) {
+    GameObject& o = MakeRect(parent, name, anchor, position, size);
+    UIText& t = o.AddComponent<UIText>(text, fontSize, color);
+    t.bold = true;
+    t.shadow = true;
+    t.shadowColor = palette::kShadow;
+    return t;
+}
+
+UIImage& MakeImage(GameObject& parent, const std::string& name, const std::string& spriteName, UIAnchor anchor,
+                   Vec2 position, Vec2 size) {
+    GameObject& o = MakeRect(parent, name, anchor, position, size);
+    UIImage& img = o.AddComponent<UIImage>();
+    img.sprite = art::ArtCatalogue::Get().Find(spriteName);
+    img.preserveAspect = true;
+    img.raycastTarget = false;
+    return img;
+}
+
+UIImage& MakePanel(GameObject& parent, const std::string& name, UIAnchor anchor, Vec2 position, Vec2 size) {
+    GameObject& o = MakeRect(parent, name, anchor, position, size);
+    UIImage& img = o.AddComponent<UIImage>();
+    img.sprite = art::ArtCatalogue::Get().Find("panel");
+    img.SetSliced({48, 48, 48, 48});
+    return img;
+}
+
+Button& MakeButton(GameObject& parent, const std::string& name, const std::string& caption, UIAnchor anchor,
+                   Vec2 position, Vec2 size) {
+    GameObject& o = MakeRect(parent, name, anchor, position, size);
+    UIImage& img = o.AddComponent<UIImage>();
+    img.sprite = art::ArtCatalogue::Get().Find("button");
+    img.SetSliced({40, 40, 40, 40});
+    Button& b = o.AddComponent<Button>();
+    b.pressedScale = 0.94f;
+    UIText& label = MakeLabel(o, "Label", caption, UIAnchor::Stretch, {}, {}, 30, palette::kText);
+    label.upperCase = true;
+    label.outline = true;
+    label.outlineColor = Color::Rgb(120, 60, 10, 160);
+    return b;
+}
+
+}  // namespace app

@@ -1,0 +1,38 @@
+#pragma once
+// Small builders for the scene data's UI: canvases, labels, images, panels and buttons drawn with the
+// procedural art, so every screen shares one look.
+#include <string>
+
+#include "platform/game_object.h"
+#include "platform/math.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_text.h"
+
+namespace app {
+
+namespace palette {
+constexpr platform::Color kText = platform::Color::Rgb(255, 255, 255);
+constexpr platform::Color kTextDark = platform::Color::Rgb(52, 40, 96);
+constexpr platform::Color kAccent = platform::Color::Rgb(255, 214, 92);
+constexpr platform::Color kShadow{0.05f, 0.02f, 0.15f, 0.55f};
+}  // namespace palette
+
+platform::GameObject& MakeCanvas(const std::string& name, int sortingOrder);
+platform::GameObject& MakeRect(platform::GameObject& parent, const std::string& name, platform::UIAnchor anchor,
+                               platform::Vec2 position, platform::Vec2 size);
+platform::UIText& MakeLabel(platform::GameObject& parent, const std::string& name, const std::string& text,
+                            platform::UIAnchor anchor, platform::Vec2 position, platform::Vec2 size, int fontSize,
+                            platform::Color color = palette::kText);
+platform::UIImage& MakeImage(platform::GameObject& parent, const std::string& name, const std::string& spriteName,
+                             platform::UIAnchor anchor, platform::Vec2 position, platform::Vec2 size);
+// A nine-sliced window panel.
+platform::UIImage& MakePanel(platform::GameObject& parent, const std::string& name, platform::UIAnchor anchor,
+                             platform::Vec2 position, platform::Vec2 size);
+// A glossy button with a caption; the caption label is the child named "Label".
+platform::Button& MakeButton(platform::GameObject& parent, const std::string& name, const std::string& caption,
+                             platform::UIAnchor anchor, platform::Vec2 position, platform::Vec2 size);
+
+}  // namespace app
