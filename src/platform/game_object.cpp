@@ -98,6 +98,9 @@ std::uint64_t GameObject::transformVersion() const {
 
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this) return;
+    // Parenting under a descendant would make a cycle.
+    for (const GameObject* p = parent; p; p = p->parent_)
+        if (p == this) return;
     const Vec2 worldPos = position();
     const bool wasActive = activeInHierarchy();
     if (parent_) {

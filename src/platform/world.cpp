@@ -95,6 +95,8 @@ void World::Destroy(GameObject* object) {
 
 void World::Destroy(Component* component) {
     if (!component || component->destroyRequested_ || !component->life_->alive) return;
+    // It goes with its object; queuing it too would touch it after the object is freed.
+    if (component->gameObject_->destroyRequested_) return;
     component->destroyRequested_ = true;
     destroyedComponents_.push_back(component);
     anyDestroyed_ = true;

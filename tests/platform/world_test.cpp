@@ -215,3 +215,30 @@ TEST_F(WorldTest, TimeScaleSlowsGameTimeButNotFrames) {
     EXPECT_NEAR(Time::time(), 0.5f, 1e-4);
     EXPECT_NEAR(Time::unscaledTime(), 1.0f, 1e-4);
 }
+
+TEST_F(WorldTest, DestroyingAComponentOfAnObjectBeingRemovedIsSafe) {
+    struct Chain : Component {
+        Ref<Component> other;
+        void OnDestroy() override {
+            if (auto* c = other.get()) Destroy(c);
+        }
+    };
+    auto& a = world().CreateObject("a");
+    auto& b = world().CreateObject("b");
+    auto& ca = a.AddComponent<Chain>();
+    auto& cb = b.AddComponent<Chain>();
+    ca.other = &cb;
+    cb.other = &ca;
+    Destroy(&a);
+    Destroy(&b);
+    world().RunFrame();
+    EXPECT_TRUE(world().objects().empty());
+}
+
+TEST_F(WorldTest, SetParentRefusesACycle) {
+    auto& a = world().CreateObject("a");
+    auto& b = world().CreateObject("b", &a);
+    a.SetParent(&b);
+    EXPECT_EQ(a.parent(), nullptr);
+    EXPECT_EQ(b.parent(), &a);
+}

@@ -391,7 +391,7 @@ Canvas DrawBombPop(int frame) {
 Canvas DrawStarBubble() {
     Canvas c(kBubblePx, kBubblePx);
     const float mid = kBubblePx * 0.5f, R = kBodyRadius;
-    // An iridescent soap-film body, so it reads as special next to the six solid colours.
+    // An iridescent soap-film body, so it reads as rare next to the six solid colours.
     const Paint film = ConicGradient({mid, mid}, -kPi * 0.5f,
                                      {{0.0f, Hex(0xFF7EB6)},
                                       {0.17f, Hex(0xFFC86B)},

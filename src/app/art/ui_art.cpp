@@ -85,7 +85,7 @@ Canvas DrawBackground() {
     PaintSeaFloor(c, h * 0.9f, 18.0f, 2.4f, Hex(0x23307F), 0.7f);
 
     Rng rng(0xBACC0ull);
-    // Out-of-focus light specks drifting in the water.
+    // Out-of-focus light motes drifting in the water.
     for (int i = 0; i < 34; ++i) {
         const float r = rng.Range(8.0f, 46.0f);
         const float x = rng.Range(-20.0f, w + 20.0f), y = rng.Range(-20.0f, h * 0.95f);
