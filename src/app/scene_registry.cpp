@@ -2,6 +2,7 @@
 
 #include "app/first_scene.h"
 #include "app/gallery_scene.h"
+#include "app/tapgame_scenes.h"
 #include "platform/scene_manager.h"
 
 namespace app {
@@ -10,14 +11,15 @@ using platform::SceneManager;
 
 void RegisterScenes() {
     SceneManager::Register("First", BuildFirstScene);
+    SceneManager::Register("TapGame", BuildTapGameScene);
+    SceneManager::Register("TapGameColumns", BuildTapGameColumnsScene);
     SceneManager::Register("Gallery", BuildGalleryScene);
 }
 
 std::string DefaultSceneName() { return "TapGame"; }
 
 std::string ValidateSceneOptions(const CommandLine& options) {
-    (void)options;
-    return {};
+    return ValidateTapGameOptions(options);
 }
 
 void StartFirstScene(const std::string& target) {

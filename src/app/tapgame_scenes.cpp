@@ -1,0 +1,178 @@
+#include "app/tapgame_scenes.h"
+
+#include "app/art/art_catalogue.h"
+#include "app/tap_list.h"
+#include "app/launch_options.h"
+#include "app/tapgame_script_driver.h"
+#include "app/ui_factory.h"
+#include "board/type_move_group.h"
+#include "generation/grid_behaviour.h"
+#include "match/bubble_end_game_message.h"
+#include "match/bubble_game_time.h"
+#include "match/bubble_global_score.h"
+#include "platform/prefs.h"
+#include "platform/scene_manager.h"
+#include "platform/sprite_renderer.h"
+#include "platform/world.h"
+#include "shell/language_changer.h"
+#include "shell/localized_text.h"
+#include "shell/set_defaultl_language.h"
+#include "shell/sound_button.h"
+#include "shell/sound_invoker.h"
+#include "shell/sounds_play.h"
+#include "tapgame/tapgame_scene.h"
+
+namespace app {
+
+using namespace platform;
+
+namespace {
+
+// Reloads the running scene: the end window's "Play again".
+class ReloadSceneOnClick : public Component {
+public:
+    void Reload() { SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex); }
+};
+
+// Switches between English and German from the top bar.
+class LanguageToggle : public Component {
+public:
+    void Toggle() {
+        auto& changer = shell::LanguageChanger::Instance;
+        if (!changer.alive()) return;
+        const bool english = Prefs::HasKey("LangEN");
+        changer->SelectLanguage(english ? 1 : 0);
+    }
+};
+
+UIText& Localized(UIText& text, const std::string& name) {
+    shell::LocalizedText::Set(text, name);
+    return text;
+}
+
+void BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas) {
+    MakePanel(canvas, "TopBar", UIAnchor::Top, {0, 10}, {516, 92});
+
+    MakeImage(canvas, "ClockIcon", "icon_clock", UIAnchor::TopLeft, {28, 22}, {64, 64});
+    auto& timeCaption = MakeLabel(canvas, "TimeCaption", "", UIAnchor::TopLeft, {100, 22}, {150, 24}, 18,
+                                  palette::kTextDark);
+    timeCaption.shadow = false;
+    timeCaption.alignment = TextAlign::MiddleLeft;
+    Localized(timeCaption, "Time");
+    auto& timeText = MakeLabel(canvas, "TimeText", "", UIAnchor::TopLeft, {100, 44}, {150, 44}, 36, palette::kTextDark);
+    timeText.alignment = TextAlign::MiddleLeft;
+    timeText.shadow = false;
+    scene.clock->TimeOutPut = &timeText;
+
+    MakeImage(canvas, "ScoreIcon", "icon_star", UIAnchor::TopRight, {-28, 22}, {64, 64});
+    auto& scoreCaption = MakeLabel(canvas, "ScoreCaption", "", UIAnchor::TopRight, {-100, 22}, {170, 24}, 18,
+                                   palette::kTextDark);
+    scoreCaption.shadow = false;
+    scoreCaption.alignment = TextAlign::MiddleRight;
+    Localized(scoreCaption, "Score");
+    auto& scoreText = MakeLabel(canvas, "ScoreText", "0", UIAnchor::TopRight, {-100, 44}, {170, 44}, 36,
+                                palette::kTextDark);
+    scoreText.alignment = TextAlign::MiddleRight;
+    scoreText.shadow = false;
+    scene.score->OutText = &scoreText;
+
+    auto& language = MakeButton(canvas, "LanguageButton", "", UIAnchor::Top, {0, 40}, {120, 44});
+    auto* label = language.gameObject().FindChild("Label")->GetComponent<UIText>();
+    label->fontSize = 18;
+    Localized(*label, "Language");
+    auto& toggle = language.gameObject().AddComponent<LanguageToggle>();
+    language.onClick.Add(&toggle, &LanguageToggle::Toggle);
+
+    auto& hint = MakeLabel(canvas, "Hint", "", UIAnchor::Bottom, {0, -14}, {500, 40}, 17);
+    Localized(hint, "Tap a group to select it, tap again to pop it");
+}
+
+void BuildEndWindow(const bubbles::TapGameScene& scene) {
+    GameObject& holder = scene.endMessage->gameObject();
+    holder.AddComponent<Canvas>(10);
+    GameObject& window = *scene.endWindow;
+    window.AddComponent<UIRect>().Stretch();
+    auto& dim = window.AddComponent<UIImage>();
+    dim.color = {0.03f, 0.02f, 0.12f, 0.62f};  // catches every tap so the board rests under the window
+
+    MakePanel(window, "Panel", UIAnchor::Center, {0, -20}, {440, 420});
+    Localized(MakeLabel(window, "Title", "", UIAnchor::Center, {0, -170}, {400, 60}, 44, palette::kAccent), "Game Over");
+    auto& caption = MakeLabel(window, "YourScore", "", UIAnchor::Center, {0, -95}, {400, 36}, 24, palette::kTextDark);
+    caption.shadow = false;
+    Localized(caption, "Your score");
+    auto& digits = MakeLabel(window, "ScoreDigits", "00000000", UIAnchor::Center, {0, -40}, {400, 64}, 52,
+                             palette::kTextDark);
+    digits.shadow = false;
+    scene.endMessage->textScore = &digits;
+    MakeImage(window, "Stars", "icon_star", UIAnchor::Center, {0, 40}, {80, 80});
+
+    auto& again = MakeButton(window, "PlayAgain", "", UIAnchor::Center, {0, 130}, {300, 84});
+    Localized(*again.gameObject().FindChild("Label")->GetComponent<UIText>(), "Play again");
+    auto& reload = again.gameObject().AddComponent<ReloadSceneOnClick>();
+    again.onClick.Add(&reload, &ReloadSceneOnClick::Reload);
+}
+
+void BuildSceneSound(GameObject& root) {
+    auto& forwarder = root.AddComponent<shell::SoundsPlay>();
+    auto& music = root.AddComponent<shell::SoundInvoker>();
+    music.StartEvent.Add(&forwarder, "background", [&forwarder] { forwarder.PlaySoundBackGround("background"); });
+    auto& clicks = root.AddComponent<shell::SoundButton>();
+    clicks._soundPlay = &forwarder;
+    root.AddComponent<shell::LanguageChanger>();
+    root.AddComponent<shell::SetDefaultlLanguage>();
+}
+
+void BuildTapScene(bubbles::TypeMoveGroup defaultMode) {
+    const CommandLine& o = LaunchOptions();
+    World& w = World::Get();
+    w.CreateObject("Main Camera").AddComponent<Camera>();
+    w.CreateObject("Background").AddComponent<SpriteRenderer>(art::ArtCatalogue::Get().Find("background"), -100);
+
+    // The shell first: the board's components find the forwarder when they wake.
+    GameObject& shellRoot = w.CreateObject("SceneShell");
+    BuildSceneSound(shellRoot);
+
+    bubbles::TapGameSceneOptions options;
+    options.mode = o.mode.empty() ? defaultMode
+                                  : (o.mode == "left" ? bubbles::TypeMoveGroup::Left : bubbles::TypeMoveGroup::Upper);
+    if (!o.motion.empty())
+        options.motion = o.motion == "rows" ? bubbles::TypeRepositions::Rows : bubbles::TypeRepositions::All;
+    if (!o.refill.empty()) options.refill = o.refill == "on";
+    if (o.unlimitedTime) options.unlimitedTime = true;
+    options.board = o.board;
+    options.sprites = [](const std::string& name) { return art::ArtCatalogue::Get().Find(name); };
+    options.createCamera = false;
+    const bubbles::TapGameScene scene = bubbles::BuildTapGameBoard(options);
+
+    GameObject& hud = MakeCanvas("Hud", 0);
+    BuildHud(scene, hud);
+    BuildEndWindow(scene);
+    shellRoot.GetComponent<shell::SoundButton>()->FindButtons();
+
+    if (o.taps || !o.autoplay.empty() || o.printState) {
+        auto& driver = w.CreateObject("ScriptDriver").AddComponent<TapGameScriptDriver>();
+        if (o.taps) driver.SetTaps(ParseTapList(*o.taps).cells);
+        if (!o.autoplay.empty()) driver.SetAutoplay(o.autoplay == "best");
+        driver.quitWhenDone = o.headless;
+    }
+}
+
+}  // namespace
+
+void BuildTapGameScene() { BuildTapScene(bubbles::TypeMoveGroup::Upper); }
+void BuildTapGameColumnsScene() { BuildTapScene(bubbles::TypeMoveGroup::Left); }
+
+std::string ValidateTapGameOptions(const CommandLine& o) {
+    if (o.board) {
+        bubbles::MatrixGroup cells;
+        std::string error;
+        if (!bubbles::ParseBoardText(*o.board, cells, error)) return "--board: " + error;
+    }
+    if (o.taps) {
+        const TapList list = ParseTapList(*o.taps);
+        if (!list.error.empty()) return "--taps: " + list.error;
+    }
+    return {};
+}
+
+}  // namespace app

@@ -1,0 +1,15 @@
+#pragma once
+// The two single-player tap-game scenes: "TapGame" (bubbles fall) and "TapGameColumns" (emptied columns
+// close up too), with the clock, the score, the end window, refill, sound and the language switch.
+#include <string>
+
+#include "app/command_line.h"
+
+namespace app {
+
+void BuildTapGameScene();
+void BuildTapGameColumnsScene();
+// One-line error for tap-game options that cannot be used (a malformed board or tap list), or "".
+std::string ValidateTapGameOptions(const CommandLine& options);
+
+}  // namespace app

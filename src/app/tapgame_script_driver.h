@@ -1,0 +1,35 @@
+#pragma once
+// Drives a tap game for tools: taps listed cells or plays the turn finder's moves, each only once the
+// board has settled, and prints a state line per settled board and one at the end of the match.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/game_object.h"
+#include "platform/math.h"
+
+namespace app {
+
+class TapGameScriptDriver : public platform::Component {
+public:
+    void SetTaps(std::vector<platform::Vec2Int> cells) { _taps = std::move(cells); }
+    void SetAutoplay(bool best) { _autoplayBest = best; }
+    // Ends the run when the match is over or the taps are used up on a settled board.
+    bool quitWhenDone = true;
+
+    void Update() override;
+
+private:
+    void EmitSettled();
+    bool _ended = false;
+    bool _wasSettled = false;
+    // Frames to let an injected tap reach the tap system before settling is trusted again.
+    int _inputGraceFrames = 0;
+    std::size_t _nextTap = 0;
+    std::vector<platform::Vec2Int> _taps;
+    std::optional<bool> _autoplayBest;
+    std::string _lastLine;
+};
+
+}  // namespace app
