@@ -98,6 +98,8 @@ int RunGame(const std::vector<std::string>& args) {
     if (scriptPlayer) world.AddSystem(scriptPlayer.get());
     platform::Input::Install();
     platform::Renderer::Install();
+    // Nobody sees a headless frame; the screenshot draws the world as it is at the end.
+    platform::Renderer::SetDrawEveryFrame(!o.headless);
 
     StartFirstScene(target);
 
