@@ -16,6 +16,7 @@
 #include "platform/audio.h"
 #include "platform/credential_store.h"
 #include "platform/input.h"
+#include "platform/ui/ui_event_system.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -96,7 +97,7 @@ int RunGame(const std::vector<std::string>& args) {
 
     platform::World& world = platform::World::Get();
     if (scriptPlayer) world.AddSystem(scriptPlayer.get());
-    platform::Input::Install();
+    platform::UIEventSystem::Install();
     platform::Renderer::Install();
     // Nobody sees a headless frame; the screenshot draws the world as it is at the end.
     platform::Renderer::SetDrawEveryFrame(!o.headless);

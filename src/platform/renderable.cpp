@@ -1,0 +1,41 @@
+#include "platform/renderable.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+std::uint64_t nextSerial = 1;
+
+std::vector<Renderable*>& List() {
+    static std::vector<Renderable*> list;
+    return list;
+}
+
+void Unregister(Renderable* r) {
+    auto& list = List();
+    // Swap-and-pop: the draw pass sorts anyway.
+    auto it = std::find(list.begin(), list.end(), r);
+    if (it == list.end()) return;
+    *it = list.back();
+    list.pop_back();
+}
+
+}  // namespace
+
+Renderable::Renderable() : _serial(nextSerial++) {}
+
+Renderable::~Renderable() { Unregister(this); }
+
+const std::vector<Renderable*>& Renderable::Enabled() { return List(); }
+
+void Renderable::OnEnable() {
+    auto& list = List();
+    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+}
+
+void Renderable::OnDisable() { Unregister(this); }
+
+void Renderable::OnDestroy() { Unregister(this); }
+
+}  // namespace platform

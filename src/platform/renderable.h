@@ -1,0 +1,46 @@
+#pragma once
+// Base of the components that draw in world space (sprites, lines). Drawn in ascending sortingOrder,
+// ties in creation order; only enabled ones on active objects draw.
+#include <cstdint>
+#include <vector>
+
+#include "platform/camera.h"
+#include "platform/game_object.h"
+
+struct SDL_Renderer;
+
+namespace platform {
+
+struct WorldDrawContext {
+    SDL_Renderer* renderer = nullptr;
+    CameraView view;
+};
+
+class Renderable : public Component {
+  public:
+    Renderable();
+    ~Renderable() override;
+
+    int sortingOrder = 0;
+
+    // Draws this frame's picture of the component.
+    virtual void Draw(const WorldDrawContext& context) = 0;
+
+    std::uint64_t creationSerial() const { return _serial; }
+    // Enabled renderables on active objects, in no particular order.
+    static const std::vector<Renderable*>& Enabled();
+    // True when a draws before b.
+    static bool DrawsBefore(const Renderable* a, const Renderable* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->_serial < b->_serial;
+    }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+  private:
+    std::uint64_t _serial;
+};
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#include "platform/ui/canvas.h"
+
+#include <algorithm>
+
+#include "platform/screen.h"
+
+namespace platform {
+namespace {
+
+std::uint64_t nextSerial = 1;
+
+std::vector<Canvas*>& List() {
+    static std::vector<Canvas*> list;
+    return list;
+}
+
+void Unregister(Canvas* c) { std::erase(List(), c); }
+
+}  // namespace
+
+Canvas::Canvas() : _serial(nextSerial++) {}
+
+Canvas::~Canvas() { Unregister(this); }
+
+float Canvas::scaleFactor() const {
+    const float sx = Screen::width() / std::max(referenceResolution.x, 1.0f);
+    const float sy = Screen::height() / std::max(referenceResolution.y, 1.0f);
+    return std::min(sx, sy);
+}
+
+Rect Canvas::referenceRect() const {
+    const float k = scaleFactor();
+    return {0.0f, 0.0f, Screen::width() / k, Screen::height() / k};
+}
+
+std::vector<Canvas*> Canvas::InDrawOrder() {
+    std::vector<Canvas*> out;
+    for (Canvas* c : List())
+        if (c->isActiveAndEnabled() && !c->IsDestroyed()) out.push_back(c);
+    std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->_serial < b->_serial;
+    });
+    return out;
+}
+
+void Canvas::OnEnable() {
+    if (std::find(List().begin(), List().end(), this) == List().end()) List().push_back(this);
+}
+
+void Canvas::OnDisable() { Unregister(this); }
+
+void Canvas::OnDestroy() { Unregister(this); }
+
+}  // namespace platform

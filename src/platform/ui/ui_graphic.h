@@ -1,0 +1,42 @@
+#pragma once
+// A UI component that draws into its rect: images and texts.
+#include "platform/math.h"
+#include "platform/rect.h"
+#include "platform/ui/ui_behaviour.h"
+
+struct SDL_Renderer;
+
+namespace platform {
+
+struct UIDrawContext {
+    SDL_Renderer* renderer = nullptr;
+    Rect rect{};               // the element on screen, logical pixels
+    Vec2 scale{1.0f, 1.0f};    // screen pixels per reference pixel, animations included
+    float canvasScale = 1.0f;  // screen pixels per reference pixel of the canvas alone
+    float renderScale = 1.0f;  // output pixels per logical pixel
+    float alpha = 1.0f;        // the groups' alpha above it
+};
+
+class UIGraphic : public UIBehaviour {
+  public:
+    Color color = Color::White();
+    // Whether this graphic catches the pointer (and so hides what lies under it).
+    bool raycastTarget = true;
+
+    bool IsRaycastTarget() const override { return raycastTarget; }
+    virtual void Draw(const UIDrawContext& context) = 0;
+
+    // A multiplier controls set for their visual state (pressed, disabled); white is none.
+    void SetStateTint(Color tint) { _stateTint = tint; }
+    Color stateTint() const { return _stateTint; }
+    // color x state tint x the groups' alpha.
+    Color FinalColor(float groupAlpha) const {
+        return {color.r * _stateTint.r, color.g * _stateTint.g, color.b * _stateTint.b,
+                color.a * _stateTint.a * groupAlpha};
+    }
+
+  private:
+    Color _stateTint = Color::White();
+};
+
+}  // namespace platform

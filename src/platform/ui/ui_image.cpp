@@ -1,0 +1,101 @@
+#include "platform/ui/ui_image.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/draw_util.h"
+#include "platform/sprite_texture.h"
+
+namespace platform {
+namespace {
+
+void Copy(SDL_Renderer* r, SDL_Texture* t, float sx, float sy, float sw, float sh, const SDL_FRect& dst) {
+    if (sw <= 0.0f || sh <= 0.0f || dst.w <= 0.0f || dst.h <= 0.0f) return;
+    const SDL_Rect src{static_cast<int>(sx + 0.5f), static_cast<int>(sy + 0.5f), static_cast<int>(sw + 0.5f),
+                       static_cast<int>(sh + 0.5f)};
+    if (src.w <= 0 || src.h <= 0) return;
+    SDL_RenderCopyF(r, t, &src, &dst);
+}
+
+void DrawSliced(SDL_Renderer* r, SDL_Texture* t, int tw, int th, const SliceBorder& b, float borderScale,
+                Vec2 scale, const Rect& rect) {
+    const float l = std::clamp(b.left, 0.0f, static_cast<float>(tw));
+    const float rgt = std::clamp(b.right, 0.0f, tw - l);
+    const float top = std::clamp(b.top, 0.0f, static_cast<float>(th));
+    const float bot = std::clamp(b.bottom, 0.0f, th - top);
+    float dl = l * borderScale * scale.x, dr = rgt * borderScale * scale.x;
+    float dt = top * borderScale * scale.y, db = bot * borderScale * scale.y;
+    // A rect smaller than its borders shrinks them alike rather than overlapping them.
+    if (dl + dr > rect.width && dl + dr > 0.0f) {
+        const float k = rect.width / (dl + dr);
+        dl *= k;
+        dr *= k;
+    }
+    if (dt + db > rect.height && dt + db > 0.0f) {
+        const float k = rect.height / (dt + db);
+        dt *= k;
+        db *= k;
+    }
+    const float sxs[3] = {0.0f, l, tw - rgt};
+    const float sws[3] = {l, tw - l - rgt, rgt};
+    const float sys[3] = {0.0f, top, th - bot};
+    const float shs[3] = {top, th - top - bot, bot};
+    const float dxs[3] = {rect.x, rect.x + dl, rect.xMax() - dr};
+    const float dws[3] = {dl, rect.width - dl - dr, dr};
+    const float dys[3] = {rect.y, rect.y + dt, rect.yMax() - db};
+    const float dhs[3] = {dt, rect.height - dt - db, db};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            Copy(r, t, sxs[col], sys[row], sws[col], shs[row],
+                 SDL_FRect{dxs[col], dys[row], dws[col], dhs[row]});
+}
+
+}  // namespace
+
+void UIImage::Draw(const UIDrawContext& ctx) {
+    const Color c = FinalColor(ctx.alpha);
+    if (c.a <= 0.0f || ctx.rect.width <= 0.0f || ctx.rect.height <= 0.0f) return;
+    const Rect& rect = ctx.rect;
+    SDL_Texture* texture = sprite ? SpriteTextureOf(*sprite) : nullptr;
+    if (!texture) {
+        if (sprite) return;  // a sprite that cannot draw shows nothing rather than a block
+        SDL_SetRenderDrawColor(ctx.renderer, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a));
+        const SDL_FRect dst{rect.x, rect.y, rect.width, rect.height};
+        SDL_RenderFillRectF(ctx.renderer, &dst);
+        return;
+    }
+    SDL_SetTextureColorMod(texture, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b));
+    SDL_SetTextureAlphaMod(texture, ColorByte(c.a));
+    const int tw = sprite->image->width;
+    const int th = sprite->image->height;
+    switch (type) {
+        case ImageType::Sliced:
+            DrawSliced(ctx.renderer, texture, tw, th, border, borderScale, ctx.scale, rect);
+            return;
+        case ImageType::Filled: {
+            const float f = Clamp01(fillAmount);
+            if (fillMethod == FillMethod::Horizontal) {
+                Copy(ctx.renderer, texture, 0.0f, 0.0f, tw * f, static_cast<float>(th),
+                     SDL_FRect{rect.x, rect.y, rect.width * f, rect.height});
+            } else {
+                Copy(ctx.renderer, texture, 0.0f, th * (1.0f - f), static_cast<float>(tw), th * f,
+                     SDL_FRect{rect.x, rect.y + rect.height * (1.0f - f), rect.width, rect.height * f});
+            }
+            return;
+        }
+        case ImageType::Simple:
+            break;
+    }
+    SDL_FRect dst{rect.x, rect.y, rect.width, rect.height};
+    if (preserveAspect && tw > 0 && th > 0) {
+        const float k = std::min(rect.width / tw, rect.height / th);
+        dst.w = tw * k;
+        dst.h = th * k;
+        dst.x = rect.x + (rect.width - dst.w) * 0.5f;
+        dst.y = rect.y + (rect.height - dst.h) * 0.5f;
+    }
+    SDL_RenderCopyF(ctx.renderer, texture, nullptr, &dst);
+}
+
+}  // namespace platform

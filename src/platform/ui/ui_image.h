@@ -1,0 +1,42 @@
+#pragma once
+// A sprite (or, without one, a plain colour) filling its rect. Sliced keeps the sprite's border
+// pixels unscaled so one small panel picture serves any panel size; Filled shows a share of it (bars).
+#include "platform/image.h"
+#include "platform/ui/ui_graphic.h"
+
+namespace platform {
+
+enum class ImageType { Simple, Sliced, Filled };
+enum class FillMethod { Horizontal, Vertical };  // from the left / from the bottom
+
+struct SliceBorder {
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;  // sprite pixels
+};
+
+class UIImage : public UIGraphic {
+  public:
+    UIImage() = default;
+    explicit UIImage(SpriteRef s, Color c = Color::White()) : sprite(std::move(s)) { color = c; }
+    explicit UIImage(Color c) { color = c; }
+
+    SpriteRef sprite;
+    ImageType type = ImageType::Simple;
+    SliceBorder border;
+    // Reference pixels per sprite border pixel when sliced.
+    float borderScale = 1.0f;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    float fillAmount = 1.0f;  // 0..1 when filled
+    // Simple images keep the sprite's aspect ratio, centred in the rect.
+    bool preserveAspect = false;
+
+    // Sliced with these borders.
+    void SetSliced(SliceBorder b, float scale = 1.0f) {
+        type = ImageType::Sliced;
+        border = b;
+        borderScale = scale;
+    }
+
+    void Draw(const UIDrawContext& context) override;
+};
+
+}  // namespace platform
