@@ -7,6 +7,9 @@
 // Every awaiter except EndOfFrame() resumes no earlier than the next frame, even when its time is zero or
 // its condition already holds; EndOfFrame() resumes at the end of the current frame. The body runs
 // synchronously from StartRoutine up to its first co_await. Parameters are taken by value.
+//
+// g++ 12 destroys a capturing lambda written inside the co_await expression twice. Name the awaiter
+// first:  auto settled = Until([ref] { return !ref.alive(); });  co_await settled;
 #include <coroutine>
 #include <cstdint>
 #include <functional>

@@ -1,0 +1,25 @@
+#include "shell/language_changer.h"
+
+#include "platform/world.h"
+#include "shell/language_choice.h"
+
+namespace shell {
+
+void LanguageChanger::Awake() {
+    if (Instance && Instance.get() != this) {
+        platform::Destroy(this);
+        return;
+    }
+    Instance = platform::Ref<LanguageChanger>(this);
+}
+
+void LanguageChanger::OnDestroy() {
+    if (Instance.RawUnchecked() == this) Instance.reset();
+}
+
+void LanguageChanger::SelectLanguage(int index) {
+    LanguageChoice::Store(LanguageChoice::FromIndex(index));
+    if (!OnChanged.Empty()) OnChanged.Invoke();
+}
+
+}  // namespace shell

@@ -1,0 +1,26 @@
+#include "shell/language_choice.h"
+
+#include "platform/prefs.h"
+#include "shell/localization_service.h"
+
+namespace shell {
+
+const char* LanguageCode(Language language) { return language == Language::German ? "de" : "en"; }
+
+std::optional<Language> LanguageChoice::Stored() {
+    if (platform::Prefs::HasKey(kEnglishKey)) return Language::English;
+    if (platform::Prefs::HasKey(kGermanKey)) return Language::German;
+    return std::nullopt;
+}
+
+void LanguageChoice::Store(Language language) {
+    const Language before = LocalizationService::CurrentLanguage();
+    const bool english = language == Language::English;
+    platform::Prefs::SetInt(english ? kEnglishKey : kGermanKey, 1);
+    platform::Prefs::DeleteKey(english ? kGermanKey : kEnglishKey);
+    if (LocalizationService::CurrentLanguage() != before) LocalizationService::OnLanguageChanged().Invoke();
+}
+
+Language LanguageChoice::FromIndex(int index) { return index == 0 ? Language::English : Language::German; }
+
+}  // namespace shell

@@ -1,0 +1,32 @@
+#include "shell/localized_text.h"
+
+#include "platform/ui/ui_text.h"
+#include "shell/localization_service.h"
+
+namespace shell {
+
+LocalizedText& LocalizedText::Set(platform::UIText& element, const std::string& translationName) {
+    auto* localized = element.GetComponent<LocalizedText>();
+    if (!localized) localized = &element.gameObject().AddComponent<LocalizedText>();
+    localized->SetTranslationName(translationName);
+    return *localized;
+}
+
+void LocalizedText::SetTranslationName(const std::string& translationName) {
+    _translationName = translationName;
+    _hasName = true;
+    Refresh();
+}
+
+void LocalizedText::Refresh() {
+    if (!_hasName) return;
+    auto* text = GetComponent<platform::UIText>();
+    if (!text) return;
+    text->text = LocalizationService::Translate(_translationName);
+}
+
+void LocalizedText::Awake() { LocalizationService::OnLanguageChanged().Add(this, &LocalizedText::Refresh); }
+
+void LocalizedText::OnDestroy() { LocalizationService::OnLanguageChanged().Remove(this, &LocalizedText::Refresh); }
+
+}  // namespace shell

@@ -1,0 +1,7 @@
+#include "shell/sound_invoker.h"
+
+namespace shell {
+
+void SoundInvoker::Start() { StartEvent.Invoke(); }
+
+}  // namespace shell

@@ -1,0 +1,90 @@
+// The executable as tools drive it: headless runs, screenshots, state lines and option errors.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "../platform/temp_dir.h"
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+};
+
+// Runs bubbles with a private settings file; standard error is discarded.
+RunResult RunBubbles(const std::string& args, const testing_support::TempDir& dir) {
+    const std::string cmd = std::string(BUBBLES_EXE) + " --prefs " + (dir / "prefs.db") + " " + args + " 2>/dev/null";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+    const int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+int DistinctColours(const std::string& png) {
+    SDL_Surface* s = IMG_Load(png.c_str());
+    if (!s) return 0;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    std::set<uint32_t> colours;
+    const auto* px = static_cast<const uint32_t*>(rgba->pixels);
+    for (int y = 0; y < rgba->h; y += 7)
+        for (int x = 0; x < rgba->w; x += 7) colours.insert(px[y * (rgba->pitch / 4) + x] & 0xF0F0F0F0u);
+    SDL_FreeSurface(rgba);
+    return static_cast<int>(colours.size());
+}
+
+}  // namespace
+
+TEST(BubblesCliTest, GalleryScreenshotShowsTheArt) {
+    testing_support::TempDir dir;
+    const std::string png = dir / "gallery.png";
+    const RunResult r = RunBubbles("--headless --scene Gallery --frames 60 --screenshot " + png, dir);
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_GT(DistinctColours(png), 200);
+}
+
+TEST(BubblesCliTest, BadOptionsExitWithCodeTwo) {
+    testing_support::TempDir dir;
+    for (const char* args : {"--frames x", "--scene Nowhere", "--headless --board 0:0", "--taps \"1;2\"", "--wat"}) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(RunBubbles(args, dir).exitCode, 2);
+    }
+}
+
+TEST(BubblesCliTest, ScriptedTapsPopAGroupAndReportTheSettledBoard) {
+    testing_support::TempDir dir;
+    // Two reds over two blues: select the reds, pop them; the blues stay, the top row empties.
+    const RunResult r = RunBubbles(
+        "--headless --scene TapGame --seed 1 --refill off --unlimited-time --board \"0:0=0;0:1=0;1:0=3;1:1=3;\" "
+        "--taps \"0,0 0,0\" --print-state",
+        dir);
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("{\"board\":\"0:0=0;0:1=0;1:0=3;1:1=3;\",\"columns\":2,\"event\":\"settled\",\"rows\":2,"
+                         "\"score\":0}"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"board\":\"0:0=-1;0:1=-1;1:0=3;1:1=3;\",\"columns\":2,\"event\":\"settled\",\"rows\":2,"
+                         "\"score\":80}"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(BubblesCliTest, SameSeedGivesTheSameAutoplay) {
+    testing_support::TempDir dir;
+    const std::string args = "--headless --scene TapGameColumns --seed 5 --autoplay random --print-state";
+    const RunResult a = RunBubbles(args, dir);
+    const RunResult b = RunBubbles(args, dir);
+    ASSERT_EQ(a.exitCode, 0);
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_NE(a.out.find("{\"event\":\"end\""), std::string::npos);
+}
