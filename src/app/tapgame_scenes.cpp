@@ -15,6 +15,7 @@
 #include "platform/sprite_renderer.h"
 #include "platform/world.h"
 #include "shell/language_changer.h"
+#include "shell/localization_service.h"
 #include "shell/localized_text.h"
 #include "shell/set_defaultl_language.h"
 #include "shell/sound_button.h"
@@ -34,14 +35,30 @@ public:
     void Reload() { SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex); }
 };
 
-// Switches between English and German from the top bar.
+// Switches between English and German from the top bar; the button names the other language in its
+// own words, as players look for it.
 class LanguageToggle : public Component {
 public:
+    Ref<UIText> label;
+    void Start() override {
+        Refresh();
+        auto& changer = shell::LanguageChanger::Instance;
+        if (changer.alive()) changer->OnChanged.Add(this, &LanguageToggle::Refresh);
+    }
+    void OnDestroy() override {
+        auto& changer = shell::LanguageChanger::Instance;
+        if (changer.alive()) changer->OnChanged.Remove(this, &LanguageToggle::Refresh);
+    }
     void Toggle() {
         auto& changer = shell::LanguageChanger::Instance;
         if (!changer.alive()) return;
-        const bool english = Prefs::HasKey("LangEN");
-        changer->SelectLanguage(english ? 1 : 0);
+        changer->SelectLanguage(IsEnglish() ? 1 : 0);
+    }
+
+private:
+    static bool IsEnglish() { return shell::LocalizationService::CurrentLanguage() == shell::Language::English; }
+    void Refresh() {
+        if (label.alive()) label->text = IsEnglish() ? "Deutsch" : "English";
     }
 };
 
@@ -79,11 +96,13 @@ void BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas) {
     auto& language = MakeButton(canvas, "LanguageButton", "", UIAnchor::Top, {0, 40}, {120, 44});
     auto* label = language.gameObject().FindChild("Label")->GetComponent<UIText>();
     label->fontSize = 18;
-    Localized(*label, "Language");
     auto& toggle = language.gameObject().AddComponent<LanguageToggle>();
+    toggle.label = label;
     language.onClick.Add(&toggle, &LanguageToggle::Toggle);
 
-    auto& hint = MakeLabel(canvas, "Hint", "", UIAnchor::Bottom, {0, -14}, {500, 40}, 17);
+    auto& hint = MakeLabel(canvas, "Hint", "", UIAnchor::Bottom, {0, -8}, {520, 34}, 17);
+    hint.bestFit = true;
+    hint.minFontSize = 11;
     Localized(hint, "Tap a group to select it, tap again to pop it");
 }
 
@@ -96,7 +115,10 @@ void BuildEndWindow(const bubbles::TapGameScene& scene) {
     dim.color = {0.03f, 0.02f, 0.12f, 0.62f};  // catches every tap so the board rests under the window
 
     MakePanel(window, "Panel", UIAnchor::Center, {0, -20}, {440, 420});
-    Localized(MakeLabel(window, "Title", "", UIAnchor::Center, {0, -170}, {400, 60}, 44, palette::kAccent), "Game Over");
+    auto& title = MakeLabel(window, "Title", "", UIAnchor::Center, {0, -170}, {400, 60}, 44, palette::kAccent);
+    title.outline = true;
+    title.outlineColor = Color::Rgb(150, 70, 20);
+    Localized(title, "Game Over");
     auto& caption = MakeLabel(window, "YourScore", "", UIAnchor::Center, {0, -95}, {400, 36}, 24, palette::kTextDark);
     caption.shadow = false;
     Localized(caption, "Your score");
