@@ -33,8 +33,9 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 World& World::Get() {
-    static World world;
-    return world;
+    // Never destroyed: objects still alive at exit would otherwise outlive the registries they use.
+    static World* world = new World;
+    return *world;
 }
 
 void World::Reset() {

@@ -74,7 +74,7 @@ TEST(BubblesCliTest, ScriptedTapsPopAGroupAndReportTheSettledBoard) {
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("\"board\":\"0:0=-1;0:1=-1;1:0=3;1:1=3;\",\"columns\":2,\"event\":\"settled\",\"rows\":2,"
-                         "\"score\":80}"),
+                         "\"score\":40}"),
               std::string::npos)
         << r.out;
 }

@@ -1,0 +1,68 @@
+#pragma once
+// The bubble component of the tap game and the gun game, as the board sees it.
+#include <cstdint>
+
+#include "platform/game_object.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+
+namespace bubbles {
+
+class BubbleVisualContainer;
+class MatrixController;
+class BubbleBehaviour;
+class MatrixStatic;
+class BoardSnapshot;
+
+using BubbleRef = platform::Ref<BubbleBehaviour>;
+
+class BubbleBehaviour : public platform::Component {
+  public:
+    platform::Ref<BubbleVisualContainer> visualContainer;
+    // The kind; two bubbles match exactly when their values are equal. Set by the template.
+    std::int32_t BubbleGroup = 0;
+    platform::Ref<MatrixController> _matrixController;
+    // True once final destruction has begun.
+    bool IsDestroy = false;
+
+    bool IsMoving() const { return isMoving; }
+    // The shooter's flight state: a flying bubble has a solid collider, a resting one a trigger.
+    void SetIsMoving(bool value);
+
+    // Appends registrThis to the scene's AllBubbles.
+    virtual void RegisterSpawnBubble(const BubbleRef& registrThis);
+    // Starts the destroy animation; does nothing once final destruction has begun.
+    virtual void DestroyBubble();
+    // Final destruction: out of the matrix and the shared lists, then the scene object goes.
+    platform::Routine DestroyBubbleFinal();
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Bubbles created and not yet removed, in every scene.
+    static int LiveCount() { return liveCount_; }
+
+  protected:
+    BubbleBehaviour() = default;
+
+  private:
+    friend class MatrixStatic;
+    friend class BoardSnapshot;
+
+    bool isMoving = false;
+    // Move bookkeeping: moves decided on the matrix but not yet started, whether one is under way, and
+    // whether this bubble currently adds one to the board's move count.
+    int plannedMoves_ = 0;
+    bool travelling_ = false;
+    bool holdsMoveToken_ = false;
+    // Scratch of the indexed searches (see BoardSnapshot); valid only for the epoch stamped.
+    std::uint32_t cellEpoch_ = 0;
+    std::int32_t cellX_ = -1;
+    std::int32_t cellY_ = -1;
+    std::uint32_t groupEpoch_ = 0;
+    std::uint32_t markEpoch_ = 0;
+
+    static inline int liveCount_ = 0;
+};
+
+}  // namespace bubbles

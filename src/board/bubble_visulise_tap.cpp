@@ -1,0 +1,53 @@
+#include "board/bubble_visulise_tap.h"
+
+#include "board/bubble_global_container.h"
+#include "board/bubble_visual_container.h"
+
+namespace bubbles {
+namespace {
+platform::Color Towards(platform::Color c, platform::Color target, float t) {
+    return {c.r + (target.r - c.r) * t, c.g + (target.g - c.g) * t, c.b + (target.b - c.b) * t,
+            c.a + (target.a - c.a) * t};
+}
+}  // namespace
+
+void BubbleVisuliseTap::Start() { StartRoutine(CheckSelectedBubbles()); }
+
+platform::Routine BubbleVisuliseTap::CheckSelectedBubbles() {
+    while (true) {
+        co_await platform::Wait(CheckBubblesSec);
+        if (!BubbleGlobalContainer::Instance.alive()) continue;
+        const std::vector<BubbleRef>& selected = BubbleGlobalContainer::Instance->SelectedBubbles;
+        // Only the first bubbles are compared: a new selection starting with the same bubble is not taken.
+        if (!_bubbleSelected.empty() && !selected.empty()) {
+            if (selected.front().alive() && !(selected.front() == _bubbleSelected.front()))
+                UpdateValueList(selected);
+        } else if (!_bubbleSelected.empty() || !selected.empty()) {
+            UpdateValueList(selected);
+        }
+    }
+}
+
+void BubbleVisuliseTap::UpdateValueList(const std::vector<BubbleRef>& newValue) {
+    _lastBubbleSelected = _bubbleSelected;
+    _bubbleSelected = newValue;
+}
+
+void BubbleVisuliseTap::Update() {
+    FadeTowards(_bubbleSelected, EndColor);
+    FadeTowards(_lastBubbleSelected, StartColor);
+}
+
+void BubbleVisuliseTap::FadeTowards(std::vector<BubbleRef>& list, platform::Color target) const {
+    for (const BubbleRef& b : list) {
+        if (!b.alive()) {
+            list.clear();
+            return;
+        }
+        if (!b->visualContainer.alive() || !b->visualContainer->SpriteForSelect.alive()) continue;
+        platform::SpriteRenderer& sprite = *b->visualContainer->SpriteForSelect.get();
+        sprite.color = Towards(sprite.color, target, TimeLerp);
+    }
+}
+
+}  // namespace bubbles

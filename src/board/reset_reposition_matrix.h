@@ -1,0 +1,14 @@
+#pragma once
+// Puts the board back to "settled" when a match ends, so the next one starts from rest.
+#include "platform/game_object.h"
+
+namespace bubbles {
+
+class ResetRepositionMatrix : public platform::Component {
+  public:
+    void Start() override;
+    void OnDestroy() override;
+    void EndGame();
+};
+
+}  // namespace bubbles

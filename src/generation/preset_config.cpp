@@ -1,0 +1,87 @@
+#include "generation/preset_config.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/log.h"
+#include "platform/system.h"
+
+namespace bubbles {
+namespace {
+using nlohmann::json;
+
+template <class T>
+void Take(const json& j, const char* key, T& value) {
+    if (j.contains(key)) value = j.at(key).get<T>();
+}
+
+std::string Check(const PresetConfig& c) {
+    if (c.layout != "rectangle" && c.layout != "offset") return "grid.layout must be rectangle or offset";
+    if (c.rows < 1 || c.rows > 40 || c.columns < 1 || c.columns > 40) return "grid size must be 1..40";
+    if (!(c.offsetX > 0.0f) || !(c.offsetY > 0.0f)) return "grid offsets must be positive";
+    if (!(c.motion.speed > 0.0f) || c.motion.acceleration <= 0.0f || c.motion.acceleration > 1.0f ||
+        c.motion.offset < 0.0f)
+        return "motion needs speed > 0, acceleration in (0, 1], offset >= 0";
+    if (c.needSelectBubble < 1) return "needSelectBubble must be at least 1";
+    if (c.colours < 2 || c.colours > 6) return "colours must be 2..6";
+    if (!(c.popFps > 0.0f) || c.popFrames < 0 || !(c.colliderRadius > 0.0f) || !(c.pictureScale > 0.0f))
+        return "bubble values must be positive";
+    return "";
+}
+}  // namespace
+
+bool ReadPresetConfig(const std::string& path, PresetConfig& out, std::string& error) {
+    std::ifstream file(path);
+    if (!file) {
+        error = "cannot open " + path;
+        return false;
+    }
+    PresetConfig c = out;
+    try {
+        const json j = json::parse(file);
+        if (j.contains("grid")) {
+            const json& g = j.at("grid");
+            Take(g, "layout", c.layout);
+            Take(g, "rows", c.rows);
+            Take(g, "columns", c.columns);
+            Take(g, "offsetX", c.offsetX);
+            Take(g, "offsetY", c.offsetY);
+            Take(g, "startX", c.start.x);
+            Take(g, "startY", c.start.y);
+        }
+        if (j.contains("motion")) {
+            const json& m = j.at("motion");
+            Take(m, "speed", c.motion.speed);
+            Take(m, "acceleration", c.motion.acceleration);
+            Take(m, "offset", c.motion.offset);
+        }
+        Take(j, "needSelectBubble", c.needSelectBubble);
+        Take(j, "colours", c.colours);
+        if (j.contains("bubble")) {
+            const json& b = j.at("bubble");
+            Take(b, "pictureScale", c.pictureScale);
+            Take(b, "colliderRadius", c.colliderRadius);
+            Take(b, "popFps", c.popFps);
+            Take(b, "popFrames", c.popFrames);
+        }
+    } catch (const json::exception& e) {
+        error = path + ": " + e.what();
+        return false;
+    }
+    if (std::string why = Check(c); !why.empty()) {
+        error = path + ": " + why;
+        return false;
+    }
+    out = c;
+    return true;
+}
+
+PresetConfig LoadPresetConfig() {
+    PresetConfig config;
+    std::string error;
+    if (!ReadPresetConfig(platform::Application::AssetDir() + "/presets.json", config, error))
+        platform::LogError("Presets not loaded, built-in values used: " + error);
+    return config;
+}
+
+}  // namespace bubbles

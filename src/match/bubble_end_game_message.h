@@ -1,0 +1,31 @@
+#pragma once
+// The single-player end window: shows the final score (eight digits) when the match ends.
+#include <string>
+
+#include "platform/game_object.h"
+#include "platform/ref.h"
+#include "platform/ui/ui_text.h"
+
+namespace bubbles {
+
+class BubbleEndGameMessage : public platform::Component {
+  public:
+    static inline platform::Ref<BubbleEndGameMessage> instance;
+
+    // The window's object, inactive until the end.
+    platform::Ref<platform::GameObject> messageEndGame;
+    // The score line inside the window.
+    platform::Ref<platform::UIText> textScore;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void EndGame();
+    const std::string& ShownScore() const { return shownScore_; }
+
+  private:
+    std::string shownScore_;
+};
+
+}  // namespace bubbles

@@ -1,0 +1,22 @@
+#pragma once
+// The scene's match state: the one place every tap-game and gun-game match ends through.
+#include "platform/event.h"
+#include "platform/game_object.h"
+#include "platform/ref.h"
+
+namespace bubbles {
+
+class BubbleGlobalGameState : public platform::Component {
+  public:
+    static inline platform::Ref<BubbleGlobalGameState> Instance;
+
+    // Raised on every SetEndGame, in subscription order.
+    platform::Event OnEndGame;
+
+    void Awake() override;
+
+    // Ends the match: raises OnEndGame, then logs "End Game!". Not guarded; each call raises it again.
+    void SetEndGame();
+};
+
+}  // namespace bubbles

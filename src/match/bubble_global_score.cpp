@@ -1,0 +1,60 @@
+#include "match/bubble_global_score.h"
+
+#include <string>
+
+#include "board/bubble_global_container.h"
+#include "match/bubble_global_game_state.h"
+#include "platform/world.h"
+#include "tapgame/bubble_tap_game_controller.h"
+
+namespace bubbles {
+
+void BubbleGlobalScore::Awake() {
+    if (instance.alive()) {
+        platform::Destroy(&gameObject());
+        return;
+    }
+    instance = this;
+}
+
+void BubbleGlobalScore::Start() { Init(); }
+
+void BubbleGlobalScore::OnDestroy() { Unsubscribe(); }
+
+void BubbleGlobalScore::SetScore(int value) {
+    if (value >= 1) _score = value;
+    Show(std::to_string(_score));
+}
+
+void BubbleGlobalScore::Init() {
+    _score = 0;
+    if (BubbleGlobalGameState::Instance.alive())
+        BubbleGlobalGameState::Instance->OnEndGame.Add(this, &BubbleGlobalScore::HideScore);
+    if (BubbleTapGameController::instance.alive())
+        BubbleTapGameController::instance->OnDestroy.Add(this, &BubbleGlobalScore::AddScore);
+}
+
+void BubbleGlobalScore::AddScore() {
+    const size_t n =
+        BubbleGlobalContainer::Instance.alive() ? BubbleGlobalContainer::Instance->SelectedBubbles.size() : 0;
+    SetScore(Score() + 10 * static_cast<int>(n));
+}
+
+void BubbleGlobalScore::HideScore() {
+    Show("");
+    Unsubscribe();
+}
+
+void BubbleGlobalScore::Unsubscribe() {
+    if (BubbleGlobalGameState::Instance.alive())
+        BubbleGlobalGameState::Instance->OnEndGame.Remove(this, &BubbleGlobalScore::HideScore);
+    if (BubbleTapGameController::instance.alive())
+        BubbleTapGameController::instance->OnDestroy.Remove(this, &BubbleGlobalScore::AddScore);
+}
+
+void BubbleGlobalScore::Show(std::string text) {
+    shownText_ = std::move(text);
+    if (OutText.alive()) OutText->text = shownText_;
+}
+
+}  // namespace bubbles

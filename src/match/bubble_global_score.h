@@ -1,0 +1,41 @@
+#pragma once
+// The single-player score: +10 per bubble on every popping tap (and +10 more from the destroyer's pop).
+#include <cstdint>
+#include <string>
+
+#include "platform/game_object.h"
+#include "platform/ref.h"
+#include "platform/ui/ui_text.h"
+
+namespace bubbles {
+
+class BubbleGlobalScore : public platform::Component {
+  public:
+    static inline platform::Ref<BubbleGlobalScore> instance;
+
+    // Where the score is printed; may be absent (headless runs read ShownText).
+    platform::Ref<platform::UIText> OutText;
+    std::int32_t _score = 0;
+
+    int Score() const { return _score; }
+    // Stores value only when it is at least 1; shows the stored score either way.
+    void SetScore(int value);
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void Init();
+    void AddScore();
+    // End of match: the text goes blank; the value stays for the end window and the recorder.
+    void HideScore();
+    // What OutText shows.
+    const std::string& ShownText() const { return shownText_; }
+
+  private:
+    void Show(std::string text);
+    void Unsubscribe();
+    std::string shownText_;
+};
+
+}  // namespace bubbles

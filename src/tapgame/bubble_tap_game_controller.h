@@ -1,0 +1,41 @@
+#pragma once
+// The tap game's two-tap rule: a first tap selects the group under it, a tap on the selection pops it, and
+// the pop is resolved on the matrix once the first popped bubble's animation has ended.
+#include "board/bubble_behaviour.h"
+#include "board/type_move_group.h"
+#include "board/type_repositions.h"
+#include "platform/event.h"
+#include "platform/game_object.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+
+namespace bubbles {
+
+class BubbleTapGameController : public platform::Component {
+  public:
+    static inline platform::Ref<BubbleTapGameController> instance;
+
+    ::bubbles::TypeMoveGroup TypeMoveGroup = ::bubbles::TypeMoveGroup::Upper;
+    ::bubbles::TypeRepositions TypeRepositions = ::bubbles::TypeRepositions::All;
+    // Raised on every popping tap, this one first; SelectedBubbles holds the group being popped.
+    platform::Event OnAddScore;
+    // Raised second on every popping tap.
+    platform::Event OnDestroy;
+    // Replaced by the settings' NeedSelectBubble when the scene starts.
+    int minCountInGroup = 2;
+    // True from a popping tap until its resolution has started; taps are ignored meanwhile.
+    bool _isWaiting = false;
+
+    void Awake() override;
+    void Start() override;
+
+    // Selects bubble's group, or pops the selection when bubble belongs to it.
+    void TapBubble(const BubbleRef& bubble);
+    // A tap that hit no bubble.
+    void TapSomeWere();
+    // Clears the selection, only on a settled board.
+    void DeselectAll();
+    platform::Routine Reposition();
+};
+
+}  // namespace bubbles

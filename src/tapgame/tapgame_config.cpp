@@ -1,0 +1,85 @@
+#include "tapgame/tapgame_config.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/log.h"
+#include "platform/system.h"
+
+namespace bubbles {
+namespace {
+using nlohmann::json;
+
+template <class T>
+void Take(const json& j, const char* key, T& value) {
+    if (j.contains(key)) value = j.at(key).get<T>();
+}
+
+platform::Color ColorOf(const json& j) {
+    const auto v = j.get<std::vector<float>>();
+    if (v.size() != 4) throw std::invalid_argument("a colour is [r, g, b, a]");
+    return {v[0], v[1], v[2], v[3]};
+}
+}  // namespace
+
+bool ReadTapGameConfig(const std::string& path, TapGameConfig& out, std::string& error) {
+    std::ifstream file(path);
+    if (!file) {
+        error = "cannot open " + path;
+        return false;
+    }
+    TapGameConfig c = out;
+    try {
+        const json j = json::parse(file);
+        if (j.contains("typeMoveGroup")) {
+            const std::string v = j.at("typeMoveGroup").get<std::string>();
+            if (v != "Upper" && v != "Left")
+                throw std::invalid_argument("typeMoveGroup must be Upper or Left");
+            c.typeMoveGroup = v == "Left" ? TypeMoveGroup::Left : TypeMoveGroup::Upper;
+        }
+        if (j.contains("typeRepositions")) {
+            const std::string v = j.at("typeRepositions").get<std::string>();
+            if (v != "All" && v != "Rows") throw std::invalid_argument("typeRepositions must be All or Rows");
+            c.typeRepositions = v == "Rows" ? TypeRepositions::Rows : TypeRepositions::All;
+        }
+        Take(j, "unlimitedTime", c.unlimitedTime);
+        if (j.contains("refill")) {
+            const json& r = j.at("refill");
+            Take(r, "enabled", c.refill);
+            if (r.contains("type")) {
+                const std::string v = r.at("type").get<std::string>();
+                if (v != "One" && v != "Line") throw std::invalid_argument("refill.type must be One or Line");
+                c.refillType = v == "Line" ? TypeCreate::Line : TypeCreate::One;
+            }
+            Take(r, "respawnSec", c.respawnSec);
+            Take(r, "offsetY", c.refillOffsetY);
+        }
+        if (j.contains("highlight")) {
+            const json& h = j.at("highlight");
+            Take(h, "checkBubblesSec", c.checkBubblesSec);
+            Take(h, "timeLerp", c.highlightTimeLerp);
+            if (h.contains("startColor")) c.highlightStart = ColorOf(h.at("startColor"));
+            if (h.contains("endColor")) c.highlightEnd = ColorOf(h.at("endColor"));
+        }
+    } catch (const std::exception& e) {
+        error = path + ": " + e.what();
+        return false;
+    }
+    if (!(c.respawnSec > 0.0f) || !(c.checkBubblesSec > 0.0f) || c.highlightTimeLerp < 0.0f ||
+        c.highlightTimeLerp > 1.0f) {
+        error = path + ": respawnSec and checkBubblesSec must be positive, timeLerp in 0..1";
+        return false;
+    }
+    out = c;
+    return true;
+}
+
+TapGameConfig LoadTapGameConfig() {
+    TapGameConfig config;
+    std::string error;
+    if (!ReadTapGameConfig(platform::Application::AssetDir() + "/tapgame.json", config, error))
+        platform::LogError("Tap game settings not loaded, built-in values used: " + error);
+    return config;
+}
+
+}  // namespace bubbles
