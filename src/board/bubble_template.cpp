@@ -28,7 +28,8 @@ platform::Template MakeBubbleTemplate(BubbleTemplateDef def) {
         auto& container = visual.AddComponent<BubbleVisualContainer>();
 
         platform::GameObject& highlight = world.CreateObject("Highlight", &visual);
-        auto& glow = highlight.AddComponent<platform::SpriteRenderer>(def.highlight, def.sortingOrder - 1);
+        // Over the bubble: the ring has a clear centre, so the figure stays visible through it.
+        auto& glow = highlight.AddComponent<platform::SpriteRenderer>(def.highlight, def.sortingOrder + 2);
         glow.color = def.highlightStart;
 
         platform::GameObject& body = world.CreateObject("Body", &visual);

@@ -3,6 +3,10 @@
 #include "board/bubble_global_container.h"
 #include "board/bubble_visual_container.h"
 
+#include <cmath>
+
+#include "platform/time.h"
+
 namespace bubbles {
 namespace {
 platform::Color Towards(platform::Color c, platform::Color target, float t) {
@@ -36,6 +40,13 @@ void BubbleVisuliseTap::UpdateValueList(const std::vector<BubbleRef>& newValue) 
 void BubbleVisuliseTap::Update() {
     FadeTowards(_bubbleSelected, EndColor);
     FadeTowards(_lastBubbleSelected, StartColor);
+    // The lit ring breathes, so a selection reads at a glance on a busy board.
+    constexpr float kPulseHz = 2.0f, kPulseDepth = 0.1f;
+    const float pulse = 1.0f + kPulseDepth * (0.5f + 0.5f * std::sin(platform::Time::time() * kPulseHz * 6.2831853f));
+    for (const BubbleRef& b : _bubbleSelected) {
+        if (!b.alive() || !b->visualContainer.alive() || !b->visualContainer->SpriteForSelect.alive()) continue;
+        b->visualContainer->SpriteForSelect->gameObject().SetLocalScale({pulse, pulse});
+    }
 }
 
 void BubbleVisuliseTap::FadeTowards(std::vector<BubbleRef>& list, platform::Color target) const {

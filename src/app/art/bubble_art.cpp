@@ -260,8 +260,10 @@ Canvas DrawBubbleHighlight() {
     const float mid = kHighlightPx * 0.5f, R = kBodyRadius + 1.0f;
     Canvas c(kHighlightPx, kHighlightPx);
     const Color gold = Hex(0xFFD54A);
-    c.Fill(Ring(mid, mid, R + 2.0f, 8.0f), gold, 0.75f, Blend::Over, 16.0f);
-    c.Fill(Ring(mid, mid, R, 5.0f), ConicGradient({mid, mid}, -kPi * 0.75f,
+    // A soft wash over the bubble itself: the selection reads as lit, not only outlined.
+    c.Fill(Circle(mid, mid, R - 2.0f), Hex(0xFFF8E0), 0.28f, Blend::Over, 10.0f);
+    c.Fill(Ring(mid, mid, R + 3.0f, 13.0f), gold, 1.0f, Blend::Over, 14.0f);
+    c.Fill(Ring(mid, mid, R, 7.0f), ConicGradient({mid, mid}, -kPi * 0.75f,
                                                   {{0.0f, Hex(0xFFFFFF)},
                                                    {0.25f, Hex(0xFFE27A)},
                                                    {0.5f, Hex(0xFFFFFF)},
