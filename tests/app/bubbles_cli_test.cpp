@@ -62,21 +62,35 @@ TEST(BubblesCliTest, BadOptionsExitWithCodeTwo) {
 }
 
 TEST(BubblesCliTest, ScriptedTapsPopAGroupAndReportTheSettledBoard) {
-    testing_support::TempDir dir;
-    // Two reds over two blues: select the reds, pop them; the blues stay, the top row empties.
-    const RunResult r = RunBubbles(
-        "--headless --scene TapGame --seed 1 --refill off --unlimited-time --board \"0:0=0;0:1=0;1:0=3;1:1=3;\" "
-        "--taps \"0,0 0,0\" --print-state",
-        dir);
-    ASSERT_EQ(r.exitCode, 0);
-    EXPECT_NE(r.out.find("{\"board\":\"0:0=0;0:1=0;1:0=3;1:1=3;\",\"columns\":2,\"event\":\"settled\",\"rows\":2,"
-                         "\"score\":0}"),
-              std::string::npos)
-        << r.out;
-    EXPECT_NE(r.out.find("\"board\":\"0:0=-1;0:1=-1;1:0=3;1:1=3;\",\"columns\":2,\"event\":\"settled\",\"rows\":2,"
-                         "\"score\":40}"),
-              std::string::npos)
-        << r.out;
+    struct Case {
+        const char* scene;
+        const char* board;
+        const char* taps;
+        const char* lastLine;
+    };
+    const Case cases[] = {
+        // Two reds over two blues: select the reds, pop them; the blues stay, the top row empties.
+        {"TapGame", "0:0=0;0:1=0;1:0=3;1:1=3;", "0,0 0,0",
+         "{\"board\":\"0:0=-1;0:1=-1;1:0=3;1:1=3;\",\"columns\":2,\"event\":\"settled\",\"rows\":2,\"score\":40}"},
+        // The emptied middle column closes: the left column moves right.
+        {"TapGameColumns", "0:0=1;0:1=2;0:2=3;1:0=1;1:1=2;1:2=3;", "1,0 1,0",
+         "{\"board\":\"0:0=-1;0:1=1;0:2=3;1:0=-1;1:1=1;1:2=3;\",\"columns\":3,\"event\":\"settled\",\"rows\":2,"
+         "\"score\":40}"},
+        // A lone bubble is not selected: nothing changes.
+        {"TapGame", "0:0=1;0:1=2;", "0,0 0,0", "{\"board\":\"0:0=1;0:1=2;\",\"columns\":2,\"event\":\"settled\",\"rows\":1,\"score\":0}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.board);
+        testing_support::TempDir dir;
+        const RunResult r = RunBubbles(std::string("--headless --scene ") + c.scene +
+                                           " --seed 1 --refill off --unlimited-time --board \"" + c.board +
+                                           "\" --taps \"" + c.taps + "\" --print-state",
+                                       dir);
+        ASSERT_EQ(r.exitCode, 0);
+        const auto lastStart = r.out.rfind('{');
+        ASSERT_NE(lastStart, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.substr(lastStart), std::string(c.lastLine) + "\n") << r.out;
+    }
 }
 
 TEST(BubblesCliTest, SameSeedGivesTheSameAutoplay) {
