@@ -2,6 +2,8 @@
 // autoplay on a 12 x 20 board with refill: each settled board gets the best move at once.
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -17,17 +19,7 @@ using namespace bubbles;
 
 namespace {
 void BuildMatch(TypeMoveGroup mode, TypeRepositions motion) {
-    static const bool prefsReady = [] {
-        char dir[] = "/tmp/bubbles-bench-XXXXXX";
-        if (mkdtemp(dir)) platform::Prefs::Open(std::string(dir) + "/prefs.db");
-        platform::SetLogEnabled(false);
-        return true;
-    }();
-    (void)prefsReady;
-    platform::World::Reset();
-    MatrixStatic::ResetState();
-    platform::Time::UseFixedFrameTime(1.0f / 60.0f);
-    platform::Random::Seed(11);
+    PrepareBenchWorld(11);
     TapGameSceneOptions options;
     options.columns = 12;
     options.rows = 20;

@@ -2,6 +2,8 @@
 // against the plain full-scan search it replaces (TurnFinderBaseline).
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -20,17 +22,7 @@ using namespace bubbles;
 namespace {
 // A settled random board of columns x rows.
 void BuildBoard(int columns, int rows, int colours = 5) {
-    static const bool prefsReady = [] {
-        char dir[] = "/tmp/bubbles-bench-XXXXXX";
-        if (mkdtemp(dir)) platform::Prefs::Open(std::string(dir) + "/prefs.db");
-        platform::SetLogEnabled(false);
-        return true;
-    }();
-    (void)prefsReady;
-    platform::World::Reset();
-    MatrixStatic::ResetState();
-    platform::Time::UseFixedFrameTime(1.0f / 60.0f);
-    platform::Random::Seed(7);
+    PrepareBenchWorld(7);
     TapGameSceneOptions options;
     options.rows = rows;
     options.columns = columns;

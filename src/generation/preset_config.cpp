@@ -1,8 +1,8 @@
 #include "generation/preset_config.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/json_file.h"
 #include "platform/log.h"
 #include "platform/system.h"
 
@@ -10,10 +10,7 @@ namespace bubbles {
 namespace {
 using nlohmann::json;
 
-template <class T>
-void Take(const json& j, const char* key, T& value) {
-    if (j.contains(key)) value = j.at(key).get<T>();
-}
+using platform::TakeJson;
 
 std::string Check(const PresetConfig& c) {
     if (c.layout != "rectangle" && c.layout != "offset") return "grid.layout must be rectangle or offset";
@@ -31,38 +28,34 @@ std::string Check(const PresetConfig& c) {
 }  // namespace
 
 bool ReadPresetConfig(const std::string& path, PresetConfig& out, std::string& error) {
-    std::ifstream file(path);
-    if (!file) {
-        error = "cannot open " + path;
-        return false;
-    }
+    json j;
+    if (!platform::ReadJsonFile(path, j, error)) return false;
     PresetConfig c = out;
     try {
-        const json j = json::parse(file);
         if (j.contains("grid")) {
             const json& g = j.at("grid");
-            Take(g, "layout", c.layout);
-            Take(g, "rows", c.rows);
-            Take(g, "columns", c.columns);
-            Take(g, "offsetX", c.offsetX);
-            Take(g, "offsetY", c.offsetY);
-            Take(g, "startX", c.start.x);
-            Take(g, "startY", c.start.y);
+            TakeJson(g, "layout", c.layout);
+            TakeJson(g, "rows", c.rows);
+            TakeJson(g, "columns", c.columns);
+            TakeJson(g, "offsetX", c.offsetX);
+            TakeJson(g, "offsetY", c.offsetY);
+            TakeJson(g, "startX", c.start.x);
+            TakeJson(g, "startY", c.start.y);
         }
         if (j.contains("motion")) {
             const json& m = j.at("motion");
-            Take(m, "speed", c.motion.speed);
-            Take(m, "acceleration", c.motion.acceleration);
-            Take(m, "offset", c.motion.offset);
+            TakeJson(m, "speed", c.motion.speed);
+            TakeJson(m, "acceleration", c.motion.acceleration);
+            TakeJson(m, "offset", c.motion.offset);
         }
-        Take(j, "needSelectBubble", c.needSelectBubble);
-        Take(j, "colours", c.colours);
+        TakeJson(j, "needSelectBubble", c.needSelectBubble);
+        TakeJson(j, "colours", c.colours);
         if (j.contains("bubble")) {
             const json& b = j.at("bubble");
-            Take(b, "pictureScale", c.pictureScale);
-            Take(b, "colliderRadius", c.colliderRadius);
-            Take(b, "popFps", c.popFps);
-            Take(b, "popFrames", c.popFrames);
+            TakeJson(b, "pictureScale", c.pictureScale);
+            TakeJson(b, "colliderRadius", c.colliderRadius);
+            TakeJson(b, "popFps", c.popFps);
+            TakeJson(b, "popFrames", c.popFrames);
         }
     } catch (const json::exception& e) {
         error = path + ": " + e.what();

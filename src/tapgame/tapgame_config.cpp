@@ -1,8 +1,8 @@
 #include "tapgame/tapgame_config.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/json_file.h"
 #include "platform/log.h"
 #include "platform/system.h"
 
@@ -10,10 +10,7 @@ namespace bubbles {
 namespace {
 using nlohmann::json;
 
-template <class T>
-void Take(const json& j, const char* key, T& value) {
-    if (j.contains(key)) value = j.at(key).get<T>();
-}
+using platform::TakeJson;
 
 platform::Color ColorOf(const json& j) {
     const auto v = j.get<std::vector<float>>();
@@ -23,14 +20,10 @@ platform::Color ColorOf(const json& j) {
 }  // namespace
 
 bool ReadTapGameConfig(const std::string& path, TapGameConfig& out, std::string& error) {
-    std::ifstream file(path);
-    if (!file) {
-        error = "cannot open " + path;
-        return false;
-    }
+    json j;
+    if (!platform::ReadJsonFile(path, j, error)) return false;
     TapGameConfig c = out;
     try {
-        const json j = json::parse(file);
         if (j.contains("typeMoveGroup")) {
             const std::string v = j.at("typeMoveGroup").get<std::string>();
             if (v != "Upper" && v != "Left")
@@ -42,22 +35,22 @@ bool ReadTapGameConfig(const std::string& path, TapGameConfig& out, std::string&
             if (v != "All" && v != "Rows") throw std::invalid_argument("typeRepositions must be All or Rows");
             c.typeRepositions = v == "Rows" ? TypeRepositions::Rows : TypeRepositions::All;
         }
-        Take(j, "unlimitedTime", c.unlimitedTime);
+        TakeJson(j, "unlimitedTime", c.unlimitedTime);
         if (j.contains("refill")) {
             const json& r = j.at("refill");
-            Take(r, "enabled", c.refill);
+            TakeJson(r, "enabled", c.refill);
             if (r.contains("type")) {
                 const std::string v = r.at("type").get<std::string>();
                 if (v != "One" && v != "Line") throw std::invalid_argument("refill.type must be One or Line");
                 c.refillType = v == "Line" ? TypeCreate::Line : TypeCreate::One;
             }
-            Take(r, "respawnSec", c.respawnSec);
-            Take(r, "offsetY", c.refillOffsetY);
+            TakeJson(r, "respawnSec", c.respawnSec);
+            TakeJson(r, "offsetY", c.refillOffsetY);
         }
         if (j.contains("highlight")) {
             const json& h = j.at("highlight");
-            Take(h, "checkBubblesSec", c.checkBubblesSec);
-            Take(h, "timeLerp", c.highlightTimeLerp);
+            TakeJson(h, "checkBubblesSec", c.checkBubblesSec);
+            TakeJson(h, "timeLerp", c.highlightTimeLerp);
             if (h.contains("startColor")) c.highlightStart = ColorOf(h.at("startColor"));
             if (h.contains("endColor")) c.highlightEnd = ColorOf(h.at("endColor"));
         }
