@@ -3,6 +3,7 @@
 #include "app/art/art_catalogue.h"
 #include "app/tap_list.h"
 #include "app/launch_options.h"
+#include "app/score_popups.h"
 #include "app/tapgame_script_driver.h"
 #include "app/ui_factory.h"
 #include "board/type_move_group.h"
@@ -168,6 +169,7 @@ void BuildTapScene(bubbles::TypeMoveGroup defaultMode) {
 
     GameObject& hud = MakeCanvas("Hud", 0);
     BuildHud(scene, hud);
+    MakeCanvas("ScorePopups", 5).AddComponent<ScorePopups>();
     BuildEndWindow(scene);
     shellRoot.GetComponent<shell::SoundButton>()->FindButtons();
 
