@@ -107,7 +107,8 @@ int RunGame(const std::vector<std::string>& args) {
     const int frameLimit = o.frames ? *o.frames : (o.headless && !o.seconds ? kHeadlessFrameCap : -1);
     for (int frame = 0; !platform::Application::QuitRequested(); ++frame) {
         if (frameLimit >= 0 && frame >= frameLimit) break;
-        if (o.seconds && platform::Time::time() >= *o.seconds - 1e-4f) break;
+        // Wall-clock of the run, not game time: a paused game still ends its run.
+        if (o.seconds && platform::Time::unscaledTime() >= *o.seconds - 1e-4f) break;
         world.RunFrame();
     }
 

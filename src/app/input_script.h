@@ -9,7 +9,8 @@
 //   1.70 up 150 100
 //   2.00 drag 100 100 300 100 0.3   press, slide over 0.3 s, release
 //
-// Times are game seconds from the start of the run and must not decrease.
+// Times are seconds from the start of the run (not game time: a paused game still takes input) and
+// must not decrease.
 #include <string>
 #include <vector>
 

@@ -8,7 +8,7 @@ namespace app {
 
 void InputScriptPlayer::PollInput() {
     using platform::Input;
-    while (next_ < script_.events.size() && script_.events[next_].timeSec <= platform::Time::time() + 1e-6f) {
+    while (next_ < script_.events.size() && script_.events[next_].timeSec <= platform::Time::unscaledTime() + 1e-6f) {
         const PointerEvent& e = script_.events[next_++];
         platform::Vec2 screen = e.point;
         if (e.world) {

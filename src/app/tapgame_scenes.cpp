@@ -4,6 +4,7 @@
 #include "app/tap_list.h"
 #include "app/launch_options.h"
 #include "app/score_popups.h"
+#include "app/settings_window.h"
 #include "app/tapgame_script_driver.h"
 #include "app/ui_factory.h"
 #include "board/type_move_group.h"
@@ -11,17 +12,16 @@
 #include "match/bubble_end_game_message.h"
 #include "match/bubble_game_time.h"
 #include "match/bubble_global_score.h"
-#include "platform/prefs.h"
 #include "platform/scene_manager.h"
 #include "platform/sprite_renderer.h"
 #include "platform/world.h"
 #include "shell/language_changer.h"
-#include "shell/localization_service.h"
 #include "shell/localized_text.h"
 #include "shell/set_defaultl_language.h"
 #include "shell/sound_button.h"
 #include "shell/sound_invoker.h"
 #include "shell/sounds_play.h"
+#include "tapgame/bubble_tap_system.h"
 #include "tapgame/tapgame_scene.h"
 
 namespace app {
@@ -36,39 +36,12 @@ public:
     void Reload() { SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex); }
 };
 
-// Switches between English and German from the top bar; the button names the other language in its
-// own words, as players look for it.
-class LanguageToggle : public Component {
-public:
-    Ref<UIText> label;
-    void Start() override {
-        Refresh();
-        auto& changer = shell::LanguageChanger::Instance;
-        if (changer.alive()) changer->OnChanged.Add(this, &LanguageToggle::Refresh);
-    }
-    void OnDestroy() override {
-        auto& changer = shell::LanguageChanger::Instance;
-        if (changer.alive()) changer->OnChanged.Remove(this, &LanguageToggle::Refresh);
-    }
-    void Toggle() {
-        auto& changer = shell::LanguageChanger::Instance;
-        if (!changer.alive()) return;
-        changer->SelectLanguage(IsEnglish() ? 1 : 0);
-    }
-
-private:
-    static bool IsEnglish() { return shell::LocalizationService::CurrentLanguage() == shell::Language::English; }
-    void Refresh() {
-        if (label.alive()) label->text = IsEnglish() ? "Deutsch" : "English";
-    }
-};
-
 UIText& Localized(UIText& text, const std::string& name) {
     shell::LocalizedText::Set(text, name);
     return text;
 }
 
-void BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas) {
+void BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWindow& settings) {
     MakePanel(canvas, "TopBar", UIAnchor::Top, {0, 10}, {516, 92});
 
     MakeImage(canvas, "ClockIcon", "icon_clock", UIAnchor::TopLeft, {28, 22}, {64, 64});
@@ -94,16 +67,18 @@ void BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas) {
     scoreText.shadow = false;
     scene.score->OutText = &scoreText;
 
-    auto& language = MakeButton(canvas, "LanguageButton", "", UIAnchor::Top, {0, 40}, {120, 44});
-    auto* label = language.gameObject().FindChild("Label")->GetComponent<UIText>();
+    auto& settingsButton = MakeButton(canvas, "SettingsButton", "", UIAnchor::Top, {0, 34}, {150, 52});
+    auto* label = settingsButton.gameObject().FindChild("Label")->GetComponent<UIText>();
     label->fontSize = 18;
-    auto& toggle = language.gameObject().AddComponent<LanguageToggle>();
-    toggle.label = label;
-    language.onClick.Add(&toggle, &LanguageToggle::Toggle);
+    label->bestFit = true;
+    label->wrap = false;
+    Localized(*label, "Settings");
+    settingsButton.onClick.Add(&settings, &SettingsWindow::Open);
 
     auto& hint = MakeLabel(canvas, "Hint", "", UIAnchor::Bottom, {0, -8}, {520, 34}, 17);
     hint.bestFit = true;
-    hint.minFontSize = 11;
+    hint.wrap = false;
+    hint.minFontSize = 10;
     Localized(hint, "Tap a group to select it, tap again to pop it");
 }
 
@@ -167,8 +142,10 @@ void BuildTapScene(bubbles::TypeMoveGroup defaultMode) {
     options.createCamera = false;
     const bubbles::TapGameScene scene = bubbles::BuildTapGameBoard(options);
 
+    SettingsWindow& settings =
+        BuildSettingsWindow(*shellRoot.GetComponent<shell::SoundsPlay>(), scene.tapSystem.get());
     GameObject& hud = MakeCanvas("Hud", 0);
-    BuildHud(scene, hud);
+    BuildHud(scene, hud, settings);
     MakeCanvas("ScorePopups", 5).AddComponent<ScorePopups>();
     BuildEndWindow(scene);
     shellRoot.GetComponent<shell::SoundButton>()->FindButtons();

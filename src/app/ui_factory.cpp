@@ -1,22 +1,17 @@
 #include "app/ui_factory.h"
 
 #include "app/art/art_catalogue.h"
+#include "platform/ui/ui_factory.h"
 #include "platform/world.h"
 
 namespace app {
 
 using namespace platform;
 
-GameObject& MakeCanvas(const std::string& name, int sortingOrder) {
-    GameObject& o = World::Get().CreateObject(name);
-    o.AddComponent<Canvas>(sortingOrder);
-    return o;
-}
+GameObject& MakeCanvas(const std::string& name, int sortingOrder) { return UIFactory::CreateCanvas(name, sortingOrder); }
 
 GameObject& MakeRect(GameObject& parent, const std::string& name, UIAnchor anchor, Vec2 position, Vec2 size) {
-    GameObject& o = World::Get().CreateObject(name, &parent);
-    o.AddComponent<UIRect>(anchor, position, size);
-    return o;
+    return UIFactory::CreateElement(parent, name, {anchor, position, size});
 }
 
 UIText& MakeLabel(GameObject& parent, const std::string& name, const std::string& text, UIAnchor anchor,
@@ -60,6 +55,18 @@ Button& MakeButton(GameObject& parent, const std::string& name, const std::strin
     label.outline = true;
     label.outlineColor = Color::Rgb(120, 60, 10, 160);
     return b;
+}
+
+Slider& MakeSlider(GameObject& parent, const std::string& name, UIAnchor anchor, Vec2 position, Vec2 size) {
+    const auto& art = art::ArtCatalogue::Get();
+    Slider& slider = UIFactory::CreateSlider(parent, name, {anchor, position, size}, {Color::White(), art.Find("slider_track"), {16, 16, 16, 16}},
+                                             Color::White(), Color::White());
+    if (auto* fill = slider.fillRect->GetComponent<UIImage>()) fill->sprite = art.Find("slider_fill");
+    if (auto* knob = slider.handleRect->GetComponent<UIImage>()) {
+        knob->sprite = art.Find("slider_knob");
+        knob->type = ImageType::Simple;
+    }
+    return slider;
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "platform/math.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
@@ -34,5 +35,8 @@ platform::UIImage& MakePanel(platform::GameObject& parent, const std::string& na
 // A glossy button with a caption; the caption label is the child named "Label".
 platform::Button& MakeButton(platform::GameObject& parent, const std::string& name, const std::string& caption,
                              platform::UIAnchor anchor, platform::Vec2 position, platform::Vec2 size);
+// A rounded slider in the game's look, 0..1.
+platform::Slider& MakeSlider(platform::GameObject& parent, const std::string& name, platform::UIAnchor anchor,
+                             platform::Vec2 position, platform::Vec2 size);
 
 }  // namespace app

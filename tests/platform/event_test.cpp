@@ -54,6 +54,8 @@ TEST_F(WorldTest, EventSkipsDestroyedSubscribersAndChangesTakeEffectNextInvoke) 
     gone.log = &log;
     gone.id = "gone";
     ev.Add(&gone, &Listener::A);
+    // A free callback owned by the component usually captures it, so it goes with it too.
+    ev.Add(&gone, "lambda", [&gone] { gone.log->push_back(gone.id + ".lambda"); });
     Destroy(&gone.gameObject());
     world().RunFrame();
     ev.Invoke();

@@ -1,5 +1,6 @@
 #include "platform/world.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -241,4 +242,200 @@ TEST_F(WorldTest, SetParentRefusesACycle) {
     a.SetParent(&b);
     EXPECT_EQ(a.parent(), nullptr);
     EXPECT_EQ(b.parent(), &a);
+}
+
+// Each case destroys objects in an order that once left a freed object linked into the hierarchy.
+struct RemovalCase {
+    const char* name;
+    std::function<void(World&)> setup;
+    int childrenSeenByParent;  // in the parent's OnDestroy; -1 when not counted
+};
+
+TEST_F(WorldTest, RemovalLeavesNoLinkToAFreedObject) {
+    struct CountChildrenOnDestroy : Component {
+        int* seen = nullptr;
+        void OnDestroy() override { *seen = static_cast<int>(gameObject().children().size()); }
+    };
+    struct DestroyParentOnDestroy : Component {
+        void OnDestroy() override { Destroy(gameObject().parent()); }
+    };
+    struct SpawnUnder : Component {
+        Ref<GameObject> target;
+        void Update() override {
+            if (auto* t = target.get()) World::Get().CreateObject("late", t);
+        }
+    };
+    struct SpawnChildOnDestroy : Component {
+        void OnDestroy() override { World::Get().CreateObject("late", &gameObject()); }
+    };
+    static int childrenSeen = -1;
+    const std::vector<RemovalCase> cases = {
+        {"ChildDestroysItsParentFromOnDestroy",
+         [](World& w) {
+             auto& p = w.CreateObject("p");
+             p.AddComponent<CountChildrenOnDestroy>().seen = &childrenSeen;
+             auto& c = w.CreateObject("c", &p);
+             c.AddComponent<DestroyParentOnDestroy>();
+             Destroy(&c);
+         },
+         0},
+        {"ChildCreatedUnderAnObjectDestroyedThisFrame",
+         [](World& w) {
+             auto& p = w.CreateObject("p");
+             p.AddComponent<CountChildrenOnDestroy>().seen = &childrenSeen;
+             auto& s = w.CreateObject("s").AddComponent<SpawnUnder>();
+             s.target = &p;
+             Destroy(&s.gameObject());
+             Destroy(&p);
+         },
+         1},  // the late child still exists then and goes in the next pass
+        {"ChildCreatedFromItsParentsOnDestroy",
+         [](World& w) {
+             auto& p = w.CreateObject("p");
+             p.AddComponent<SpawnChildOnDestroy>();
+             Destroy(&p);
+         },
+         -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World::Reset();
+        childrenSeen = -1;
+        c.setup(world());
+        world().RunFrame();
+        EXPECT_TRUE(world().objects().empty());
+        EXPECT_EQ(childrenSeen, c.childrenSeenByParent);
+        // The world carries on with the survivors' links intact.
+        auto& next = world().CreateObject("next");
+        world().CreateObject("child", &next);
+        Destroy(&next);
+        world().RunFrame();
+        EXPECT_TRUE(world().objects().empty());
+    }
+}
+
+TEST_F(WorldTest, AnInactiveChildKeepsItsSubtreeAsleepWhenItsParentChanges) {
+    struct Counts : Component {
+        int awake = 0, enable = 0, disable = 0;
+        void Awake() override { ++awake; }
+        void OnEnable() override { ++enable; }
+        void OnDisable() override { ++disable; }
+        Routine Forever() {
+            while (true) co_await NextFrame();
+        }
+    };
+    auto& a = world().CreateObject("a");
+    auto& b = world().CreateObject("b", &a);
+    auto& c = world().CreateObject("c", &b);
+    auto& awake = c.AddComponent<Counts>();
+    const RoutineId loop = awake.StartRoutine(awake.Forever());
+    b.SetActive(false);
+    EXPECT_EQ(awake.disable, 1);
+    a.SetActive(false);
+    a.SetActive(true);
+    EXPECT_EQ(awake.disable, 1);
+    EXPECT_EQ(awake.enable, 1);
+    EXPECT_FALSE(world().IsRoutineRunning(loop));
+
+    auto& sleeper = c.AddComponent<Counts>();  // added while inactive in the hierarchy
+    a.SetActive(false);
+    a.SetActive(true);
+    EXPECT_EQ(sleeper.awake, 0);
+    EXPECT_EQ(sleeper.enable, 0);
+    b.SetActive(true);
+    EXPECT_EQ(sleeper.awake, 1);
+    EXPECT_EQ(sleeper.enable, 1);
+    EXPECT_EQ(awake.enable, 2);
+}
+
+TEST_F(WorldTest, ResetAlsoTakesWhatOnDestroyCreatesDuringIt) {
+    struct Ticker : Component {
+        int ticks = 0;
+        Routine Run() {
+            while (true) {
+                co_await NextFrame();
+                ++ticks;
+            }
+        }
+    };
+    struct Replacer : Component {
+        Ref<Ticker>* out = nullptr;
+        void OnDestroy() override {
+            auto& t = World::Get().CreateObject("replacement").AddComponent<Ticker>();
+            t.StartRoutine(t.Run());
+            *out = &t;
+        }
+    };
+    Ref<Ticker> replacement;
+    world().CreateObject("r").AddComponent<Replacer>().out = &replacement;
+    World::Reset();
+    EXPECT_TRUE(world().objects().empty());
+    EXPECT_EQ(world().RoutineCount(), 0u);
+    EXPECT_FALSE(replacement.alive());
+    world().RunFrames(2);  // a surviving routine would run on its freed owner here
+}
+
+// A load asked for while a scene is being built runs after that build instead of inside it.
+TEST_F(WorldTest, ALoadAskedForDuringASceneBuildFollowsIt) {
+    struct Redirect : Component {
+        void Awake() override { SceneManager::LoadScene("Menu"); }
+    };
+    struct Goodbye : Component {
+        int* destroyed = nullptr;
+        void OnDestroy() override { ++*destroyed; }
+    };
+    static int destroyed = 0;
+    const std::vector<std::pair<const char*, SceneBuilder>> boots = {
+        {"FromTheBuilder",
+         [] {
+             World::Get().CreateObject("boot").AddComponent<Goodbye>().destroyed = &destroyed;
+             SceneManager::LoadScene("Menu");
+             World::Get().CreateObject("boot2").AddComponent<Goodbye>().destroyed = &destroyed;
+         }},
+        {"FromAnAwake",
+         [] {
+             World::Get().CreateObject("boot").AddComponent<Redirect>();
+             World::Get().CreateObject("boot2").AddComponent<Goodbye>().destroyed = &destroyed;
+         }},
+    };
+    for (const auto& [name, boot] : boots) {
+        SCOPED_TRACE(name);
+        World::Reset();
+        SceneManager::ClearRegistry();
+        destroyed = 0;
+        SceneManager::Register("Boot", boot);
+        SceneManager::Register("Menu", [] { World::Get().CreateObject("menu"); });
+        ASSERT_TRUE(SceneManager::LoadSceneNow("Boot"));
+        EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
+        ASSERT_EQ(world().objects().size(), 1u);
+        EXPECT_EQ(world().objects().front()->name(), "menu");
+        EXPECT_EQ(destroyed, name == std::string("FromTheBuilder") ? 2 : 1);
+    }
+}
+
+TEST_F(WorldTest, LoadSceneNowInsideAFrameWaitsForItsEnd) {
+    struct Loader : Component {
+        bool sawSelfAfterLoad = false;
+        void Update() override {
+            SceneManager::LoadSceneNow("Two");
+            sawSelfAfterLoad = !gameObject().IsDestroyed();
+        }
+    };
+    struct Late : Component {
+        int updates = 0;
+        void Update() override { ++updates; }
+    };
+    SceneManager::Register("One", [] {
+        World::Get().CreateObject("loader").AddComponent<Loader>();
+        World::Get().CreateObject("late").AddComponent<Late>();
+    });
+    SceneManager::Register("Two", [] { World::Get().CreateObject("two"); });
+    ASSERT_TRUE(SceneManager::LoadSceneNow("One"));
+    Ref<Loader> loader = FindObjectOfType<Loader>();
+    Ref<Late> late = FindObjectOfType<Late>();
+    world().RunFrame();
+    EXPECT_FALSE(loader.alive());
+    EXPECT_FALSE(late.alive());
+    EXPECT_NE(world().Find("two"), nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Two");
 }

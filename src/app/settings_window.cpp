@@ -1,0 +1,88 @@
+#include "app/settings_window.h"
+
+#include "app/language_toggle.h"
+#include "app/ui_factory.h"
+#include "platform/time.h"
+#include "platform/ui/slider.h"
+#include "platform/world.h"
+#include "shell/localized_text.h"
+#include "shell/sound_global_volume.h"
+#include "shell/sounds_play.h"
+
+namespace app {
+
+using namespace platform;
+
+void SettingsWindow::Open() {
+    if (!window.alive() || IsOpen()) return;
+    _timeScaleBefore = Time::timeScale();
+    Time::SetTimeScale(0.0f);
+    if (boardInput.alive()) boardInput->SetEnabled(false);
+    window->SetActive(true);
+}
+
+void SettingsWindow::Close() {
+    if (!IsOpen()) return;
+    window->SetActive(false);
+    if (boardInput.alive()) boardInput->SetEnabled(true);
+    Time::SetTimeScale(_timeScaleBefore);
+}
+
+void SettingsWindow::OnDestroy() {
+    // Leaving the scene with the window open must not leave the next one paused.
+    if (IsOpen()) Time::SetTimeScale(_timeScaleBefore);
+}
+
+namespace {
+
+UIText& Caption(GameObject& parent, const std::string& name, const std::string& translationName, float y) {
+    UIText& t = MakeLabel(parent, name, "", UIAnchor::Center, {-120, y}, {160, 40}, 24, palette::kTextDark);
+    t.shadow = false;
+    t.bestFit = true;
+    t.wrap = false;
+    t.alignment = TextAlign::MiddleLeft;
+    shell::LocalizedText::Set(t, translationName);
+    return t;
+}
+
+}  // namespace
+
+SettingsWindow& BuildSettingsWindow(shell::SoundsPlay& sounds, Component* boardInput) {
+    GameObject& canvas = MakeCanvas("SettingsCanvas", 20);
+    auto& settings = canvas.AddComponent<SettingsWindow>();
+    settings.boardInput = boardInput;
+
+    GameObject& window = MakeRect(canvas, "SettingsWindow", UIAnchor::Stretch, {}, {});
+    window.AddComponent<UIImage>().color = {0.03f, 0.02f, 0.12f, 0.62f};  // keeps taps off the board
+    settings.window = &window;
+
+    MakePanel(window, "Panel", UIAnchor::Center, {0, -10}, {440, 470});
+    auto& title = MakeLabel(window, "Title", "", UIAnchor::Center, {0, -190}, {400, 56}, 40, palette::kAccent);
+    title.outline = true;
+    title.outlineColor = Color::Rgb(150, 70, 20);
+    shell::LocalizedText::Set(title, "Settings");
+
+    auto& volumes = window.AddComponent<shell::SoundGlobalVolume>();
+    volumes._soundsPlay = &sounds;
+    Caption(window, "MusicCaption", "Music", -110);
+    Slider& music = MakeSlider(window, "MusicSlider", UIAnchor::Center, {95, -110}, {210, 26});
+    Caption(window, "SoundsCaption", "Sounds", -40);
+    Slider& effects = MakeSlider(window, "SoundsSlider", UIAnchor::Center, {95, -40}, {210, 26});
+    volumes._musics = &music;
+    volumes._sounds = &effects;
+    music.onValueChanged.Add(&volumes, &shell::SoundGlobalVolume::UpdateVolue);
+    effects.onValueChanged.Add(&volumes, &shell::SoundGlobalVolume::UpdateVolue);
+
+    Caption(window, "LanguageCaption", "Language", 30);
+    auto& language = MakeButton(window, "LanguageButton", "", UIAnchor::Center, {95, 30}, {210, 56});
+    AttachLanguageToggle(language);
+
+    auto& back = MakeButton(window, "BackButton", "", UIAnchor::Center, {0, 140}, {260, 80});
+    shell::LocalizedText::Set(*back.gameObject().FindChild("Label")->GetComponent<UIText>(), "Back");
+    back.onClick.Add(&settings, &SettingsWindow::Close);
+
+    window.SetActive(false);
+    return settings;
+}
+
+}  // namespace app
