@@ -27,8 +27,9 @@ void BubbleSpriteAnimation::Update() {
         ++_indexSec;
         return;
     }
-    _isPlaying = false;
+    // The end is announced first; the sequence stops after it, whatever its listeners did.
     OnEndAnimation.Invoke();
+    _isPlaying = false;
 }
 
 void BubbleSpriteAnimation::Show(const platform::SpriteRef& sprite) {

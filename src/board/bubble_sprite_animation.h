@@ -11,10 +11,13 @@
 
 namespace bubbles {
 
+// The end event's type: a callback without arguments or result.
+using AnimationState = platform::Event;
+
 class BubbleSpriteAnimation : public platform::Component {
   public:
     // Raised once the last sprite has been shown for a full frame interval.
-    platform::Event OnEndAnimation;
+    AnimationState OnEndAnimation;
     float FPS = 12.0f;
     float _timeCurr = 0.0f;
     float _timeSkip = 1.0f / 12.0f;

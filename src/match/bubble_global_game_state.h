@@ -6,12 +6,15 @@
 
 namespace bubbles {
 
+// The end-of-match event's type: a callback without arguments or result.
+using GameState = platform::Event;
+
 class BubbleGlobalGameState : public platform::Component {
   public:
     static inline platform::Ref<BubbleGlobalGameState> Instance;
 
     // Raised on every SetEndGame, in subscription order.
-    platform::Event OnEndGame;
+    GameState OnEndGame;
 
     void Awake() override;
 

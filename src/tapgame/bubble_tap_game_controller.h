@@ -11,6 +11,9 @@
 
 namespace bubbles {
 
+// The pop events' type: a callback without arguments or result.
+using DestroyEvent = platform::Event;
+
 class BubbleTapGameController : public platform::Component {
   public:
     static inline platform::Ref<BubbleTapGameController> instance;
@@ -18,9 +21,9 @@ class BubbleTapGameController : public platform::Component {
     ::bubbles::TypeMoveGroup TypeMoveGroup = ::bubbles::TypeMoveGroup::Upper;
     ::bubbles::TypeRepositions TypeRepositions = ::bubbles::TypeRepositions::All;
     // Raised on every popping tap, this one first; SelectedBubbles holds the group being popped.
-    platform::Event OnAddScore;
+    DestroyEvent OnAddScore;
     // Raised second on every popping tap.
-    platform::Event OnDestroy;
+    DestroyEvent OnDestroy;
     // Replaced by the settings' NeedSelectBubble when the scene starts.
     int minCountInGroup = 2;
     // True from a popping tap until its resolution has started; taps are ignored meanwhile.
