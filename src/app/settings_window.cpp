@@ -2,12 +2,13 @@
 
 #include "app/language_toggle.h"
 #include "app/ui_factory.h"
-#include "platform/time.h"
+#include "match/bubble_game_time.h"
 #include "platform/ui/slider.h"
 #include "platform/world.h"
 #include "shell/localized_text.h"
 #include "shell/sound_global_volume.h"
 #include "shell/sounds_play.h"
+#include "tapgame/tapgame_scene.h"
 
 namespace app {
 
@@ -15,8 +16,9 @@ using namespace platform;
 
 void SettingsWindow::Open() {
     if (!window.alive() || IsOpen()) return;
-    _timeScaleBefore = Time::timeScale();
-    Time::SetTimeScale(0.0f);
+    // The clock's own stop and resume; a game without a time limit has no countdown to hold.
+    _clockStopped = clock.alive() && !clock->IsUnlimitTime && !bubbles::TapMatchEnded();
+    if (_clockStopped) clock->StopTime();
     if (boardInput.alive()) boardInput->SetEnabled(false);
     window->SetActive(true);
 }
@@ -25,12 +27,9 @@ void SettingsWindow::Close() {
     if (!IsOpen()) return;
     window->SetActive(false);
     if (boardInput.alive()) boardInput->SetEnabled(true);
-    Time::SetTimeScale(_timeScaleBefore);
-}
-
-void SettingsWindow::OnDestroy() {
-    // Leaving the scene with the window open must not leave the next one paused.
-    if (IsOpen()) Time::SetTimeScale(_timeScaleBefore);
+    // A match that ended meanwhile (no move left) keeps its clock stopped.
+    if (_clockStopped && clock.alive() && !bubbles::TapMatchEnded()) clock->ContinueTime();
+    _clockStopped = false;
 }
 
 namespace {
@@ -47,10 +46,11 @@ UIText& Caption(GameObject& parent, const std::string& name, const std::string& 
 
 }  // namespace
 
-SettingsWindow& BuildSettingsWindow(shell::SoundsPlay& sounds, Component* boardInput) {
+SettingsWindow& BuildSettingsWindow(shell::SoundsPlay& sounds, Component* boardInput, bubbles::BubbleGameTime* clock) {
     GameObject& canvas = MakeCanvas("SettingsCanvas", 20);
     auto& settings = canvas.AddComponent<SettingsWindow>();
     settings.boardInput = boardInput;
+    settings.clock = clock;
 
     GameObject& window = MakeRect(canvas, "SettingsWindow", UIAnchor::Stretch, {}, {});
     window.AddComponent<UIImage>().color = {0.03f, 0.02f, 0.12f, 0.62f};  // keeps taps off the board

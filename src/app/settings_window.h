@@ -1,9 +1,12 @@
 #pragma once
-// The in-game settings window: music and sound volumes, the language, and back to the game. The game
-// pauses while it is open.
+// The in-game settings window: music and sound volumes, the language, and back to the game. The match
+// clock stops and the board takes no taps while it is open; sound keeps playing so the sliders are heard.
 #include "platform/game_object.h"
 #include "platform/ref.h"
 
+namespace bubbles {
+class BubbleGameTime;
+}
 namespace shell {
 class SoundsPlay;
 }
@@ -15,17 +18,18 @@ public:
     platform::Ref<platform::GameObject> window;
     // Board input that must not see taps meant for the window.
     platform::Ref<platform::Component> boardInput;
+    platform::Ref<bubbles::BubbleGameTime> clock;
 
     void Open();
     void Close();
-    void OnDestroy() override;
     bool IsOpen() const { return window.alive() && window->activeSelf(); }
 
 private:
-    float _timeScaleBefore = 1.0f;
+    bool _clockStopped = false;
 };
 
 // Builds the window (hidden) on its own canvas, and returns the component that opens it.
-SettingsWindow& BuildSettingsWindow(shell::SoundsPlay& sounds, platform::Component* boardInput);
+SettingsWindow& BuildSettingsWindow(shell::SoundsPlay& sounds, platform::Component* boardInput,
+                                    bubbles::BubbleGameTime* clock);
 
 }  // namespace app

@@ -143,7 +143,7 @@ void BuildTapScene(bubbles::TypeMoveGroup defaultMode) {
     const bubbles::TapGameScene scene = bubbles::BuildTapGameBoard(options);
 
     SettingsWindow& settings =
-        BuildSettingsWindow(*shellRoot.GetComponent<shell::SoundsPlay>(), scene.tapSystem.get());
+        BuildSettingsWindow(*shellRoot.GetComponent<shell::SoundsPlay>(), scene.tapSystem.get(), scene.clock.get());
     GameObject& hud = MakeCanvas("Hud", 0);
     BuildHud(scene, hud, settings);
     MakeCanvas("ScorePopups", 5).AddComponent<ScorePopups>();

@@ -99,3 +99,23 @@ TEST_F(TapGameSceneTest, PlayAgainStartsAFreshMatch) {
     EXPECT_FALSE(bubbles::TapMatchEnded());
     EXPECT_EQ(SceneManager::GetActiveScene().name, "TapGame");
 }
+
+TEST_F(TapGameSceneTest, SettingsHoldTheClockAndTheBoardUntilClosed) {
+    Start("TapGame", "0:0=0;0:1=0;1:0=3;1:1=3;");
+    ASSERT_EQ(TextOf("TimeText"), "1:00");
+    Input::InjectClick({270.0f, 60.0f});  // the top bar's settings button
+    World::Get().RunFrames(3);
+    ASSERT_NE(World::Get().Find("SettingsWindow"), nullptr);
+    World::Get().RunFrames(180);
+    EXPECT_EQ(TextOf("TimeText"), "1:00");
+    ASSERT_TRUE(bubbles::TapCellThroughInput(0, 0));
+    World::Get().RunFrames(3);
+    EXPECT_TRUE(bubbles::BubbleGlobalContainer::Instance->SelectedBubbles.empty());
+
+    Input::InjectClick({270.0f, 620.0f});  // back to the game
+    World::Get().RunFrames(3);
+    EXPECT_EQ(World::Get().Find("SettingsWindow"), nullptr);
+    EXPECT_EQ(TextOf("TimeText"), "0:59");
+    Tap(0, 0);
+    EXPECT_EQ(bubbles::BubbleGlobalContainer::Instance->SelectedBubbles.size(), 2u);
+}
