@@ -21,10 +21,7 @@ public:
         Subscription s;
         s.target = target;
         s.key = KeyOf(method);
-        if constexpr (std::is_base_of_v<Component, C>) {
-            // A destroyed subscriber is skipped rather than called through a dangling pointer.
-            s.life = Ref<C>(target).Life();
-        }
+        s.life = LifeOf(target);
         s.call = [target, method] { (target->*method)(); };
         subs_.push_back(std::move(s));
     }
@@ -41,13 +38,19 @@ public:
         }
     }
 
-    // Free callbacks, identified by an owner pointer and a name.
-    void Add(const void* owner, std::string name, std::function<void()> fn) {
+    // Free callbacks, identified by an owner pointer and a name. An owner that is a scene object or
+    // component is skipped once it is gone, as a callback usually captures it.
+    template <class O>
+    void Add(const O* owner, std::string name, std::function<void()> fn) {
         Subscription s;
         s.target = owner;
         s.key = "fn:" + name;
+        s.life = LifeOf(owner);
         s.call = std::move(fn);
         subs_.push_back(std::move(s));
+    }
+    void Add(std::nullptr_t, std::string name, std::function<void()> fn) {
+        Add(static_cast<const void*>(nullptr), std::move(name), std::move(fn));
     }
     void Remove(const void* owner, const std::string& name) {
         const std::string key = "fn:" + name;
@@ -81,6 +84,15 @@ private:
         std::shared_ptr<LifeToken> life;
         std::function<void()> call;
     };
+
+    // A destroyed subscriber is skipped rather than called through a dangling pointer.
+    template <class T>
+    static std::shared_ptr<LifeToken> LifeOf(const T* target) {
+        if constexpr (requires { target->LifeTokenOf(); }) {
+            if (target) return target->LifeTokenOf();
+        }
+        return nullptr;
+    }
 
     template <class M>
     static std::string KeyOf(M method) {

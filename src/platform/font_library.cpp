@@ -21,8 +21,9 @@ struct Library {
 };
 
 Library& Lib() {
-    static Library lib;
-    return lib;
+    // Never destroyed: the open fonts stay reachable until Shutdown, instead of leaking at exit.
+    static Library* lib = new Library;
+    return *lib;
 }
 
 bool EnsureTtf(Library& lib) {

@@ -22,7 +22,8 @@ public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
-    virtual ~Component() = default;
+    // Handles read gone even when a component is freed without the removal pass (world reset).
+    virtual ~Component() { life_->alive = false; }
 
     // When the component is created (after its whole template is built), or when its object first
     // becomes active.

@@ -1,6 +1,7 @@
 #include "platform/scene_manager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/log.h"
 #include "platform/world.h"
@@ -16,6 +17,8 @@ std::vector<Entry>& Registry() {
     return r;
 }
 SceneInfo active;
+bool activating = false;
+int queuedIndex = -1;
 std::vector<std::shared_ptr<AsyncOperation>> asyncOps;
 
 int IndexOf(const std::string& name) {
@@ -63,14 +66,29 @@ SceneInfo SceneManager::GetSceneByBuildIndex(int index) {
 }
 
 void SceneManager::Activate(int index) {
+    // A load asked for while a scene is unloaded or built (from a builder, Awake or OnDestroy) follows
+    // this one; running it nested would free objects the outer pass is still walking.
+    if (activating) {
+        queuedIndex = index;
+        return;
+    }
+    activating = true;
+    struct Done {
+        ~Done() {
+            activating = false;
+            queuedIndex = -1;
+        }
+    } done;
     World& w = World::Get();
-    w.UnloadSceneObjects();
-    active = {Registry()[index].name, index};
-    w.BeginSceneBuild();
-    // A copy: a builder may register scenes.
-    SceneBuilder builder = Registry()[index].builder;
-    if (builder) builder();
-    w.EndSceneBuild();
+    for (int next = index; next >= 0; next = std::exchange(queuedIndex, -1)) {
+        w.UnloadSceneObjects();
+        active = {Registry()[next].name, next};
+        w.BeginSceneBuild();
+        // A copy: a builder may register scenes.
+        SceneBuilder builder = Registry()[next].builder;
+        if (builder) builder();
+        w.EndSceneBuild();
+    }
 }
 
 bool SceneManager::LoadScene(int buildIndex) {
@@ -103,6 +121,8 @@ bool SceneManager::LoadSceneNow(const std::string& name) {
         return false;
     }
     EnsureTicker();
+    // Inside a frame the objects being updated must survive it, so the change waits for its end.
+    if (World::Get().phase() != FramePhase::Idle) return LoadScene(index);
     Activate(index);
     return true;
 }

@@ -45,7 +45,7 @@ public:
     static bool LoadScene(int buildIndex);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
-    // Loads at once, outside the frame (start-up, tests).
+    // Loads at once outside a frame (start-up, tests); inside one it waits for the frame's end like LoadScene.
     static bool LoadSceneNow(const std::string& name);
 
     static SceneInfo GetActiveScene();

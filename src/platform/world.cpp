@@ -42,10 +42,15 @@ void World::Reset() {
     World& w = Get();
     for (auto& r : w.routines_) r->stopped = true;
     w.PurgeStoppedRoutines();
-    // Removal order: every object, OnDestroy included, so singletons let go of their handles.
-    for (auto& o : w.objects_)
-        if (!o->parent_) w.Destroy(o.get());
-    w.RemoveDestroyed();
+    // Removal order: every object, OnDestroy included, so singletons let go of their handles. OnDestroy
+    // may create objects and start routines on them; a few passes take those too.
+    for (int pass = 0; pass < 4 && !w.objects_.empty(); ++pass) {
+        for (auto& o : w.objects_)
+            if (!o->parent_) w.Destroy(o.get());
+        w.RemoveDestroyed();
+    }
+    for (auto& r : w.routines_) r->stopped = true;
+    w.PurgeStoppedRoutines();
     w.objects_.clear();
     w.components_.clear();
     w.pendingAwake_.clear();
@@ -80,6 +85,13 @@ GameObject& World::Instantiate(const Template& tmpl, Vec2 position, GameObject* 
 void World::CollectDestroyTree(GameObject* object, std::vector<GameObject*>& out) {
     out.push_back(object);
     for (auto* c : object->children_) CollectDestroyTree(c, out);
+}
+
+void World::CollectActiveTree(GameObject* object, std::vector<GameObject*>& out) {
+    out.push_back(object);
+    // An inactive child keeps its whole subtree inactive, whatever the flags below it say.
+    for (auto* c : object->children_)
+        if (c->activeSelf_) CollectActiveTree(c, out);
 }
 
 void World::Destroy(GameObject* object) {
@@ -169,9 +181,8 @@ void World::EndDeferAwake() {
 void World::OnActiveChanged(GameObject* object, bool nowActive) {
     if (deferAwake_ > 0) return;
     std::vector<GameObject*> tree;
-    CollectDestroyTree(object, tree);
+    CollectActiveTree(object, tree);
     for (auto* o : tree) {
-        if (o != object && !o->activeSelf_) continue;  // its subtree keeps its own state
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
             if (c->destroyRequested_) continue;
@@ -294,9 +305,16 @@ void World::RemoveDestroyed() {
             list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
         }
         for (auto* o : objects) {
-            if (o->parent_ && !o->parent_->destroyRequested_) {
+            // A parent that goes in a later pass (destroyed from OnDestroy) must not keep a freed child.
+            if (o->parent_ && o->parent_->life_->alive) {
                 auto& siblings = o->parent_->children_;
                 siblings.erase(std::remove(siblings.begin(), siblings.end(), o), siblings.end());
+            }
+            // Children attached after the mark go in the next pass, no longer pointing at this object.
+            for (auto* child : o->children_) {
+                if (!child->life_->alive) continue;
+                child->parent_ = nullptr;
+                Destroy(child);
             }
         }
         PurgeStoppedRoutines();

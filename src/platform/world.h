@@ -112,6 +112,8 @@ private:
     void RemoveObject(GameObject* object);
     void AwakeComponent(Component* c);
     void CollectDestroyTree(GameObject* object, std::vector<GameObject*>& out);
+    // The object and the descendants whose activity follows it.
+    void CollectActiveTree(GameObject* object, std::vector<GameObject*>& out);
     void PurgeStoppedRoutines();
 
     std::vector<std::unique_ptr<GameObject>> objects_;

@@ -188,9 +188,10 @@ TEST_F(SoundsTest, AnUnknownNameLogsTheErrorAndChangesNothing) {
         const char* what;
         void (SoundsManager::*call)(const std::string&);
     };
-    for (const Case& c : {Case{"PlaySound", &SoundsManager::PlaySound},
-                          Case{"PlaySoundBackGround", &SoundsManager::PlaySoundBackGround},
-                          Case{"StopSound", &SoundsManager::StopSound}}) {
+    const Case cases[] = {{"PlaySound", &SoundsManager::PlaySound},
+                          {"PlaySoundBackGround", &SoundsManager::PlaySoundBackGround},
+                          {"StopSound", &SoundsManager::StopSound}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int before = CountLines(LogLevel::Error, expected);
         (manager->*c.call)("missing");
