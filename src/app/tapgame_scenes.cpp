@@ -1,6 +1,7 @@
 #include "app/tapgame_scenes.h"
 
 #include "app/art/art_catalogue.h"
+#include "app/clock_warning.h"
 #include "app/tap_list.h"
 #include "app/launch_options.h"
 #include "app/score_popups.h"
@@ -53,7 +54,11 @@ void BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWi
     auto& timeText = MakeLabel(canvas, "TimeText", "", UIAnchor::TopLeft, {100, 44}, {150, 44}, 36, palette::kTextDark);
     timeText.alignment = TextAlign::MiddleLeft;
     timeText.shadow = false;
+    // Beats around its left middle, away from the settings button.
+    timeText.GetComponent<UIRect>()->pivot = {0.0f, 0.5f};
+    timeText.GetComponent<UIRect>()->anchoredPosition = {100, 66};
     scene.clock->TimeOutPut = &timeText;
+    canvas.AddComponent<ClockWarning>().clock = scene.clock;
 
     MakeImage(canvas, "ScoreIcon", "icon_star", UIAnchor::TopRight, {-28, 22}, {64, 64});
     auto& scoreCaption = MakeLabel(canvas, "ScoreCaption", "", UIAnchor::TopRight, {-100, 22}, {170, 24}, 18,
@@ -67,7 +72,7 @@ void BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWi
     scoreText.shadow = false;
     scene.score->OutText = &scoreText;
 
-    auto& settingsButton = MakeButton(canvas, "SettingsButton", "", UIAnchor::Top, {0, 34}, {150, 52});
+    auto& settingsButton = MakeButton(canvas, "SettingsButton", "", UIAnchor::Top, {0, 34}, {132, 52});
     auto* label = settingsButton.gameObject().FindChild("Label")->GetComponent<UIText>();
     label->fontSize = 18;
     label->bestFit = true;
