@@ -35,12 +35,10 @@ void SettingsWindow::Close() {
 namespace {
 
 UIText& Caption(GameObject& parent, const std::string& name, const std::string& translationName, float y) {
-    UIText& t = MakeLabel(parent, name, "", UIAnchor::Center, {-120, y}, {160, 40}, 24, palette::kTextDark);
-    t.shadow = false;
+    UIText& t = MakeCaption(parent, name, translationName, UIAnchor::Center, {-120, y}, {160, 40}, 24,
+                            TextAlign::MiddleLeft);
     t.bestFit = true;
     t.wrap = false;
-    t.alignment = TextAlign::MiddleLeft;
-    shell::LocalizedText::Set(t, translationName);
     return t;
 }
 

@@ -46,11 +46,7 @@ void BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWi
     MakePanel(canvas, "TopBar", UIAnchor::Top, {0, 10}, {516, 92});
 
     MakeImage(canvas, "ClockIcon", "icon_clock", UIAnchor::TopLeft, {28, 22}, {64, 64});
-    auto& timeCaption = MakeLabel(canvas, "TimeCaption", "", UIAnchor::TopLeft, {100, 22}, {150, 24}, 18,
-                                  palette::kTextDark);
-    timeCaption.shadow = false;
-    timeCaption.alignment = TextAlign::MiddleLeft;
-    Localized(timeCaption, "Time");
+    MakeCaption(canvas, "TimeCaption", "Time", UIAnchor::TopLeft, {100, 22}, {150, 24}, 18, TextAlign::MiddleLeft);
     auto& timeText = MakeLabel(canvas, "TimeText", "", UIAnchor::TopLeft, {100, 44}, {150, 44}, 36, palette::kTextDark);
     timeText.alignment = TextAlign::MiddleLeft;
     timeText.shadow = false;
@@ -61,11 +57,7 @@ void BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWi
     canvas.AddComponent<ClockWarning>().clock = scene.clock;
 
     MakeImage(canvas, "ScoreIcon", "icon_star", UIAnchor::TopRight, {-28, 22}, {64, 64});
-    auto& scoreCaption = MakeLabel(canvas, "ScoreCaption", "", UIAnchor::TopRight, {-100, 22}, {170, 24}, 18,
-                                   palette::kTextDark);
-    scoreCaption.shadow = false;
-    scoreCaption.alignment = TextAlign::MiddleRight;
-    Localized(scoreCaption, "Score");
+    MakeCaption(canvas, "ScoreCaption", "Score", UIAnchor::TopRight, {-100, 22}, {170, 24}, 18, TextAlign::MiddleRight);
     auto& scoreText = MakeLabel(canvas, "ScoreText", "0", UIAnchor::TopRight, {-100, 44}, {170, 44}, 36,
                                 palette::kTextDark);
     scoreText.alignment = TextAlign::MiddleRight;
@@ -100,9 +92,7 @@ void BuildEndWindow(const bubbles::TapGameScene& scene) {
     title.outline = true;
     title.outlineColor = Color::Rgb(150, 70, 20);
     Localized(title, "Game Over");
-    auto& caption = MakeLabel(window, "YourScore", "", UIAnchor::Center, {0, -95}, {400, 36}, 24, palette::kTextDark);
-    caption.shadow = false;
-    Localized(caption, "Your score");
+    MakeCaption(window, "YourScore", "Your score", UIAnchor::Center, {0, -95}, {400, 36}, 24);
     auto& digits = MakeLabel(window, "ScoreDigits", "00000000", UIAnchor::Center, {0, -40}, {400, 64}, 52,
                              palette::kTextDark);
     digits.shadow = false;

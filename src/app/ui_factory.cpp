@@ -3,6 +3,7 @@
 #include "app/art/art_catalogue.h"
 #include "platform/ui/ui_factory.h"
 #include "platform/world.h"
+#include "shell/localized_text.h"
 
 namespace app {
 
@@ -21,6 +22,15 @@ UIText& MakeLabel(GameObject& parent, const std::string& name, const std::string
     t.bold = true;
     t.shadow = true;
     t.shadowColor = palette::kShadow;
+    return t;
+}
+
+UIText& MakeCaption(GameObject& parent, const std::string& name, const std::string& translationName, UIAnchor anchor,
+                    Vec2 position, Vec2 size, int fontSize, TextAlign alignment) {
+    UIText& t = MakeLabel(parent, name, "", anchor, position, size, fontSize, palette::kTextDark);
+    t.shadow = false;
+    t.alignment = alignment;
+    shell::LocalizedText::Set(t, translationName);
     return t;
 }
 

@@ -29,6 +29,10 @@ platform::UIText& MakeLabel(platform::GameObject& parent, const std::string& nam
                             platform::Color color = palette::kText);
 platform::UIImage& MakeImage(platform::GameObject& parent, const std::string& name, const std::string& spriteName,
                              platform::UIAnchor anchor, platform::Vec2 position, platform::Vec2 size);
+// A dark label for panels, showing a translation name in the current language.
+platform::UIText& MakeCaption(platform::GameObject& parent, const std::string& name, const std::string& translationName,
+                              platform::UIAnchor anchor, platform::Vec2 position, platform::Vec2 size, int fontSize,
+                              platform::TextAlign alignment = platform::TextAlign::MiddleCenter);
 // A nine-sliced window panel.
 platform::UIImage& MakePanel(platform::GameObject& parent, const std::string& name, platform::UIAnchor anchor,
                              platform::Vec2 position, platform::Vec2 size);
