@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/screen.h"
 #include "world_fixture.h"
 
@@ -13,6 +15,10 @@ struct ViewCase {
     Vec2 cameraPosition;
     float orthographicSize;
 };
+// Readable test names in the runner's listing.
+[[maybe_unused]] void PrintTo(const ViewCase& c, std::ostream* os) {
+    *os << "at " << c.cameraPosition.x << "," << c.cameraPosition.y << " size " << c.orthographicSize;
+}
 
 class CameraMapping : public WorldTest, public ::testing::WithParamInterface<ViewCase> {};
 

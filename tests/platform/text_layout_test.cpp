@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -19,6 +21,10 @@ struct WrapCase {
     float maxWidth;
     std::vector<std::string> lines;
 };
+// Readable test names in the runner's listing.
+[[maybe_unused]] void PrintTo(const WrapCase& c, std::ostream* os) {
+    *os << "\"" << c.text << "\" in " << c.maxWidth;
+}
 
 std::vector<std::string> Texts(const std::vector<TextLine>& lines) {
     std::vector<std::string> out;

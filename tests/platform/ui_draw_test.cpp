@@ -1,6 +1,8 @@
 // UI layout and drawing, checked on the headless frame.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "platform/camera.h"
@@ -37,6 +39,10 @@ struct LayoutCase {
     Vec2 size;
     Rect expected;
 };
+// Readable test names in the runner's listing.
+[[maybe_unused]] void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Layout : public RenderTest, public ::testing::WithParamInterface<LayoutCase> {};
 

@@ -1,6 +1,8 @@
 // Pointer routing, controls and text entry, driven by injected input.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <string>
 
@@ -64,6 +66,10 @@ struct ClickCase {
     Vec2 release;
     int clicks;
 };
+// Readable test names in the runner's listing.
+[[maybe_unused]] void PrintTo(const ClickCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ButtonClicks : public RenderTest, public ::testing::WithParamInterface<ClickCase> {};
 
@@ -134,6 +140,10 @@ struct StackCase {
     // Builds the overlapping elements and returns which button should get the click (null: none).
     std::function<Button*(World&, Button*& other)> build;
 };
+// Readable test names in the runner's listing.
+[[maybe_unused]] void PrintTo(const StackCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TopmostWins : public RenderTest, public ::testing::WithParamInterface<StackCase> {};
 
@@ -351,6 +361,10 @@ struct TypingCase {
     std::string text;
     std::string shown;
 };
+// Readable test names in the runner's listing.
+[[maybe_unused]] void PrintTo(const TypingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class InputFieldTyping : public RenderTest, public ::testing::WithParamInterface<TypingCase> {
   protected:

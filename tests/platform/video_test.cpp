@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdlib>
 #include <optional>
 #include <set>
@@ -83,6 +85,10 @@ struct OrderCase {
     int blueOrder;
     bool redOnTop;
 };
+// Readable test names in the runner's listing.
+[[maybe_unused]] void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << "red " << c.redOrder << ", blue " << c.blueOrder;
+}
 
 class SortingOrder : public RenderTest, public ::testing::WithParamInterface<OrderCase> {};
 
