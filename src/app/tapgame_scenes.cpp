@@ -145,7 +145,8 @@ void BuildTapScene(bubbles::TypeMoveGroup defaultMode) {
     BuildEndWindow(scene);
     shellRoot.GetComponent<shell::SoundButton>()->FindButtons();
 
-    if (o.taps || !o.autoplay.empty() || o.printState) {
+    // Headless runs always end with the match; windows stay for the player to start again.
+    if (o.headless || o.taps || !o.autoplay.empty() || o.printState) {
         auto& driver = w.CreateObject("ScriptDriver").AddComponent<TapGameScriptDriver>();
         if (o.taps) driver.SetTaps(ParseTapList(*o.taps).cells);
         if (!o.autoplay.empty()) driver.SetAutoplay(o.autoplay == "best");
