@@ -59,12 +59,4 @@ BENCHMARK(BM_TapGameFrame)
     ->Args({1, 1})
     ->Unit(benchmark::kMicrosecond);
 
-// The world is cleared before the process exits, so no scene object outlives the engine's statics.
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    platform::World::Reset();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -91,12 +91,4 @@ BENCHMARK(BM_GetBestPossibleTurn_FullScan)->Apply(Boards);
 BENCHMARK(BM_GroupSearch_Indexed)->Apply(SearchBoards);
 BENCHMARK(BM_GroupSearch_FullScan)->Apply(SearchBoards);
 
-// The world is cleared before the process exits, so no scene object outlives the engine's statics.
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    platform::World::Reset();
-    return 0;
-}
+BENCHMARK_MAIN();
