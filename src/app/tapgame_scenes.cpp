@@ -16,6 +16,7 @@
 #include "platform/scene_manager.h"
 #include "platform/sprite_renderer.h"
 #include "platform/world.h"
+#include "shell/easy_translator.h"
 #include "shell/language_changer.h"
 #include "shell/localized_text.h"
 #include "shell/set_defaultl_language.h"
@@ -97,7 +98,15 @@ void BuildEndWindow(const bubbles::TapGameScene& scene) {
                              palette::kTextDark);
     digits.shadow = false;
     scene.endMessage->textScore = &digits;
-    MakeImage(window, "Stars", "icon_star", UIAnchor::Center, {0, 40}, {80, 80});
+    MakeImage(window, "Stars", "icon_star", UIAnchor::Center, {0, 22}, {60, 60});
+    // This line carries its own two texts (the per-text translator), the rest use translation names.
+    UIText& praise = MakeLabel(window, "Praise", "Well played!", UIAnchor::Center, {0, 70}, {400, 30}, 22,
+                               palette::kTextDark);
+    praise.shadow = false;
+    auto& translator = praise.gameObject().AddComponent<shell::EasyTranslator>();
+    translator.EN = "Well played!";
+    translator.GER = "Gut gespielt!";
+    translator._Upper = true;
 
     auto& again = MakeButton(window, "PlayAgain", "", UIAnchor::Center, {0, 130}, {300, 84});
     Localized(*again.gameObject().FindChild("Label")->GetComponent<UIText>(), "Play again");

@@ -60,8 +60,11 @@ Button& MakeButton(GameObject& parent, const std::string& name, const std::strin
     img.SetSliced({40, 40, 40, 40});
     Button& b = o.AddComponent<Button>();
     b.pressedScale = 0.94f;
-    UIText& label = MakeLabel(o, "Label", caption, UIAnchor::Stretch, {}, {}, 30, palette::kText);
+    UIText& label = MakeLabel(o, "Label", caption, UIAnchor::Stretch, {}, {-44, -8}, 30, palette::kText);
     label.upperCase = true;
+    // One line that shrinks to fit: German captions run long.
+    label.wrap = false;
+    label.bestFit = true;
     label.outline = true;
     label.outlineColor = Color::Rgb(120, 60, 10, 160);
     return b;
