@@ -1,7 +1,5 @@
 #include "app/game_app.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,8 +13,6 @@
 #include "app/scene_registry.h"
 #include "platform/audio.h"
 #include "platform/credential_store.h"
-#include "platform/input.h"
-#include "platform/ui/ui_event_system.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -25,6 +21,7 @@
 #include "platform/state_output.h"
 #include "platform/system.h"
 #include "platform/time.h"
+#include "platform/ui/ui_event_system.h"
 #include "platform/video.h"
 #include "platform/world.h"
 
@@ -121,7 +118,7 @@ int RunGame(const std::vector<std::string>& args) {
     platform::Video::Shutdown();
     platform::Prefs::Close();
     platform::CredentialStore::Close();
-    SDL_Quit();
+    platform::Application::ReleaseMediaLibrary();
     return code;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/system.h"
 
+#include <SDL.h>
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -62,5 +64,7 @@ std::string Application::AssetDir() {
     if (const char* dir = std::getenv("BUBBLES_ASSETS"); dir && *dir) return dir;
     return BUBBLES_ASSET_DIR;
 }
+
+void Application::ReleaseMediaLibrary() { SDL_Quit(); }
 
 }  // namespace platform

@@ -10,6 +10,8 @@ class Application {
     static void Quit();
     static bool QuitRequested();
     static void ResetQuit();
+    // Releases the media library once everything built on it (video, audio) is shut down.
+    static void ReleaseMediaLibrary();
     // Opens the address with xdg-open, passed as one argument (no shell). Returns false when it cannot start,
     // and for an empty address, one starting with '-' (xdg-open would read an option) or one with control
     // characters.
