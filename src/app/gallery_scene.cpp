@@ -54,10 +54,13 @@ void AddRow(GameObject& canvas, float& y, const std::string& heading, const std:
     for (const auto& c : cells) {
         MakeImage(canvas, c.sprite, c.sprite, UIAnchor::TopLeft, {x, y}, {cellSize, cellSize});
         if (labelHeight > 0) {
-            auto& l = MakeLabel(canvas, c.sprite + "_label", c.label, UIAnchor::TopLeft, {x - 4, y + cellSize},
-                                {cellSize + 8, labelHeight}, 9);
+            auto& l = MakeLabel(canvas, c.sprite + "_label", c.label, UIAnchor::TopLeft, {x, y + cellSize},
+                                {cellSize, labelHeight}, 9);
             l.shadow = false;
             l.bold = false;
+            l.wrap = false;
+            l.bestFit = true;
+            l.minFontSize = 6;
         }
         x += cellSize + gap;
     }
@@ -93,18 +96,20 @@ void BuildGalleryScene() {
     }
     std::vector<Cell> bombPops;
     for (int i = 0; i < 6; ++i) bombPops.push_back({"bomb_pop_" + std::to_string(i), "bomb_pop_" + std::to_string(i)});
-    AddRow(canvas, y, "Bomb pop", bombPops, 44, 12);
+    AddRow(canvas, y, "Bomb pop", bombPops, 50, 12);
 
     std::vector<Cell> profile;
     for (int i = 0; i < 5; ++i) profile.push_back({"avatar_" + std::to_string(i), "avatar_" + std::to_string(i)});
     for (int i = 0; i < 4; ++i) profile.push_back({"rank_" + std::to_string(i), "rank_" + std::to_string(i)});
     AddRow(canvas, y, "Avatars and rank badges", profile, 54, 12);
 
-    std::vector<Cell> ui;
-    for (const char* n : {"panel", "button", "button_pressed", "input_field", "slider_track", "slider_fill",
-                          "slider_knob", "toggle_on", "toggle_off", "icon_clock", "icon_star", "background"})
-        ui.push_back({n, n});
-    AddRow(canvas, y, "Interface", ui, 40, 12);
+    std::vector<Cell> controls, pieces;
+    for (const char* n : {"panel", "button", "button_pressed", "input_field", "slider_track", "slider_fill"})
+        controls.push_back({n, n});
+    for (const char* n : {"slider_knob", "toggle_on", "toggle_off", "icon_clock", "icon_star", "background"})
+        pieces.push_back({n, n});
+    AddRow(canvas, y, "Interface", controls, 60, 12);
+    AddRow(canvas, y, "Interface pieces and background", pieces, 60, 12);
 
     GameObject& tour = w.CreateObject("SoundTour");
     tour.AddComponent<SoundsPlay>();
