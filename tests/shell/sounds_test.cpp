@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -186,15 +187,16 @@ TEST_F(SoundsTest, AnUnknownNameLogsTheErrorAndChangesNothing) {
     manager->PlaySound("bomb");
     struct Case {
         const char* what;
-        void (SoundsManager::*call)(const std::string&);
+        std::function<void(SoundsManager&, const std::string&)> call;
     };
-    const Case cases[] = {{"PlaySound", &SoundsManager::PlaySound},
-                          {"PlaySoundBackGround", &SoundsManager::PlaySoundBackGround},
-                          {"StopSound", &SoundsManager::StopSound}};
+    const std::vector<Case> cases = {
+        {"PlaySound", [](SoundsManager& m, const std::string& n) { m.PlaySound(n); }},
+        {"PlaySoundBackGround", [](SoundsManager& m, const std::string& n) { m.PlaySoundBackGround(n); }},
+        {"StopSound", [](SoundsManager& m, const std::string& n) { m.StopSound(n); }}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int before = CountLines(LogLevel::Error, expected);
-        (manager->*c.call)("missing");
+        c.call(*manager, "missing");
         EXPECT_EQ(CountLines(LogLevel::Error, expected), before + 1);
         EXPECT_EQ(Channels().size(), 1u);
         EXPECT_TRUE(Channels()[0]->isPlaying());
