@@ -3,6 +3,7 @@
 #include "app/language_toggle.h"
 #include "app/ui_factory.h"
 #include "match/bubble_game_time.h"
+#include "platform/input.h"
 #include "platform/ui/slider.h"
 #include "platform/world.h"
 #include "shell/localized_text.h"
@@ -21,6 +22,12 @@ void SettingsWindow::Open() {
     if (_clockStopped) clock->StopTime();
     if (boardInput.alive()) boardInput->SetEnabled(false);
     window->SetActive(true);
+}
+
+void SettingsWindow::Update() {
+    if (!Input::GetKeyDown(KeyCode::Escape) || bubbles::TapMatchEnded()) return;
+    if (IsOpen()) Close();
+    else Open();
 }
 
 void SettingsWindow::Close() {

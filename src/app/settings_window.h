@@ -22,6 +22,8 @@ public:
 
     void Open();
     void Close();
+    // Escape (the phone's back button) opens and closes the window.
+    void Update() override;
     bool IsOpen() const { return window.alive() && window->activeSelf(); }
 
 private:

@@ -118,4 +118,13 @@ TEST_F(TapGameSceneTest, SettingsHoldTheClockAndTheBoardUntilClosed) {
     EXPECT_EQ(TextOf("TimeText"), "0:59");
     Tap(0, 0);
     EXPECT_EQ(bubbles::BubbleGlobalContainer::Instance->SelectedBubbles.size(), 2u);
+
+    // The back key opens and closes it too.
+    for (bool open : {true, false}) {
+        Input::InjectKeyDown(KeyCode::Escape);
+        World::Get().RunFrame();
+        Input::InjectKeyUp(KeyCode::Escape);
+        World::Get().RunFrame();
+        EXPECT_EQ(World::Get().Find("SettingsWindow") != nullptr, open);
+    }
 }
