@@ -4,6 +4,8 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include "temp_dir.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -17,6 +19,8 @@
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/world.h"
+
+using testing_support::ScopedEnv;
 
 namespace {
 
@@ -56,25 +60,6 @@ class UnavailableWarnings {
   private:
     int _count = 0;
     int _id;
-};
-
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : _name(name) {
-        if (const char* old = std::getenv(name)) _old = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (_old)
-            setenv(_name.c_str(), _old->c_str(), 1);
-        else
-            unsetenv(_name.c_str());
-    }
-
-  private:
-    std::string _name;
-    std::optional<std::string> _old;
 };
 
 class AudioWorld : public ::testing::Test {

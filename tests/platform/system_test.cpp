@@ -13,29 +13,11 @@
 
 #include "temp_dir.h"
 
+using testing_support::ScopedEnv;
+
 namespace {
 
 using platform::Application;
-
-// Sets an environment variable for one scope.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : _name(name) {
-        if (const char* old = std::getenv(name)) _old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (_old) {
-            setenv(_name, _old->c_str(), 1);
-        } else {
-            unsetenv(_name);
-        }
-    }
-
-  private:
-    const char* _name;
-    std::optional<std::string> _old;
-};
 
 // A stand-in for xdg-open that writes its argument count and first argument to a file.
 std::string InstallFakeXdgOpen(const testing_support::TempDir& dir, const std::string& out) {

@@ -39,25 +39,35 @@ inline std::string ReadFileBytes(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Sets an environment variable for one scope and puts the old value (or its absence) back.
+class ScopedEnv {
+  public:
+    ScopedEnv(std::string name, const std::string& value) : _name(std::move(name)) {
+        if (const char* old = std::getenv(_name.c_str())) _old = old;
+        setenv(_name.c_str(), value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (_old) {
+            setenv(_name.c_str(), _old->c_str(), 1);
+        } else {
+            unsetenv(_name.c_str());
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    std::string _name;
+    std::optional<std::string> _old;
+};
+
 // Points $XDG_DATA_HOME (and so the default settings folder) somewhere harmless for a test's lifetime.
 class ScopedDataHome {
   public:
-    explicit ScopedDataHome(const std::filesystem::path& dir) {
-        if (const char* old = std::getenv("XDG_DATA_HOME")) _old = old;
-        setenv("XDG_DATA_HOME", dir.c_str(), 1);
-    }
-    ~ScopedDataHome() {
-        if (_old) {
-            setenv("XDG_DATA_HOME", _old->c_str(), 1);
-        } else {
-            unsetenv("XDG_DATA_HOME");
-        }
-    }
-    ScopedDataHome(const ScopedDataHome&) = delete;
-    ScopedDataHome& operator=(const ScopedDataHome&) = delete;
+    explicit ScopedDataHome(const std::filesystem::path& dir) : _env("XDG_DATA_HOME", dir.string()) {}
 
   private:
-    std::optional<std::string> _old;
+    ScopedEnv _env;
 };
 
 }  // namespace testing_support

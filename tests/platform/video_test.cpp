@@ -20,6 +20,8 @@
 #include "render_fixture.h"
 #include "temp_dir.h"
 
+using testing_support::ScopedEnv;
+
 using namespace platform;
 
 namespace {
@@ -59,26 +61,6 @@ SpriteRenderer& MakeSprite(World& w, Rgba colour, Vec2 position, int order) {
     o.SetPosition(position);
     return o.AddComponent<SpriteRenderer>(SolidSprite(100, 100, colour), order);
 }
-
-// Sets an environment variable for one scope.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : _name(name) {
-        if (const char* old = std::getenv(name)) _old = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (_old) {
-            setenv(_name, _old->c_str(), 1);
-        } else {
-            unsetenv(_name);
-        }
-    }
-
-  private:
-    const char* _name;
-    std::optional<std::string> _old;
-};
 
 struct OrderCase {
     int redOrder;
