@@ -9,7 +9,9 @@ using namespace platform;
 namespace {
 struct Mover : Component {
     Vec2 velocity{0.01f, -0.02f};
-    void Update() override { gameObject().SetLocalPosition(gameObject().localPosition() + velocity * Time::deltaTime()); }
+    void Update() override {
+        gameObject().SetLocalPosition(gameObject().localPosition() + velocity * Time::deltaTime());
+    }
 };
 
 struct Spinner : Component {

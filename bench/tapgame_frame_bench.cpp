@@ -2,11 +2,10 @@
 // autoplay on a 12 x 20 board with refill: each settled board gets the best move at once.
 #include <benchmark/benchmark.h>
 
-#include "bench_support.h"
-
 #include <cstdlib>
 #include <string>
 
+#include "bench_support.h"
 #include "board/matrix_static.h"
 #include "platform/log.h"
 #include "platform/prefs.h"

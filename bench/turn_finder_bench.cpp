@@ -2,11 +2,10 @@
 // against the plain full-scan search it replaces (TurnFinderBaseline).
 #include <benchmark/benchmark.h>
 
-#include "bench_support.h"
-
 #include <cstdlib>
 #include <string>
 
+#include "bench_support.h"
 #include "board/bubble_global_container.h"
 #include "board/matrix_static.h"
 #include "board/turn_finder_baseline.h"

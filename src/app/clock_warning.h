@@ -11,13 +11,13 @@ class BubbleGameTime;
 namespace app {
 
 class ClockWarning : public platform::Component {
-public:
+  public:
     platform::Ref<bubbles::BubbleGameTime> clock;
     float warnBelowSec = 10.0f;
 
     void Update() override;
 
-private:
+  private:
     bool _warning = false;
 };
 

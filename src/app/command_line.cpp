@@ -34,7 +34,8 @@ bool OneOf(const std::string& v, std::initializer_list<const char*> allowed) {
 
 std::string UsageText() {
     return "usage: bubbles [--headless] [--scene NAME] [--frames N | --seconds S] [--seed N]\n"
-           "               [--screenshot FILE.png] [--log FILE] [--prefs FILE] [--input FILE] [--print-state]\n"
+           "               [--screenshot FILE.png] [--log FILE] [--prefs FILE] [--input FILE] "
+           "[--print-state]\n"
            "               [--mode upper|left] [--motion all|rows] [--board TEXT] [--taps \"c,r c,r ...\"]\n"
            "               [--refill on|off] [--unlimited-time] [--autoplay best|random]\n";
 }
@@ -49,17 +50,22 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     using Handler = std::function<void(const std::string&)>;
     const std::map<std::string, Handler> withValue = {
         {"--scene", [&](const std::string& v) { o.scene = v; }},
-        {"--frames", [&](const std::string& v) {
+        {"--frames",
+         [&](const std::string& v) {
              long long n = 0;
-             if (!ParseInt(v, n) || n < 1 || n > 100000000) return fail("--frames needs a positive whole number, got '" + v + "'");
+             if (!ParseInt(v, n) || n < 1 || n > 100000000)
+                 return fail("--frames needs a positive whole number, got '" + v + "'");
              o.frames = static_cast<int>(n);
          }},
-        {"--seconds", [&](const std::string& v) {
+        {"--seconds",
+         [&](const std::string& v) {
              float s = 0;
-             if (!ParseFloat(v, s) || s <= 0.0f) return fail("--seconds needs a positive number, got '" + v + "'");
+             if (!ParseFloat(v, s) || s <= 0.0f)
+                 return fail("--seconds needs a positive number, got '" + v + "'");
              o.seconds = s;
          }},
-        {"--seed", [&](const std::string& v) {
+        {"--seed",
+         [&](const std::string& v) {
              long long n = 0;
              if (!ParseInt(v, n) || n < 0) return fail("--seed needs a whole number >= 0, got '" + v + "'");
              o.seed = static_cast<unsigned long long>(n);
@@ -68,22 +74,27 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         {"--log", [&](const std::string& v) { o.logFile = v; }},
         {"--prefs", [&](const std::string& v) { o.prefsFile = v; }},
         {"--input", [&](const std::string& v) { o.inputFile = v; }},
-        {"--mode", [&](const std::string& v) {
+        {"--mode",
+         [&](const std::string& v) {
              if (!OneOf(v, {"upper", "left"})) return fail("--mode must be upper or left, got '" + v + "'");
              o.mode = v;
          }},
-        {"--motion", [&](const std::string& v) {
+        {"--motion",
+         [&](const std::string& v) {
              if (!OneOf(v, {"all", "rows"})) return fail("--motion must be all or rows, got '" + v + "'");
              o.motion = v;
          }},
         {"--board", [&](const std::string& v) { o.board = v; }},
         {"--taps", [&](const std::string& v) { o.taps = v; }},
-        {"--refill", [&](const std::string& v) {
+        {"--refill",
+         [&](const std::string& v) {
              if (!OneOf(v, {"on", "off"})) return fail("--refill must be on or off, got '" + v + "'");
              o.refill = v;
          }},
-        {"--autoplay", [&](const std::string& v) {
-             if (!OneOf(v, {"best", "random"})) return fail("--autoplay must be best or random, got '" + v + "'");
+        {"--autoplay",
+         [&](const std::string& v) {
+             if (!OneOf(v, {"best", "random"}))
+                 return fail("--autoplay must be best or random, got '" + v + "'");
              o.autoplay = v;
          }},
     };
@@ -105,8 +116,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             inlineValue = true;
         }
         if (auto f = flags.find(name); f != flags.end()) {
-            if (inlineValue) fail(name + " takes no value");
-            else f->second();
+            if (inlineValue)
+                fail(name + " takes no value");
+            else
+                f->second();
             continue;
         }
         auto h = withValue.find(name);

@@ -13,7 +13,7 @@ namespace {
 std::string sceneAfterFirst;
 
 class FirstSceneForward : public Component {
-public:
+  public:
     void Start() override { SceneManager::LoadScene(sceneAfterFirst); }
 };
 }  // namespace

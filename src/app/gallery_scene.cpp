@@ -23,10 +23,10 @@ namespace {
 
 // Plays every sound of the catalogue once, one after another.
 class GallerySoundTour : public Component {
-public:
+  public:
     void Start() override { StartRoutine(Tour()); }
 
-private:
+  private:
     Routine Tour() {
         auto* forwarder = GetComponent<SoundsPlay>();
         for (const auto& clip : art::SoundCatalogue::Get().All()) {
@@ -43,10 +43,10 @@ struct Cell {
     std::string label;
 };
 
-void AddRow(GameObject& canvas, float& y, const std::string& heading, const std::vector<Cell>& cells, float cellSize,
-            float labelHeight) {
-    MakeLabel(canvas, heading, heading, UIAnchor::TopLeft, {12, y}, {516, 18}, 14, palette::kAccent).alignment =
-        TextAlign::MiddleLeft;
+void AddRow(GameObject& canvas, float& y, const std::string& heading, const std::vector<Cell>& cells,
+            float cellSize, float labelHeight) {
+    MakeLabel(canvas, heading, heading, UIAnchor::TopLeft, {12, y}, {516, 18}, 14, palette::kAccent)
+        .alignment = TextAlign::MiddleLeft;
     y += 18;
     const float gap = 2.0f;
     const float rowWidth = cells.size() * (cellSize + gap) - gap;
@@ -78,7 +78,8 @@ void BuildGalleryScene() {
 
     GameObject& canvas = MakeCanvas("GalleryCanvas", 0);
     float y = 8.0f;
-    MakeLabel(canvas, "Title", "Bubbles - art gallery", UIAnchor::TopLeft, {0, y}, {540, 34}, 26, palette::kText);
+    MakeLabel(canvas, "Title", "Bubbles - art gallery", UIAnchor::TopLeft, {0, y}, {540, 34}, 26,
+              palette::kText);
     y += 38;
 
     std::vector<Cell> bubbles;
@@ -95,11 +96,13 @@ void BuildGalleryScene() {
         AddRow(canvas, y, art::BubbleSpriteName(k) + ": pop 0-5, figure pop 0-5", pops, 38, 0);
     }
     std::vector<Cell> bombPops;
-    for (int i = 0; i < 6; ++i) bombPops.push_back({"bomb_pop_" + std::to_string(i), "bomb_pop_" + std::to_string(i)});
+    for (int i = 0; i < 6; ++i)
+        bombPops.push_back({"bomb_pop_" + std::to_string(i), "bomb_pop_" + std::to_string(i)});
     AddRow(canvas, y, "Bomb pop", bombPops, 50, 12);
 
     std::vector<Cell> profile;
-    for (int i = 0; i < 5; ++i) profile.push_back({"avatar_" + std::to_string(i), "avatar_" + std::to_string(i)});
+    for (int i = 0; i < 5; ++i)
+        profile.push_back({"avatar_" + std::to_string(i), "avatar_" + std::to_string(i)});
     for (int i = 0; i < 4; ++i) profile.push_back({"rank_" + std::to_string(i), "rank_" + std::to_string(i)});
     AddRow(canvas, y, "Avatars and rank badges", profile, 54, 12);
 

@@ -70,7 +70,8 @@ int RunGame(const std::vector<std::string>& args) {
             return Fail(o.inputFile + ": " + err);
         scriptPlayer = std::make_unique<InputScriptPlayer>(std::move(script));
     }
-    if (!o.logFile.empty() && !platform::SetLogFile(o.logFile)) return Fail("cannot open log file '" + o.logFile + "'");
+    if (!o.logFile.empty() && !platform::SetLogFile(o.logFile))
+        return Fail("cannot open log file '" + o.logFile + "'");
 
     if (!o.prefsFile.empty()) {
         platform::Prefs::Open(o.prefsFile);
@@ -84,8 +85,10 @@ int RunGame(const std::vector<std::string>& args) {
     platform::StateOutput::SetEnabled(o.printState);
     SetLaunchOptions(o);
 
-    if (o.headless) platform::Time::UseFixedFrameTime(1.0f / 60.0f);
-    else platform::Time::UseRealClock();
+    if (o.headless)
+        platform::Time::UseFixedFrameTime(1.0f / 60.0f);
+    else
+        platform::Time::UseRealClock();
 
     platform::VideoOptions video;
     video.headless = o.headless;

@@ -48,7 +48,8 @@ std::string ParseInputScript(const std::string& text, InputScript& out) {
         bool world = false;
         std::streampos afterAction = in.tellg();
         std::string maybeWorld;
-        if (in >> maybeWorld && maybeWorld == "world") world = true;
+        if (in >> maybeWorld && maybeWorld == "world")
+            world = true;
         else {
             in.clear();
             in.seekg(afterAction);
@@ -64,7 +65,7 @@ std::string ParseInputScript(const std::string& text, InputScript& out) {
             lastTime = t + kTapHoldSec;
         } else if (action == "down" || action == "move" || action == "up") {
             if (!ReadFloats(in, 2, v)) return where + action + " needs x y";
-            const PointerAction a = action == "down" ? PointerAction::Down
+            const PointerAction a = action == "down"   ? PointerAction::Down
                                     : action == "move" ? PointerAction::Move
                                                        : PointerAction::Up;
             push(t, a, v[0], v[1]);

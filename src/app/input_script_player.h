@@ -9,12 +9,12 @@
 namespace app {
 
 class InputScriptPlayer : public platform::WorldSystem {
-public:
+  public:
     explicit InputScriptPlayer(InputScript script) : script_(std::move(script)) {}
     void PollInput() override;
     bool Finished() const { return next_ >= script_.events.size(); }
 
-private:
+  private:
     InputScript script_;
     std::size_t next_ = 0;
 };

@@ -14,7 +14,9 @@ void LanguageToggle::Start() {
     shell::LocalizationService::OnLanguageChanged().Add(this, &LanguageToggle::Refresh);
 }
 
-void LanguageToggle::OnDestroy() { shell::LocalizationService::OnLanguageChanged().Remove(this, &LanguageToggle::Refresh); }
+void LanguageToggle::OnDestroy() {
+    shell::LocalizationService::OnLanguageChanged().Remove(this, &LanguageToggle::Refresh);
+}
 
 void LanguageToggle::Toggle() {
     auto& changer = shell::LanguageChanger::Instance;
@@ -28,7 +30,8 @@ void LanguageToggle::Refresh() {
 
 LanguageToggle& AttachLanguageToggle(platform::Button& button) {
     auto& toggle = button.gameObject().AddComponent<LanguageToggle>();
-    if (auto* child = button.gameObject().FindChild("Label")) toggle.label = child->GetComponent<platform::UIText>();
+    if (auto* child = button.gameObject().FindChild("Label"))
+        toggle.label = child->GetComponent<platform::UIText>();
     button.onClick.Add(&toggle, &LanguageToggle::Toggle);
     return toggle;
 }

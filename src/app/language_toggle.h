@@ -9,13 +9,13 @@
 namespace app {
 
 class LanguageToggle : public platform::Component {
-public:
+  public:
     platform::Ref<platform::UIText> label;
     void Start() override;
     void OnDestroy() override;
     void Toggle();
 
-private:
+  private:
     void Refresh();
 };
 

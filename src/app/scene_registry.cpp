@@ -18,9 +18,7 @@ void RegisterScenes() {
 
 std::string DefaultSceneName() { return "TapGame"; }
 
-std::string ValidateSceneOptions(const CommandLine& options) {
-    return ValidateTapGameOptions(options);
-}
+std::string ValidateSceneOptions(const CommandLine& options) { return ValidateTapGameOptions(options); }
 
 void StartFirstScene(const std::string& target) {
     SetSceneAfterFirst(target == "First" ? "" : target);

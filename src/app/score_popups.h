@@ -7,7 +7,7 @@
 namespace app {
 
 class ScorePopups : public platform::Component {
-public:
+  public:
     // Points shown per popped bubble (the tap game's +20).
     int pointsPerBubble = 20;
 
@@ -15,7 +15,7 @@ public:
     void OnDestroy() override;
     void OnPop();
 
-private:
+  private:
     platform::Routine Rise(platform::Ref<platform::GameObject> label);
     bool _subscribed = false;
 };

@@ -26,8 +26,10 @@ void SettingsWindow::Open() {
 
 void SettingsWindow::Update() {
     if (!Input::GetKeyDown(KeyCode::Escape) || bubbles::TapMatchEnded()) return;
-    if (IsOpen()) Close();
-    else Open();
+    if (IsOpen())
+        Close();
+    else
+        Open();
 }
 
 void SettingsWindow::Close() {
@@ -51,7 +53,8 @@ UIText& Caption(GameObject& parent, const std::string& name, const std::string& 
 
 }  // namespace
 
-SettingsWindow& BuildSettingsWindow(shell::SoundsPlay& sounds, Component* boardInput, bubbles::BubbleGameTime* clock) {
+SettingsWindow& BuildSettingsWindow(shell::SoundsPlay& sounds, Component* boardInput,
+                                    bubbles::BubbleGameTime* clock) {
     GameObject& canvas = MakeCanvas("SettingsCanvas", 20);
     auto& settings = canvas.AddComponent<SettingsWindow>();
     settings.boardInput = boardInput;
@@ -62,7 +65,8 @@ SettingsWindow& BuildSettingsWindow(shell::SoundsPlay& sounds, Component* boardI
     settings.window = &window;
 
     MakePanel(window, "Panel", UIAnchor::Center, {0, -10}, {440, 470});
-    auto& title = MakeLabel(window, "Title", "", UIAnchor::Center, {0, -190}, {400, 56}, 40, palette::kAccent);
+    auto& title =
+        MakeLabel(window, "Title", "", UIAnchor::Center, {0, -190}, {400, 56}, 40, palette::kAccent);
     title.outline = true;
     title.outlineColor = Color::Rgb(150, 70, 20);
     shell::LocalizedText::Set(title, "Settings");

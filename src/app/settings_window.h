@@ -14,7 +14,7 @@ class SoundsPlay;
 namespace app {
 
 class SettingsWindow : public platform::Component {
-public:
+  public:
     platform::Ref<platform::GameObject> window;
     // Board input that must not see taps meant for the window.
     platform::Ref<platform::Component> boardInput;
@@ -26,7 +26,7 @@ public:
     void Update() override;
     bool IsOpen() const { return window.alive() && window->activeSelf(); }
 
-private:
+  private:
     bool _clockStopped = false;
 };
 

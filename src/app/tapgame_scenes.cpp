@@ -2,10 +2,10 @@
 
 #include "app/art/art_catalogue.h"
 #include "app/clock_warning.h"
-#include "app/tap_list.h"
 #include "app/launch_options.h"
 #include "app/score_popups.h"
 #include "app/settings_window.h"
+#include "app/tap_list.h"
 #include "app/tapgame_script_driver.h"
 #include "app/ui_factory.h"
 #include "board/type_move_group.h"
@@ -34,7 +34,7 @@ namespace {
 
 // Reloads the running scene: the end window's "Play again".
 class ReloadSceneOnClick : public Component {
-public:
+  public:
     void Reload() { SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex); }
 };
 
@@ -47,8 +47,10 @@ void BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWi
     MakePanel(canvas, "TopBar", UIAnchor::Top, {0, 10}, {516, 92});
 
     MakeImage(canvas, "ClockIcon", "icon_clock", UIAnchor::TopLeft, {28, 22}, {64, 64});
-    MakeCaption(canvas, "TimeCaption", "Time", UIAnchor::TopLeft, {100, 22}, {150, 24}, 18, TextAlign::MiddleLeft);
-    auto& timeText = MakeLabel(canvas, "TimeText", "", UIAnchor::TopLeft, {100, 44}, {150, 44}, 36, palette::kTextDark);
+    MakeCaption(canvas, "TimeCaption", "Time", UIAnchor::TopLeft, {100, 22}, {150, 24}, 18,
+                TextAlign::MiddleLeft);
+    auto& timeText =
+        MakeLabel(canvas, "TimeText", "", UIAnchor::TopLeft, {100, 44}, {150, 44}, 36, palette::kTextDark);
     timeText.alignment = TextAlign::MiddleLeft;
     timeText.shadow = false;
     // Beats around its left middle, away from the settings button.
@@ -58,7 +60,8 @@ void BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWi
     canvas.AddComponent<ClockWarning>().clock = scene.clock;
 
     MakeImage(canvas, "ScoreIcon", "icon_star", UIAnchor::TopRight, {-28, 22}, {64, 64});
-    MakeCaption(canvas, "ScoreCaption", "Score", UIAnchor::TopRight, {-100, 22}, {170, 24}, 18, TextAlign::MiddleRight);
+    MakeCaption(canvas, "ScoreCaption", "Score", UIAnchor::TopRight, {-100, 22}, {170, 24}, 18,
+                TextAlign::MiddleRight);
     auto& scoreText = MakeLabel(canvas, "ScoreText", "0", UIAnchor::TopRight, {-100, 44}, {170, 44}, 36,
                                 palette::kTextDark);
     scoreText.alignment = TextAlign::MiddleRight;
@@ -89,7 +92,8 @@ void BuildEndWindow(const bubbles::TapGameScene& scene) {
     dim.color = {0.03f, 0.02f, 0.12f, 0.62f};  // catches every tap so the board rests under the window
 
     MakePanel(window, "Panel", UIAnchor::Center, {0, -20}, {440, 420});
-    auto& title = MakeLabel(window, "Title", "", UIAnchor::Center, {0, -170}, {400, 60}, 44, palette::kAccent);
+    auto& title =
+        MakeLabel(window, "Title", "", UIAnchor::Center, {0, -170}, {400, 60}, 44, palette::kAccent);
     title.outline = true;
     title.outlineColor = Color::Rgb(150, 70, 20);
     Localized(title, "Game Over");
@@ -117,7 +121,8 @@ void BuildEndWindow(const bubbles::TapGameScene& scene) {
 void BuildSceneSound(GameObject& root) {
     auto& forwarder = root.AddComponent<shell::SoundsPlay>();
     auto& music = root.AddComponent<shell::SoundInvoker>();
-    music.StartEvent.Add(&forwarder, "background", [&forwarder] { forwarder.PlaySoundBackGround("background"); });
+    music.StartEvent.Add(&forwarder, "background",
+                         [&forwarder] { forwarder.PlaySoundBackGround("background"); });
     auto& clicks = root.AddComponent<shell::SoundButton>();
     clicks._soundPlay = &forwarder;
     root.AddComponent<shell::LanguageChanger>();
@@ -128,15 +133,17 @@ void BuildTapScene(bubbles::TypeMoveGroup defaultMode) {
     const CommandLine& o = LaunchOptions();
     World& w = World::Get();
     w.CreateObject("Main Camera").AddComponent<Camera>();
-    w.CreateObject("Background").AddComponent<SpriteRenderer>(art::ArtCatalogue::Get().Find("background"), -100);
+    w.CreateObject("Background")
+        .AddComponent<SpriteRenderer>(art::ArtCatalogue::Get().Find("background"), -100);
 
     // The shell first: the board's components find the forwarder when they wake.
     GameObject& shellRoot = w.CreateObject("SceneShell");
     BuildSceneSound(shellRoot);
 
     bubbles::TapGameSceneOptions options;
-    options.mode = o.mode.empty() ? defaultMode
-                                  : (o.mode == "left" ? bubbles::TypeMoveGroup::Left : bubbles::TypeMoveGroup::Upper);
+    options.mode = o.mode.empty()
+                       ? defaultMode
+                       : (o.mode == "left" ? bubbles::TypeMoveGroup::Left : bubbles::TypeMoveGroup::Upper);
     if (!o.motion.empty())
         options.motion = o.motion == "rows" ? bubbles::TypeRepositions::Rows : bubbles::TypeRepositions::All;
     if (!o.refill.empty()) options.refill = o.refill == "on";
@@ -146,8 +153,8 @@ void BuildTapScene(bubbles::TypeMoveGroup defaultMode) {
     options.createCamera = false;
     const bubbles::TapGameScene scene = bubbles::BuildTapGameBoard(options);
 
-    SettingsWindow& settings =
-        BuildSettingsWindow(*shellRoot.GetComponent<shell::SoundsPlay>(), scene.tapSystem.get(), scene.clock.get());
+    SettingsWindow& settings = BuildSettingsWindow(*shellRoot.GetComponent<shell::SoundsPlay>(),
+                                                   scene.tapSystem.get(), scene.clock.get());
     GameObject& hud = MakeCanvas("Hud", 0);
     BuildHud(scene, hud, settings);
     MakeCanvas("ScorePopups", 5).AddComponent<ScorePopups>();

@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/matrix_static.h"
 #include "match/bubble_global_score.h"
 #include "platform/input.h"
 #include "platform/state_output.h"
 #include "platform/system.h"
-#include "board/matrix_static.h"
 #include "tapgame/tapgame_scene.h"
 
 namespace app {

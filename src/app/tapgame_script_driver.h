@@ -12,7 +12,7 @@
 namespace app {
 
 class TapGameScriptDriver : public platform::Component {
-public:
+  public:
     void SetTaps(std::vector<platform::Vec2Int> cells) { _taps = std::move(cells); }
     void SetAutoplay(bool best) { _autoplayBest = best; }
     // Ends the run when the match is over or the taps are used up on a settled board.
@@ -20,7 +20,7 @@ public:
 
     void Update() override;
 
-private:
+  private:
     void EmitSettled();
     bool _ended = false;
     bool _wasSettled = false;

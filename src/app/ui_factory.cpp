@@ -9,7 +9,9 @@ namespace app {
 
 using namespace platform;
 
-GameObject& MakeCanvas(const std::string& name, int sortingOrder) { return UIFactory::CreateCanvas(name, sortingOrder); }
+GameObject& MakeCanvas(const std::string& name, int sortingOrder) {
+    return UIFactory::CreateCanvas(name, sortingOrder);
+}
 
 GameObject& MakeRect(GameObject& parent, const std::string& name, UIAnchor anchor, Vec2 position, Vec2 size) {
     return UIFactory::CreateElement(parent, name, {anchor, position, size});
@@ -25,8 +27,8 @@ UIText& MakeLabel(GameObject& parent, const std::string& name, const std::string
     return t;
 }
 
-UIText& MakeCaption(GameObject& parent, const std::string& name, const std::string& translationName, UIAnchor anchor,
-                    Vec2 position, Vec2 size, int fontSize, TextAlign alignment) {
+UIText& MakeCaption(GameObject& parent, const std::string& name, const std::string& translationName,
+                    UIAnchor anchor, Vec2 position, Vec2 size, int fontSize, TextAlign alignment) {
     UIText& t = MakeLabel(parent, name, "", anchor, position, size, fontSize, palette::kTextDark);
     t.shadow = false;
     t.alignment = alignment;
@@ -34,8 +36,8 @@ UIText& MakeCaption(GameObject& parent, const std::string& name, const std::stri
     return t;
 }
 
-UIImage& MakeImage(GameObject& parent, const std::string& name, const std::string& spriteName, UIAnchor anchor,
-                   Vec2 position, Vec2 size) {
+UIImage& MakeImage(GameObject& parent, const std::string& name, const std::string& spriteName,
+                   UIAnchor anchor, Vec2 position, Vec2 size) {
     GameObject& o = MakeRect(parent, name, anchor, position, size);
     UIImage& img = o.AddComponent<UIImage>();
     img.sprite = art::ArtCatalogue::Get().Find(spriteName);
@@ -72,7 +74,8 @@ Button& MakeButton(GameObject& parent, const std::string& name, const std::strin
 
 Slider& MakeSlider(GameObject& parent, const std::string& name, UIAnchor anchor, Vec2 position, Vec2 size) {
     const auto& art = art::ArtCatalogue::Get();
-    Slider& slider = UIFactory::CreateSlider(parent, name, {anchor, position, size}, {Color::White(), art.Find("slider_track"), {16, 16, 16, 16}},
+    Slider& slider = UIFactory::CreateSlider(parent, name, {anchor, position, size},
+                                             {Color::White(), art.Find("slider_track"), {16, 16, 16, 16}},
                                              Color::White(), Color::White());
     if (auto* fill = slider.fillRect->GetComponent<UIImage>()) fill->sprite = art.Find("slider_fill");
     if (auto* knob = slider.handleRect->GetComponent<UIImage>()) {

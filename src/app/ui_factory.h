@@ -22,23 +22,26 @@ constexpr platform::Color kShadow{0.05f, 0.02f, 0.15f, 0.55f};
 }  // namespace palette
 
 platform::GameObject& MakeCanvas(const std::string& name, int sortingOrder);
-platform::GameObject& MakeRect(platform::GameObject& parent, const std::string& name, platform::UIAnchor anchor,
-                               platform::Vec2 position, platform::Vec2 size);
+platform::GameObject& MakeRect(platform::GameObject& parent, const std::string& name,
+                               platform::UIAnchor anchor, platform::Vec2 position, platform::Vec2 size);
 platform::UIText& MakeLabel(platform::GameObject& parent, const std::string& name, const std::string& text,
-                            platform::UIAnchor anchor, platform::Vec2 position, platform::Vec2 size, int fontSize,
-                            platform::Color color = palette::kText);
-platform::UIImage& MakeImage(platform::GameObject& parent, const std::string& name, const std::string& spriteName,
-                             platform::UIAnchor anchor, platform::Vec2 position, platform::Vec2 size);
+                            platform::UIAnchor anchor, platform::Vec2 position, platform::Vec2 size,
+                            int fontSize, platform::Color color = palette::kText);
+platform::UIImage& MakeImage(platform::GameObject& parent, const std::string& name,
+                             const std::string& spriteName, platform::UIAnchor anchor,
+                             platform::Vec2 position, platform::Vec2 size);
 // A dark label for panels, showing a translation name in the current language.
-platform::UIText& MakeCaption(platform::GameObject& parent, const std::string& name, const std::string& translationName,
-                              platform::UIAnchor anchor, platform::Vec2 position, platform::Vec2 size, int fontSize,
+platform::UIText& MakeCaption(platform::GameObject& parent, const std::string& name,
+                              const std::string& translationName, platform::UIAnchor anchor,
+                              platform::Vec2 position, platform::Vec2 size, int fontSize,
                               platform::TextAlign alignment = platform::TextAlign::MiddleCenter);
 // A nine-sliced window panel.
 platform::UIImage& MakePanel(platform::GameObject& parent, const std::string& name, platform::UIAnchor anchor,
                              platform::Vec2 position, platform::Vec2 size);
 // A glossy button with a caption; the caption label is the child named "Label".
-platform::Button& MakeButton(platform::GameObject& parent, const std::string& name, const std::string& caption,
-                             platform::UIAnchor anchor, platform::Vec2 position, platform::Vec2 size);
+platform::Button& MakeButton(platform::GameObject& parent, const std::string& name,
+                             const std::string& caption, platform::UIAnchor anchor, platform::Vec2 position,
+                             platform::Vec2 size);
 // A rounded slider in the game's look, 0..1.
 platform::Slider& MakeSlider(platform::GameObject& parent, const std::string& name, platform::UIAnchor anchor,
                              platform::Vec2 position, platform::Vec2 size);

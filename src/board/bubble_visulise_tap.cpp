@@ -1,10 +1,9 @@
 #include "board/bubble_visulise_tap.h"
 
-#include "board/bubble_global_container.h"
-#include "board/bubble_visual_container.h"
-
 #include <cmath>
 
+#include "board/bubble_global_container.h"
+#include "board/bubble_visual_container.h"
 #include "platform/time.h"
 
 namespace bubbles {
@@ -42,9 +41,11 @@ void BubbleVisuliseTap::Update() {
     FadeTowards(_lastBubbleSelected, StartColor);
     // The lit ring breathes, so a selection reads at a glance on a busy board.
     constexpr float kPulseHz = 2.0f, kPulseDepth = 0.1f;
-    const float pulse = 1.0f + kPulseDepth * (0.5f + 0.5f * std::sin(platform::Time::time() * kPulseHz * 6.2831853f));
+    const float pulse =
+        1.0f + kPulseDepth * (0.5f + 0.5f * std::sin(platform::Time::time() * kPulseHz * 6.2831853f));
     for (const BubbleRef& b : _bubbleSelected) {
-        if (!b.alive() || !b->visualContainer.alive() || !b->visualContainer->SpriteForSelect.alive()) continue;
+        if (!b.alive() || !b->visualContainer.alive() || !b->visualContainer->SpriteForSelect.alive())
+            continue;
         b->visualContainer->SpriteForSelect->gameObject().SetLocalScale({pulse, pulse});
     }
 }

@@ -23,8 +23,10 @@ void BubbleGridGenerator::Awake() {
 void BubbleGridGenerator::Start() {
     Init();
     if (!createAfterStart) return;
-    if (startMatrix.empty()) GenerateGrid();
-    else GenerateGridMatrix(startMatrix);
+    if (startMatrix.empty())
+        GenerateGrid();
+    else
+        GenerateGridMatrix(startMatrix);
 }
 
 void BubbleGridGenerator::Init() {

@@ -11,7 +11,9 @@ struct AudioClip {
     std::string name;
     int sampleRate = 44100;
     std::vector<std::int16_t> samples;  // mono
-    float LengthSec() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f; }
+    float LengthSec() const {
+        return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f;
+    }
     // Backend-side cache slot (the mixer's chunk).
     mutable std::shared_ptr<void> backendCache;
 };

@@ -15,7 +15,7 @@ namespace platform {
 class Component;
 
 class Event {
-public:
+  public:
     template <class C>
     void Add(C* target, void (C::*method)()) {
         Subscription s;
@@ -77,7 +77,7 @@ public:
     std::size_t Count() const { return subs_.size(); }
     bool Empty() const { return subs_.empty(); }
 
-private:
+  private:
     struct Subscription {
         const void* target = nullptr;
         std::string key;

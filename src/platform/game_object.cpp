@@ -22,13 +22,17 @@ void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
     if (!awoken_ || !gameObject_->activeInHierarchy()) return;
-    if (value) OnEnable();
-    else OnDisable();
+    if (value)
+        OnEnable();
+    else
+        OnDisable();
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
 
-RoutineId Component::StartRoutine(Routine routine) { return gameObject_->world().StartRoutine(this, std::move(routine)); }
+RoutineId Component::StartRoutine(Routine routine) {
+    return gameObject_->world().StartRoutine(this, std::move(routine));
+}
 void Component::StopRoutine(RoutineId id) { gameObject_->world().StopRoutine(id); }
 void Component::StopAllRoutines() { gameObject_->world().StopAllRoutines(this); }
 
@@ -76,13 +80,17 @@ Vec2 GameObject::InverseTransformPoint(Vec2 world) const {
     return {s.x != 0.0f ? d.x / s.x : 0.0f, s.y != 0.0f ? d.y / s.y : 0.0f};
 }
 
-Vec2 GameObject::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vec2 GameObject::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
 void GameObject::SetPosition(Vec2 world) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
-float GameObject::rotationDeg() const { return parent_ ? parent_->rotationDeg() + localRotationDeg_ : localRotationDeg_; }
+float GameObject::rotationDeg() const {
+    return parent_ ? parent_->rotationDeg() + localRotationDeg_ : localRotationDeg_;
+}
 
 Vec2 GameObject::lossyScale() const {
     if (!parent_) return localScale_;

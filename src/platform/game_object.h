@@ -18,7 +18,7 @@ class GameObject;
 class World;
 
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -54,7 +54,7 @@ public:
     const std::shared_ptr<LifeToken>& LifeTokenOf() const { return life_; }
     bool IsDestroyed() const { return destroyRequested_ || !life_->alive; }
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     GameObject* gameObject_ = nullptr;
@@ -66,7 +66,7 @@ private:
 };
 
 class GameObject {
-public:
+  public:
     GameObject(World& world, std::string name);
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -148,7 +148,7 @@ public:
     // The scene it belongs to: 0 while kept across scene changes, otherwise the loaded scene's serial.
     int sceneSerial() const { return sceneSerial_; }
 
-private:
+  private:
     friend class World;
     friend class Component;
     void Attach(std::unique_ptr<Component> component);

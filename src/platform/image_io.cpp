@@ -18,7 +18,8 @@ bool DecodeImage(const std::vector<std::uint8_t>& bytes, Image& out) {
     if (!rgba) return false;
     Image image(rgba->w, rgba->h);
     for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(&image.pixels[static_cast<size_t>(y) * rgba->w], static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
+        std::memcpy(&image.pixels[static_cast<size_t>(y) * rgba->w],
+                    static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
                     static_cast<size_t>(rgba->w) * 4);
     SDL_FreeSurface(rgba);
     out = std::move(image);
@@ -35,8 +36,9 @@ SpriteRef MakeSprite(std::string name, Image image, float pixelsPerUnit) {
 
 bool SavePng(const Image& image, const std::string& path) {
     if (image.width <= 0 || image.height <= 0) return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Rgba*>(image.pixels.data()), image.width, image.height,
-                                                        32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Rgba*>(image.pixels.data()), image.width, image.height,
+                                           32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
     const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
     SDL_FreeSurface(s);

@@ -1,8 +1,7 @@
 #pragma once
 // Reading plain records from JSON files (tunables, presets).
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace platform {
 

@@ -12,7 +12,7 @@ struct LifeToken {
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     // Built from a target that carries a life token (GameObject, Component).
@@ -30,7 +30,10 @@ public:
     T* get() const { return alive() ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
-    void reset() { ptr_ = nullptr; life_.reset(); }
+    void reset() {
+        ptr_ = nullptr;
+        life_.reset();
+    }
 
     // Identity: two handles are equal when they were made from the same target, alive or not.
     bool operator==(const Ref& o) const { return ptr_ == o.ptr_ && life_ == o.life_; }
@@ -49,7 +52,7 @@ public:
         return r;
     }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<LifeToken> life_;
 };

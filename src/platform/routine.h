@@ -27,10 +27,12 @@ struct WaitSpec {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitSpec wait;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -58,7 +60,7 @@ public:
     Handle Release() { return std::exchange(handle_, {}); }
     bool Valid() const { return static_cast<bool>(handle_); }
 
-private:
+  private:
     Handle handle_;
 };
 

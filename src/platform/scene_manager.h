@@ -19,12 +19,12 @@ struct SceneInfo {
 // A background load: progress climbs to 0.9 and holds there until allowSceneActivation is set; the scene
 // is then activated at the end of a frame and isDone turns true.
 class AsyncOperation {
-public:
+  public:
     bool allowSceneActivation = true;
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
 
-private:
+  private:
     friend class SceneManager;
     float progress_ = 0.0f;
     bool done_ = false;
@@ -32,7 +32,7 @@ private:
 };
 
 class SceneManager {
-public:
+  public:
     // Registers a scene in build order; the first registered has build index 0.
     static int Register(const std::string& name, SceneBuilder builder);
     static void ClearRegistry();
@@ -45,14 +45,15 @@ public:
     static bool LoadScene(int buildIndex);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
-    // Loads at once outside a frame (start-up, tests); inside one it waits for the frame's end like LoadScene.
+    // Loads at once outside a frame (start-up, tests); inside one it waits for the frame's end like
+    // LoadScene.
     static bool LoadSceneNow(const std::string& name);
 
     static SceneInfo GetActiveScene();
     // Called by the frame loop: advances background loads.
     static void TickAsync();
 
-private:
+  private:
     static void Activate(int index);
 };
 

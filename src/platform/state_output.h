@@ -6,7 +6,7 @@
 namespace platform {
 
 class StateOutput {
-public:
+  public:
     static void SetEnabled(bool enabled);
     static bool Enabled();
     // Writes the object as one line and flushes, when enabled.

@@ -1,7 +1,6 @@
 #include "platform/system.h"
 
 #include <SDL.h>
-
 #include <spawn.h>
 #include <sys/wait.h>
 

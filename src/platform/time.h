@@ -7,7 +7,7 @@
 namespace platform {
 
 class Time {
-public:
+  public:
     static constexpr float kFixedDeltaTime = 0.02f;
 
     // Game time of the current frame (scaled), seconds since the world started.
@@ -28,7 +28,7 @@ public:
     static void UseRealClock();
     static void UseClock(std::function<double()> secondsNow);
 
-private:
+  private:
     friend class World;
     static void Reset();
     static float NextFrameDelta();

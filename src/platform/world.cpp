@@ -73,7 +73,8 @@ GameObject& World::CreateObject(const std::string& name, GameObject* parent) {
     return o;
 }
 
-GameObject& World::Instantiate(const Template& tmpl, Vec2 position, GameObject* parent, const std::string& name) {
+GameObject& World::Instantiate(const Template& tmpl, Vec2 position, GameObject* parent,
+                               const std::string& name) {
     BeginDeferAwake();
     GameObject& o = CreateObject(name.empty() ? "Object" : name, parent);
     if (tmpl) tmpl(o);
@@ -187,8 +188,10 @@ void World::OnActiveChanged(GameObject* object, bool nowActive) {
             Component* c = o->components_[i].get();
             if (c->destroyRequested_) continue;
             if (nowActive) {
-                if (!c->awoken_) AwakeComponent(c);
-                else if (c->enabled_) c->OnEnable();
+                if (!c->awoken_)
+                    AwakeComponent(c);
+                else if (c->enabled_)
+                    c->OnEnable();
             } else {
                 // As in the engine the game was designed on, deactivation stops an object's routines.
                 StopAllRoutines(c);
@@ -255,7 +258,8 @@ void World::RunStarts() {
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c->started_ || !c->awoken_ || c->destroyRequested_ || !c->enabled_ || !c->gameObject_->activeInHierarchy())
+        if (c->started_ || !c->awoken_ || c->destroyRequested_ || !c->enabled_ ||
+            !c->gameObject_->activeInHierarchy())
             continue;
         c->started_ = true;
         c->Start();
@@ -266,7 +270,8 @@ void World::RunUpdates() {
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c->started_ && !c->destroyRequested_ && c->enabled_ && c->gameObject_->activeInHierarchy()) c->Update();
+        if (c->started_ && !c->destroyRequested_ && c->enabled_ && c->gameObject_->activeInHierarchy())
+            c->Update();
     }
 }
 
@@ -302,7 +307,8 @@ void World::RemoveDestroyed() {
         for (auto* c : comps) {
             if (c->gameObject_->destroyRequested_) continue;  // goes with its object below
             auto& list = c->gameObject_->components_;
-            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
+                       list.end());
         }
         for (auto* o : objects) {
             // A parent that goes in a later pass (destroyed from OnDestroy) must not keep a freed child.
@@ -318,9 +324,9 @@ void World::RemoveDestroyed() {
             }
         }
         PurgeStoppedRoutines();
-        objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                      [](const auto& o) { return !o->life_->alive; }),
-                       objects_.end());
+        objects_.erase(
+            std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return !o->life_->alive; }),
+            objects_.end());
     }
 }
 
@@ -453,11 +459,12 @@ std::size_t World::RoutineCount() const {
 }
 
 void World::PurgeStoppedRoutines() {
-    auto it = std::stable_partition(routines_.begin(), routines_.end(), [](const std::unique_ptr<RoutineEntry>& r) {
-        return !((r->done || r->stopped) && r->depth == 0);
-    });
+    auto it = std::stable_partition(
+        routines_.begin(), routines_.end(),
+        [](const std::unique_ptr<RoutineEntry>& r) { return !((r->done || r->stopped) && r->depth == 0); });
     // Destroy frames only after the vector no longer refers to them; a frame's locals may stop routines.
-    std::vector<std::unique_ptr<RoutineEntry>> dead(std::make_move_iterator(it), std::make_move_iterator(routines_.end()));
+    std::vector<std::unique_ptr<RoutineEntry>> dead(std::make_move_iterator(it),
+                                                    std::make_move_iterator(routines_.end()));
     routines_.erase(it, routines_.end());
     for (auto& r : dead) r->handle.destroy();
 }

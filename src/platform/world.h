@@ -17,7 +17,7 @@ namespace platform {
 
 // A subsystem hooked into the frame (physics, input, rendering). Systems outlive scene changes.
 class WorldSystem {
-public:
+  public:
     virtual ~WorldSystem() = default;
     virtual void FixedStep(float /*dt*/) {}
     virtual void PollInput() {}
@@ -31,7 +31,7 @@ public:
 enum class FramePhase { Idle, Fixed, Input, Start, Update, Routines, Render, EndOfFrame, Removal };
 
 class World {
-public:
+  public:
     static World& Get();
     // Destroys every object, routine and scene; systems stay registered.
     static void Reset();
@@ -99,7 +99,7 @@ public:
     void OnComponentAdded(Component* component);
     void OnActiveChanged(GameObject* object, bool nowActive);
 
-private:
+  private:
     World() = default;
     struct RoutineEntry;
     void RunFixedSteps();

@@ -15,7 +15,7 @@ namespace shell {
 class LanguageChanger;
 
 class EasyTranslator : public platform::Component {
-public:
+  public:
     std::string EN;
     std::string GER;
     // Shows the text in upper case.
@@ -33,7 +33,7 @@ public:
     // Takes the element's present text as EN.
     void UpdateENText();
 
-private:
+  private:
     platform::UIText* TargetText();
 
     platform::Ref<platform::UIText> _targetText;

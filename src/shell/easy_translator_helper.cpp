@@ -10,7 +10,8 @@ namespace shell {
 
 void EasyTranslatorHelper::FindAllTexts() {
     for (auto* text : platform::FindObjectsOfType<platform::UIText>(true)) {
-        const bool listed = std::any_of(Texts.begin(), Texts.end(), [text](const auto& t) { return t == text; });
+        const bool listed =
+            std::any_of(Texts.begin(), Texts.end(), [text](const auto& t) { return t == text; });
         if (!listed) Texts.emplace_back(text);
     }
 }

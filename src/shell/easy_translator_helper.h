@@ -13,7 +13,7 @@ class UIText;
 namespace shell {
 
 class EasyTranslatorHelper : public platform::Component {
-public:
+  public:
     std::vector<platform::Ref<platform::UIText>> Texts;
 
     // Adds every text element of the loaded scenes, inactive ones included, that Texts lacks.

@@ -8,7 +8,7 @@
 namespace shell {
 
 class LanguageChanger : public platform::Component {
-public:
+  public:
     // The registered switch; not alive when none is.
     static inline platform::Ref<LanguageChanger> Instance;
 

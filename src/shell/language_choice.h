@@ -13,7 +13,7 @@ enum class Language { English = 0, German = 1 };
 const char* LanguageCode(Language language);
 
 class LanguageChoice {
-public:
+  public:
     static constexpr const char* kEnglishKey = "LangEN";
     static constexpr const char* kGermanKey = "LangGER";
 

@@ -41,21 +41,25 @@ void EnsureLoaded() {
 
 }  // namespace
 
-Language LocalizationService::CurrentLanguage() { return LanguageChoice::Stored().value_or(Language::English); }
+Language LocalizationService::CurrentLanguage() {
+    return LanguageChoice::Stored().value_or(Language::English);
+}
 
 void LocalizationService::SetLanguage(Language language) { LanguageChoice::Store(language); }
 
 platform::Event& LocalizationService::OnLanguageChanged() { return TheState().languageChanged; }
 
-std::string LocalizationService::Translate(const std::string& name) { return Translate(name, CurrentLanguage()); }
+std::string LocalizationService::Translate(const std::string& name) {
+    return Translate(name, CurrentLanguage());
+}
 
 std::string LocalizationService::Translate(const std::string& name, Language language) {
     EnsureLoaded();
     const auto& table = TableOf(language);
     if (const auto it = table.find(name); it != table.end()) return it->second;
     if (TheState().warned.emplace(language, name).second) {
-        platform::LogWarning(std::string("Localisation: no ") + LanguageCode(language) + " text for \"" + name +
-                             "\", showing the name");
+        platform::LogWarning(std::string("Localisation: no ") + LanguageCode(language) + " text for \"" +
+                             name + "\", showing the name");
     }
     return name;
 }
@@ -65,7 +69,8 @@ bool LocalizationService::HasEntry(const std::string& name, Language language) {
     return TableOf(language).contains(name);
 }
 
-void LocalizationService::AddTranslation(Language language, const std::string& name, const std::string& text) {
+void LocalizationService::AddTranslation(Language language, const std::string& name,
+                                         const std::string& text) {
     EnsureLoaded();
     TableOf(language)[name] = text;
     TheState().warned.erase({language, name});

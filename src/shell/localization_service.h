@@ -15,7 +15,7 @@
 namespace shell {
 
 class LocalizationService {
-public:
+  public:
     // Read from the stored choice on every call, so it never lags behind the switch.
     static Language CurrentLanguage();
     // Stores the choice (as the language switch does); OnLanguageChanged fires when the language moved.

@@ -27,6 +27,8 @@ void LocalizedText::Refresh() {
 
 void LocalizedText::Awake() { LocalizationService::OnLanguageChanged().Add(this, &LocalizedText::Refresh); }
 
-void LocalizedText::OnDestroy() { LocalizationService::OnLanguageChanged().Remove(this, &LocalizedText::Refresh); }
+void LocalizedText::OnDestroy() {
+    LocalizationService::OnLanguageChanged().Remove(this, &LocalizedText::Refresh);
+}
 
 }  // namespace shell

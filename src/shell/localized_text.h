@@ -12,7 +12,7 @@ class UIText;
 namespace shell {
 
 class LocalizedText : public platform::Component {
-public:
+  public:
     // Sets element's translation name, giving its object a LocalizedText when it has none.
     static LocalizedText& Set(platform::UIText& element, const std::string& translationName);
 
@@ -25,7 +25,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     std::string _translationName;
     bool _hasName = false;
 };

@@ -26,12 +26,23 @@ std::optional<std::string> Unquote(std::string_view s) {
         }
         if (i + 2 >= s.size()) return std::nullopt;  // a backslash escaping the closing quote
         switch (s[++i]) {
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            default: return std::nullopt;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            default:
+                return std::nullopt;
         }
     }
     return out;
@@ -40,13 +51,14 @@ std::optional<std::string> Unquote(std::string_view s) {
 enum class Field { None, Context, Id, IdPlural, Text, OtherPluralText };
 
 class Parser {
-public:
+  public:
     PoFile Run(std::string_view content) {
         if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
         std::size_t pos = 0;
         while (pos <= content.size()) {
             const auto end = content.find('\n', pos);
-            const auto raw = content.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+            const auto raw =
+                content.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
             ++lineNo_;
             Line(Trim(raw));
             if (end == std::string_view::npos) break;
@@ -56,7 +68,7 @@ public:
         return std::move(file_);
     }
 
-private:
+  private:
     void Line(std::string_view line) {
         if (line.empty()) {
             Flush();
@@ -109,12 +121,21 @@ private:
             return;
         }
         switch (current_) {
-            case Field::Context: entry_.context += *value; break;
-            case Field::Id: entry_.id += *value; break;
-            case Field::Text: entry_.text += *value; break;
+            case Field::Context:
+                entry_.context += *value;
+                break;
+            case Field::Id:
+                entry_.id += *value;
+                break;
+            case Field::Text:
+                entry_.text += *value;
+                break;
             case Field::IdPlural:
-            case Field::OtherPluralText: break;
-            case Field::None: Fail("text outside an entry"); break;
+            case Field::OtherPluralText:
+                break;
+            case Field::None:
+                Fail("text outside an entry");
+                break;
         }
     }
 

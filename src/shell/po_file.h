@@ -14,11 +14,11 @@ struct PoEntry {
     std::string text;     // msgstr (msgstr[0] for plural entries)
     bool fuzzy = false;   // marked for review; gettext does not use such texts
     bool plural = false;
-    int line = 0;         // 1-based line of the entry's msgid
+    int line = 0;  // 1-based line of the entry's msgid
 };
 
 struct PoFile {
-    std::vector<PoEntry> entries;  // in file order, the header entry (empty msgid) included
+    std::vector<PoEntry> entries;     // in file order, the header entry (empty msgid) included
     std::vector<std::string> errors;  // "line N: reason"; the entry concerned is left out
 };
 

@@ -5,7 +5,7 @@
 namespace shell {
 
 class SetDefaultlLanguage : public platform::Component {
-public:
+  public:
     // Stores English when no language choice is stored yet; an existing choice is kept.
     void Start() override;
 };

@@ -14,7 +14,7 @@ namespace shell {
 class SoundsPlay;
 
 class SoundButton : public platform::Component {
-public:
+  public:
     static constexpr const char* kClickSound = "buttonPress";
 
     // The scene's forwarder; when the scene data leaves it unset, the scene's one is taken at start.
@@ -32,7 +32,7 @@ public:
     // Plays "buttonPress" through the forwarder (silent without a sound manager).
     void PlayClickSound();
 
-private:
+  private:
     std::vector<platform::Ref<platform::Button>> _subscribed;
 };
 

@@ -13,7 +13,7 @@ namespace shell {
 class SoundsPlay;
 
 class SoundGlobalVolume : public platform::Component {
-public:
+  public:
     platform::Ref<SoundsPlay> _soundsPlay;
     platform::Ref<platform::Slider> _musics;
     platform::Ref<platform::Slider> _sounds;

@@ -6,7 +6,7 @@
 namespace shell {
 
 class SoundInvoker : public platform::Component {
-public:
+  public:
     // Actions bound by the scene data, run once when the scene starts.
     platform::Event StartEvent;
 

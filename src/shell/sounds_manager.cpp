@@ -33,7 +33,9 @@ void SoundsManager::PlaySoundBackGround(const std::string& nameClip) {
     if (const auto clip = Find(nameClip)) PlayBackground(clip);
 }
 
-void SoundsManager::PlaySoundBackGround(int index) { PlayBackground(_sounds.at(static_cast<std::size_t>(index))); }
+void SoundsManager::PlaySoundBackGround(int index) {
+    PlayBackground(_sounds.at(static_cast<std::size_t>(index)));
+}
 
 void SoundsManager::StopSound(const std::string& nameClip) {
     const auto clip = Find(nameClip);

@@ -12,7 +12,7 @@
 namespace shell {
 
 class SoundsManager : public platform::Component {
-public:
+  public:
     // The error line for a name missing from the catalogue is followed by the name.
     static constexpr const char* kUnknownNameLog = "В SoundManager передано неверное имя аудиофайла! Имя: ";
 
@@ -38,7 +38,7 @@ public:
     // Starts the mixer's volume poll, so slider changes reach sounds already playing.
     void CheckVolume();
 
-private:
+  private:
     // Null (and the error logged) when no clip has that name.
     platform::AudioClipRef Find(const std::string& nameClip) const;
     void PlayBackground(const platform::AudioClipRef& clip);

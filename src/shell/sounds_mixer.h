@@ -13,7 +13,7 @@
 namespace shell {
 
 class SoundsMixer : public platform::Component {
-public:
+  public:
     static constexpr const char* kBackgroundVolumeKey = "SoundBack";
     static constexpr const char* kEffectsVolumeKey = "SoundSFX";
     static constexpr float kVolumePollSec = 0.05f;
@@ -46,7 +46,7 @@ public:
     const std::vector<platform::Ref<platform::AudioSource>>& channels() const { return _channelAudioSources; }
     const platform::Ref<platform::AudioSource>& backgroundSource() const { return _backgroundSource; }
 
-private:
+  private:
     std::vector<platform::Ref<platform::AudioSource>> _channelAudioSources;
     platform::Ref<platform::AudioSource> _backgroundSource;
 };

@@ -11,7 +11,7 @@ namespace shell {
 class SoundsManager;
 
 class SoundsPlay : public platform::Component {
-public:
+  public:
     static constexpr const char* kNoManagerLog =
         "<color=red>Звук отключен!</color> Звуковой компонент не найден. Запустите со сцены First";
 
@@ -29,7 +29,7 @@ public:
     // The manager found at creation; not alive when there was none.
     SoundsManager* manager() const { return _soundsManager.get(); }
 
-private:
+  private:
     platform::Ref<SoundsManager> _soundsManager;
 };
 

@@ -5,15 +5,15 @@ namespace {
 
 char32_t UpperOf(char32_t c) {
     if (c >= U'a' && c <= U'z') return c - 0x20;
-    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 0x20;  // à … þ, but not ÷
-    if (c == 0xFF) return 0x178;                                  // ÿ
+    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 0x20;           // à … þ, but not ÷
+    if (c == 0xFF) return 0x178;                                          // ÿ
     if (c >= 0x100 && c <= 0x137 && c != 0x131) return c & ~char32_t{1};  // Ā … ķ, pairs even/odd
-    if (c >= 0x139 && c <= 0x148) return (c & 1) ? c : c - 1;          // Ĺ … ň, pairs odd/even
-    if (c >= 0x14A && c <= 0x177) return c & ~char32_t{1};            // Ŋ … ŷ
-    if (c == 0x17A || c == 0x17C || c == 0x17E) return c - 1;         // ź ż ž
-    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 0x20;       // α … ω, but not final ς
-    if (c >= 0x430 && c <= 0x44F) return c - 0x20;                    // а … я
-    if (c >= 0x450 && c <= 0x45F) return c - 0x50;                    // ѐ … џ
+    if (c >= 0x139 && c <= 0x148) return (c & 1) ? c : c - 1;             // Ĺ … ň, pairs odd/even
+    if (c >= 0x14A && c <= 0x177) return c & ~char32_t{1};                // Ŋ … ŷ
+    if (c == 0x17A || c == 0x17C || c == 0x17E) return c - 1;             // ź ż ž
+    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 0x20;          // α … ω, but not final ς
+    if (c >= 0x430 && c <= 0x44F) return c - 0x20;                        // а … я
+    if (c >= 0x450 && c <= 0x45F) return c - 0x50;                        // ѐ … џ
     return c;
 }
 

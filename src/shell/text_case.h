@@ -1,5 +1,6 @@
 #pragma once
-// Upper-casing of UTF-8 interface texts (English, German, and the Latin and Cyrillic letters players' names use).
+// Upper-casing of UTF-8 interface texts (English, German, and the Latin and Cyrillic letters players' names
+// use).
 #include <string>
 #include <string_view>
 

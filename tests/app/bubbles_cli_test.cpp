@@ -19,7 +19,8 @@ struct RunResult {
 
 // Runs bubbles with a private settings file; standard error is discarded.
 RunResult RunBubbles(const std::string& args, const testing_support::TempDir& dir) {
-    const std::string cmd = std::string(BUBBLES_EXE) + " --prefs " + (dir / "prefs.db") + " " + args + " 2>/dev/null";
+    const std::string cmd =
+        std::string(BUBBLES_EXE) + " --prefs " + (dir / "prefs.db") + " " + args + " 2>/dev/null";
     RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -55,7 +56,8 @@ TEST(BubblesCliTest, GalleryScreenshotShowsTheArt) {
 
 TEST(BubblesCliTest, BadOptionsExitWithCodeTwo) {
     testing_support::TempDir dir;
-    for (const char* args : {"--frames x", "--scene Nowhere", "--headless --board 0:0", "--taps \"1;2\"", "--wat"}) {
+    for (const char* args :
+         {"--frames x", "--scene Nowhere", "--headless --board 0:0", "--taps \"1;2\"", "--wat"}) {
         SCOPED_TRACE(args);
         EXPECT_EQ(RunBubbles(args, dir).exitCode, 2);
     }
@@ -71,13 +73,16 @@ TEST(BubblesCliTest, ScriptedTapsPopAGroupAndReportTheSettledBoard) {
     const Case cases[] = {
         // Two reds over two blues: select the reds, pop them; the blues stay, the top row empties.
         {"TapGame", "0:0=0;0:1=0;1:0=3;1:1=3;", "0,0 0,0",
-         "{\"board\":\"0:0=-1;0:1=-1;1:0=3;1:1=3;\",\"columns\":2,\"event\":\"settled\",\"rows\":2,\"score\":40}"},
+         "{\"board\":\"0:0=-1;0:1=-1;1:0=3;1:1=3;\",\"columns\":2,\"event\":\"settled\",\"rows\":2,\"score\":"
+         "40}"},
         // The emptied middle column closes: the left column moves right.
         {"TapGameColumns", "0:0=1;0:1=2;0:2=3;1:0=1;1:1=2;1:2=3;", "1,0 1,0",
-         "{\"board\":\"0:0=-1;0:1=1;0:2=3;1:0=-1;1:1=1;1:2=3;\",\"columns\":3,\"event\":\"settled\",\"rows\":2,"
+         "{\"board\":\"0:0=-1;0:1=1;0:2=3;1:0=-1;1:1=1;1:2=3;\",\"columns\":3,\"event\":\"settled\",\"rows\":"
+         "2,"
          "\"score\":40}"},
         // A lone bubble is not selected: nothing changes.
-        {"TapGame", "0:0=1;0:1=2;", "0,0 0,0", "{\"board\":\"0:0=1;0:1=2;\",\"columns\":2,\"event\":\"settled\",\"rows\":1,\"score\":0}"},
+        {"TapGame", "0:0=1;0:1=2;", "0,0 0,0",
+         "{\"board\":\"0:0=1;0:1=2;\",\"columns\":2,\"event\":\"settled\",\"rows\":1,\"score\":0}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.board);

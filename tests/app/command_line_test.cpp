@@ -1,15 +1,17 @@
+#include "app/command_line.h"
+
 #include <gtest/gtest.h>
 
-#include "app/command_line.h"
 #include "app/input_script.h"
 
 using app::ParseCommandLine;
 
 TEST(CommandLineTest, ReadsEveryOption) {
-    const auto r = ParseCommandLine({"--headless", "--scene", "TapGame", "--frames", "120", "--seed=7",
-                                     "--screenshot", "out.png", "--print-state", "--mode", "left", "--motion", "rows",
-                                     "--board", "0:0=1;", "--taps", "1,2 3,4", "--refill", "off", "--unlimited-time",
-                                     "--autoplay", "best"});
+    const auto r = ParseCommandLine(
+        {"--headless",   "--scene",          "TapGame",       "--frames", "120",     "--seed=7",
+         "--screenshot", "out.png",          "--print-state", "--mode",   "left",    "--motion",
+         "rows",         "--board",          "0:0=1;",        "--taps",   "1,2 3,4", "--refill",
+         "off",          "--unlimited-time", "--autoplay",    "best"});
     ASSERT_EQ(r.error, "");
     const auto& o = r.options;
     EXPECT_TRUE(o.headless && o.printState && o.unlimitedTime);

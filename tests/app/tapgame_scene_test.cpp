@@ -1,5 +1,7 @@
 // The tap-game scenes as the game builds them: HUD texts, pops through the player's input, the rising
 // score label, the end window and starting again.
+#include "tapgame/tapgame_scene.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,12 +14,11 @@
 #include "platform/ui/ui_event_system.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
-#include "tapgame/tapgame_scene.h"
 
 using namespace platform;
 
 class TapGameSceneTest : public BoardTest {
-protected:
+  protected:
     void SetUp() override {
         BoardTest::SetUp();
         UIEventSystem::Install();

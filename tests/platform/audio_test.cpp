@@ -4,8 +4,6 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
-#include "temp_dir.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -19,6 +17,7 @@
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/world.h"
+#include "temp_dir.h"
 
 using testing_support::ScopedEnv;
 

@@ -1,7 +1,8 @@
+#include "platform/event.h"
+
 #include <string>
 #include <vector>
 
-#include "platform/event.h"
 #include "world_fixture.h"
 
 using namespace platform;

@@ -1,8 +1,9 @@
+#include "platform/routine.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/routine.h"
 #include "platform/world.h"
 #include "world_fixture.h"
 
@@ -22,7 +23,7 @@ struct FrameProbe : Component {
 }  // namespace
 
 class RoutineTest : public WorldTest {
-protected:
+  protected:
     Stepper& MakeStepper() { return world().CreateObject("s").AddComponent<Stepper>(); }
 };
 
@@ -35,23 +36,58 @@ struct AwaiterCase {
 
 TEST_F(RoutineTest, AwaitersResumeInTheRightFrameAndNeverInTheFrameTheyStarted) {
     const std::vector<AwaiterCase> cases = {
-        {"NextFrame", [](Stepper* s) -> Routine { s->Mark(); co_await NextFrame(); s->Mark(); }, {1, 2}},
-        {"EndOfFrame", [](Stepper* s) -> Routine { s->Mark(); co_await EndOfFrame(); s->Mark(); }, {1, 1}},
-        {"WaitZero", [](Stepper* s) -> Routine { s->Mark(); co_await Wait(0.0f); s->Mark(); }, {1, 2}},
+        {"NextFrame",
+         [](Stepper* s) -> Routine {
+             s->Mark();
+             co_await NextFrame();
+             s->Mark();
+         },
+         {1, 2}},
+        {"EndOfFrame",
+         [](Stepper* s) -> Routine {
+             s->Mark();
+             co_await EndOfFrame();
+             s->Mark();
+         },
+         {1, 1}},
+        {"WaitZero",
+         [](Stepper* s) -> Routine {
+             s->Mark();
+             co_await Wait(0.0f);
+             s->Mark();
+         },
+         {1, 2}},
         // 0.5 s at 60 Hz: started at t=1/60, due at t=31/60, which frame 31 reaches.
-        {"WaitHalfSecond", [](Stepper* s) -> Routine { s->Mark(); co_await Wait(0.5f); s->Mark(); }, {1, 31}},
-        {"UntilAlreadyTrue", [](Stepper* s) -> Routine { s->Mark(); co_await Until([] { return true; }); s->Mark(); }, {1, 2}},
-        {"UntilFrame5", [](Stepper* s) -> Routine {
+        {"WaitHalfSecond",
+         [](Stepper* s) -> Routine {
+             s->Mark();
+             co_await Wait(0.5f);
+             s->Mark();
+         },
+         {1, 31}},
+        {"UntilAlreadyTrue",
+         [](Stepper* s) -> Routine {
+             s->Mark();
+             co_await Until([] { return true; });
+             s->Mark();
+         },
+         {1, 2}},
+        {"UntilFrame5",
+         [](Stepper* s) -> Routine {
              s->Mark();
              co_await Until([] { return World::Get().frame() >= 5; });
              s->Mark();
-         }, {1, 5}},
-        {"WhileBeforeFrame4", [](Stepper* s) -> Routine {
+         },
+         {1, 5}},
+        {"WhileBeforeFrame4",
+         [](Stepper* s) -> Routine {
              s->Mark();
              co_await While([] { return World::Get().frame() < 4; });
              s->Mark();
-         }, {1, 4}},
-        {"ChainedWaits", [](Stepper* s) -> Routine {
+         },
+         {1, 4}},
+        {"ChainedWaits",
+         [](Stepper* s) -> Routine {
              s->Mark();
              co_await NextFrame();
              s->Mark();
@@ -59,7 +95,8 @@ TEST_F(RoutineTest, AwaitersResumeInTheRightFrameAndNeverInTheFrameTheyStarted) 
              s->Mark();
              co_await NextFrame();
              s->Mark();
-         }, {1, 2, 2, 3}},
+         },
+         {1, 2, 2, 3}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,7 +175,8 @@ TEST_F(RoutineTest, ARoutineCanStopItselfAndAwaitAnother) {
         *out = static_cast<int>(World::Get().frame());
     }(child, &after));
     world().RunFrames(20);
-    EXPECT_EQ(after, 6);  // the child ends in frame 6 (t = 0.1 s) and the waiter, later in the list, follows at once
+    EXPECT_EQ(after,
+              6);  // the child ends in frame 6 (t = 0.1 s) and the waiter, later in the list, follows at once
     struct SelfStopper : Component {
         int steps = 0;
         Routine Run() {

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <string>
 
 #include "platform/camera.h"
@@ -40,9 +39,7 @@ struct LayoutCase {
     Rect expected;
 };
 // Readable test names in the runner's listing.
-[[maybe_unused]] void PrintTo(const LayoutCase& c, std::ostream* os) {
-    *os << c.name;
-}
+[[maybe_unused]] void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class Layout : public RenderTest, public ::testing::WithParamInterface<LayoutCase> {};
 

@@ -1,9 +1,8 @@
 // Pointer routing, controls and text entry, driven by injected input.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "platform/input.h"
@@ -67,9 +66,7 @@ struct ClickCase {
     int clicks;
 };
 // Readable test names in the runner's listing.
-[[maybe_unused]] void PrintTo(const ClickCase& c, std::ostream* os) {
-    *os << c.name;
-}
+[[maybe_unused]] void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
 
 class ButtonClicks : public RenderTest, public ::testing::WithParamInterface<ClickCase> {};
 
@@ -141,9 +138,7 @@ struct StackCase {
     std::function<Button*(World&, Button*& other)> build;
 };
 // Readable test names in the runner's listing.
-[[maybe_unused]] void PrintTo(const StackCase& c, std::ostream* os) {
-    *os << c.name;
-}
+[[maybe_unused]] void PrintTo(const StackCase& c, std::ostream* os) { *os << c.name; }
 
 class TopmostWins : public RenderTest, public ::testing::WithParamInterface<StackCase> {};
 
@@ -362,9 +357,7 @@ struct TypingCase {
     std::string shown;
 };
 // Readable test names in the runner's listing.
-[[maybe_unused]] void PrintTo(const TypingCase& c, std::ostream* os) {
-    *os << c.name;
-}
+[[maybe_unused]] void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
 
 class InputFieldTyping : public RenderTest, public ::testing::WithParamInterface<TypingCase> {
   protected:

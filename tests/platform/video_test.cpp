@@ -4,10 +4,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 

@@ -7,7 +7,7 @@
 #include "platform/world.h"
 
 class WorldTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         platform::World::Reset();
         platform::SceneManager::ClearRegistry();

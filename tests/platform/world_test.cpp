@@ -59,8 +59,8 @@ TEST_F(FrameOrderTest, PhasesRunInTheDocumentedOrder) {
     waiter.StartRoutine(waiter.Run());
     trace.clear();
     world().RunFrame();
-    const std::vector<std::string> first = {"physics", "input", "a.Start", "a.Update",
-                                            "routine", "render",  "endOfFrame"};
+    const std::vector<std::string> first = {"physics", "input",  "a.Start",   "a.Update",
+                                            "routine", "render", "endOfFrame"};
     EXPECT_EQ(trace, first);
     trace.clear();
     world().RunFrame();

@@ -37,7 +37,7 @@ void StoreFlags(Flags f) {
 Flags StoredFlags() { return {Prefs::HasKey("LangEN"), Prefs::HasKey("LangGER")}; }
 
 class LanguageTest : public ShellTest {
-protected:
+  protected:
     // A label with its two texts, as the scene data sets them up.
     EasyTranslator& Label(const std::string& shown, bool upper = false) {
         auto& object = world().CreateObject("Label");
@@ -99,7 +99,8 @@ TEST_F(LanguageTest, TheSwitchStoresAChoiceAndAnnouncesIt) {
     const struct {
         int index;
         Flags after;
-    } steps[] = {{5, {false, true}}, {0, {true, false}}, {1, {false, true}}, {-1, {false, true}}, {0, {true, false}}};
+    } steps[] = {
+        {5, {false, true}}, {0, {true, false}}, {1, {false, true}}, {-1, {false, true}}, {0, {true, false}}};
     int expected = 0;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.index);

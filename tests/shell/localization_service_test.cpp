@@ -21,12 +21,35 @@ using shell::LocalizationService;
 
 // Every name the game's flows and its tap-game screens set.
 const char* const kRequiredNames[] = {
-    "Error Message", "Email or Password is null", "Email or Pwd or Username is null", "Oops",
-    "Signin is failed! Check correct email and password!", "Error!", "Opps!",
-    "Create user is failed! Sorry, try again..", "Error google autorization! Check email or password!",
-    "Password is not correct!", "Log-in", "Log-out", "Your turn", "Opponent's turn",
-    "Score", "Time", "Game Over", "Your score", "Play again", "Menu", "Best", "Settings", "Music", "Sounds",
-    "Language", "English", "German", "Tap a group to select it, tap again to pop it", "No more moves!",
+    "Error Message",
+    "Email or Password is null",
+    "Email or Pwd or Username is null",
+    "Oops",
+    "Signin is failed! Check correct email and password!",
+    "Error!",
+    "Opps!",
+    "Create user is failed! Sorry, try again..",
+    "Error google autorization! Check email or password!",
+    "Password is not correct!",
+    "Log-in",
+    "Log-out",
+    "Your turn",
+    "Opponent's turn",
+    "Score",
+    "Time",
+    "Game Over",
+    "Your score",
+    "Play again",
+    "Menu",
+    "Best",
+    "Settings",
+    "Music",
+    "Sounds",
+    "Language",
+    "English",
+    "German",
+    "Tap a group to select it, tap again to pop it",
+    "No more moves!",
     "Time is up!",
 };
 
@@ -113,8 +136,10 @@ TEST_F(LocalizationServiceTest, AMissingNameShowsItselfAndWarnsOncePerLanguage) 
     EXPECT_EQ(LocalizationService::Translate(name), name);
     EXPECT_EQ(LocalizationService::Translate(name), name);
     EXPECT_EQ(LocalizationService::Translate(name, Language::German), name);
-    EXPECT_EQ(CountLines(LogLevel::Warning, "Localisation: no en text for \"Bonus round\", showing the name"), 1);
-    EXPECT_EQ(CountLines(LogLevel::Warning, "Localisation: no de text for \"Bonus round\", showing the name"), 1);
+    EXPECT_EQ(CountLines(LogLevel::Warning, "Localisation: no en text for \"Bonus round\", showing the name"),
+              1);
+    EXPECT_EQ(CountLines(LogLevel::Warning, "Localisation: no de text for \"Bonus round\", showing the name"),
+              1);
     EXPECT_EQ(lines().size(), 2u);
 }
 
@@ -129,13 +154,15 @@ TEST_F(LocalizationServiceTest, AddedEntriesJoinTheAssetTables) {
 
 TEST_F(LocalizationServiceTest, ABrokenOrMissingTableFileIsLoggedAndTheRestStillLoads) {
     {
-        std::ofstream(_dir / "en.po") << "msgid \"Score\"\nmsgstr \"Points\"\n\nmsgid \"Oops\"\nmsgstr \"Oops\n";
+        std::ofstream(_dir / "en.po")
+            << "msgid \"Score\"\nmsgstr \"Points\"\n\nmsgid \"Oops\"\nmsgstr \"Oops\n";
     }
     EXPECT_FALSE(LocalizationService::LoadTables(_dir.Path().string()));
     EXPECT_EQ(LocalizationService::Translate("Score", Language::English), "Points");
     EXPECT_FALSE(LocalizationService::HasEntry("Oops", Language::English));
     EXPECT_FALSE(LocalizationService::HasEntry("Score", Language::German));
-    EXPECT_EQ(CountLines(LogLevel::Error, "Localisation: " + (_dir / "en.po") + ", line 5: malformed quoted string"),
+    EXPECT_EQ(CountLines(LogLevel::Error,
+                         "Localisation: " + (_dir / "en.po") + ", line 5: malformed quoted string"),
               1);
     EXPECT_EQ(CountLines(LogLevel::Error, "Localisation: cannot read " + (_dir / "de.po")), 1);
 }

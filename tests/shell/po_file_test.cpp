@@ -79,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
              "msgid \"a\"\nmsgstr \"A\n\nmsgid \"b\"\nmsgstr \"bad \\q escape\"\n\nmsgid \"c\"\n\n"
              "msgfoo \"x\"\n\nmsgid \"d\"\nmsgstr \"D\"\n",
              {{"d", "D"}},
-             {"line 2: malformed quoted string", "line 5: malformed quoted string", "line 7: msgid without msgstr",
-              "line 9: unknown keyword 'msgfoo'"}},
+             {"line 2: malformed quoted string", "line 5: malformed quoted string",
+              "line 7: msgid without msgstr", "line 9: unknown keyword 'msgfoo'"}},
         Case{"StrayQuoteInsideAString",
              "msgid \"a\"b\"\nmsgstr \"A\"\n",
              {},

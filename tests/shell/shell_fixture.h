@@ -14,16 +14,15 @@
 #include "shell/localization_service.h"
 
 class ShellTest : public WorldTest {
-protected:
+  protected:
     using Line = std::pair<platform::LogLevel, std::string>;
 
     void SetUp() override {
         WorldTest::SetUp();
         ASSERT_TRUE(platform::Prefs::Open(_dir / "prefs.db"));
         shell::LocalizationService::Reset();
-        _listener = platform::AddLogListener([this](platform::LogLevel level, const std::string& text) {
-            _lines.emplace_back(level, text);
-        });
+        _listener = platform::AddLogListener(
+            [this](platform::LogLevel level, const std::string& text) { _lines.emplace_back(level, text); });
     }
     void TearDown() override {
         platform::RemoveLogListener(_listener);
@@ -46,7 +45,7 @@ protected:
 
     testing_support::TempDir _dir;
 
-private:
+  private:
     std::vector<Line> _lines;
     int _listener = 0;
 };

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/audio_source.h"
 #include "platform/prefs.h"
 #include "platform/scene_manager.h"
-#include "platform/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
+#include "platform/world.h"
 #include "shell/sound_button.h"
 #include "shell/sound_global_volume.h"
 #include "shell/sound_invoker.h"
@@ -38,7 +38,7 @@ AudioClipRef MakeClip(const std::string& name, float seconds) {
 
 // A manager with a small catalogue, as the start scene sets it up.
 class SoundsTest : public ShellTest {
-protected:
+  protected:
     void SetUp() override {
         ShellTest::SetUp();
         auto& object = world().CreateObject("SoundsManager");
@@ -339,7 +339,7 @@ TEST_F(ForwarderTest, TheManagerFromTheStartSceneServesLaterScenes) {
 // ---- the settings screen's sliders and the buttons' click sound ----
 
 class SoundScreenTest : public SoundsTest {
-protected:
+  protected:
     // The settings screen: two sliders that store their values as they move.
     shell::SoundGlobalVolume& VolumeScreen(float sceneDefault) {
         auto& object = world().CreateObject("Volume");
@@ -457,8 +457,9 @@ TEST_F(SoundScreenTest, ButtonsAreSilentInARunWithoutTheManager) {
     clicks.Buttons = {platform::Ref<platform::Button>(&button)};
     world().RunFrame();
     button.Press();
-    EXPECT_EQ(CountLines(LogLevel::Warning,
-                         "<color=red>Звук отключен!</color> Звуковой компонент не найден. Запустите со сцены First"),
+    EXPECT_EQ(CountLines(
+                  LogLevel::Warning,
+                  "<color=red>Звук отключен!</color> Звуковой компонент не найден. Запустите со сцены First"),
               1);
     EXPECT_EQ(CountLines(LogLevel::Error, std::string(SoundsManager::kUnknownNameLog) + "buttonPress"), 0);
 }

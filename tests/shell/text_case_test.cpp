@@ -14,7 +14,7 @@ TEST(ToUpperUtf8, UpperCasesInterfaceTextsLetterByLetter) {
         {"Straße", "STRASSE"},
         {"Звук отключен", "ЗВУК ОТКЛЮЧЕН"},
         {"ёж, łódź, ÿ", "ЁЖ, ŁÓDŹ, Ÿ"},
-        {"score ÷ 2 = 10 €", "SCORE ÷ 2 = 10 €"},  // no case to change
+        {"score ÷ 2 = 10 €", "SCORE ÷ 2 = 10 €"},          // no case to change
         {"ok \xC3 \xFF\xFE end", "OK \xC3 \xFF\xFE END"},  // broken bytes are kept as they are
         {"", ""},
     };

@@ -21,14 +21,14 @@ std::string BubblePopSpriteName(int colorIndex, int frame);  // "bubble_3_pop_2"
 std::string FigurePopSpriteName(int colorIndex, int frame);  // "figure_3_pop_2"
 
 class ArtCatalogue {
-public:
+  public:
     // Built on the first call (well under a second); not thread-safe.
     static const ArtCatalogue& Get();
 
     platform::SpriteRef Find(const std::string& name) const;  // nullptr when absent
     std::vector<platform::SpriteRef> All() const;             // bubbles first, then board, profile, UI
 
-private:
+  private:
     ArtCatalogue();
     void Add(std::string name, platform::Image image, float pixelsPerUnit);
 

@@ -83,7 +83,7 @@ enum class Blend {
 };
 
 class Canvas {
-public:
+  public:
     Canvas(int width, int height);
 
     int Width() const { return _width; }
@@ -100,7 +100,7 @@ public:
     Color PixelAt(int x, int y) const;  // straight alpha
     platform::Image ToImage() const;
 
-private:
+  private:
     void Put(int x, int y, float r, float g, float b, float a, Blend blend);
 
     int _width;

@@ -5,7 +5,7 @@
 namespace art {
 
 class Rng {
-public:
+  public:
     explicit Rng(std::uint64_t seed) : _state(seed) {}
 
     std::uint64_t Next() {
@@ -19,7 +19,7 @@ public:
     float Range(float lo, float hi) { return lo + (hi - lo) * Unit(); }
     float Signed() { return Unit() * 2.0f - 1.0f; }  // [-1, 1)
 
-private:
+  private:
     std::uint64_t _state;
 };
 

@@ -11,14 +11,14 @@
 namespace art {
 
 class SoundCatalogue {
-public:
+  public:
     // Built on the first call; not thread-safe.
     static const SoundCatalogue& Get();
 
     platform::AudioClipRef Find(const std::string& name) const;  // nullptr when absent
     std::vector<platform::AudioClipRef> All() const;             // in the order listed above
 
-private:
+  private:
     SoundCatalogue();
 
     std::vector<platform::AudioClipRef> _clips;

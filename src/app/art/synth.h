@@ -17,11 +17,11 @@ float MidiToHz(float note);
 
 // One cycle of a waveform built from harmonic amplitudes, read with linear interpolation.
 class Wavetable {
-public:
+  public:
     explicit Wavetable(const std::vector<float>& harmonics);
     float At(double phaseCycles) const;  // any phase; the fractional part picks the point
 
-private:
+  private:
     std::vector<float> _table;
 };
 
