@@ -3,7 +3,7 @@
 #include "app/art/sound_catalogue.h"
 #include "platform/scene_manager.h"
 #include "platform/world.h"
-#include "shell/sounds_manager.h"
+#include "shell/sound/sounds_manager.h"
 
 namespace app {
 

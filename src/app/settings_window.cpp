@@ -6,9 +6,9 @@
 #include "platform/input.h"
 #include "platform/ui/slider.h"
 #include "platform/world.h"
-#include "shell/localized_text.h"
-#include "shell/sound_global_volume.h"
-#include "shell/sounds_play.h"
+#include "shell/i18n/localized_text.h"
+#include "shell/sound/sound_global_volume.h"
+#include "shell/sound/sounds_play.h"
 #include "tapgame/tapgame_scene.h"
 
 namespace app {

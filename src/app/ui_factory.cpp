@@ -3,7 +3,7 @@
 #include "app/art/art_catalogue.h"
 #include "platform/ui/ui_factory.h"
 #include "platform/world.h"
-#include "shell/localized_text.h"
+#include "shell/i18n/localized_text.h"
 
 namespace app {
 

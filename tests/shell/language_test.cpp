@@ -6,12 +6,12 @@
 #include "platform/scene_manager.h"
 #include "platform/ui/ui_text.h"
 #include "platform/world.h"
-#include "shell/easy_translator.h"
-#include "shell/easy_translator_helper.h"
-#include "shell/language_changer.h"
-#include "shell/language_choice.h"
-#include "shell/localized_text.h"
-#include "shell/set_defaultl_language.h"
+#include "shell/i18n/easy_translator.h"
+#include "shell/i18n/easy_translator_helper.h"
+#include "shell/i18n/language_changer.h"
+#include "shell/i18n/language_choice.h"
+#include "shell/i18n/localized_text.h"
+#include "shell/i18n/set_defaultl_language.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/localization_service.h"
+#include "shell/i18n/localization_service.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/prefs.h"
-#include "shell/language_changer.h"
-#include "shell/po_file.h"
+#include "shell/i18n/language_changer.h"
+#include "shell/i18n/po_file.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/po_file.h"
+#include "shell/i18n/po_file.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "../platform/world_fixture.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "shell/localization_service.h"
+#include "shell/i18n/localization_service.h"
 
 class ShellTest : public WorldTest {
   protected:

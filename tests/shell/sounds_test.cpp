@@ -11,12 +11,12 @@
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "platform/world.h"
-#include "shell/sound_button.h"
-#include "shell/sound_global_volume.h"
-#include "shell/sound_invoker.h"
-#include "shell/sounds_manager.h"
-#include "shell/sounds_mixer.h"
-#include "shell/sounds_play.h"
+#include "shell/sound/sound_button.h"
+#include "shell/sound/sound_global_volume.h"
+#include "shell/sound/sound_invoker.h"
+#include "shell/sound/sounds_manager.h"
+#include "shell/sound/sounds_mixer.h"
+#include "shell/sound/sounds_play.h"
 #include "shell_fixture.h"
 
 namespace {

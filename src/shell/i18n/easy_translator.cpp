@@ -1,10 +1,10 @@
-#include "shell/easy_translator.h"
+#include "shell/i18n/easy_translator.h"
 
 #include "platform/prefs.h"
 #include "platform/ui/ui_text.h"
-#include "shell/language_changer.h"
-#include "shell/language_choice.h"
-#include "shell/text_case.h"
+#include "shell/i18n/language_changer.h"
+#include "shell/i18n/language_choice.h"
+#include "shell/i18n/text_case.h"
 
 namespace shell {
 

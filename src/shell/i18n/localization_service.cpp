@@ -1,4 +1,4 @@
-#include "shell/localization_service.h"
+#include "shell/i18n/localization_service.h"
 
 #include <array>
 #include <fstream>
@@ -10,7 +10,7 @@
 
 #include "platform/log.h"
 #include "platform/system.h"
-#include "shell/po_file.h"
+#include "shell/i18n/po_file.h"
 
 namespace shell {
 namespace {

@@ -1,7 +1,7 @@
-#include "shell/language_changer.h"
+#include "shell/i18n/language_changer.h"
 
 #include "platform/world.h"
-#include "shell/language_choice.h"
+#include "shell/i18n/language_choice.h"
 
 namespace shell {
 

@@ -1,7 +1,7 @@
-#include "shell/language_choice.h"
+#include "shell/i18n/language_choice.h"
 
 #include "platform/prefs.h"
-#include "shell/localization_service.h"
+#include "shell/i18n/localization_service.h"
 
 namespace shell {
 

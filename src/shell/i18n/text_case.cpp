@@ -1,4 +1,4 @@
-#include "shell/text_case.h"
+#include "shell/i18n/text_case.h"
 
 namespace shell {
 namespace {

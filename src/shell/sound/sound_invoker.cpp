@@ -1,4 +1,4 @@
-#include "shell/sound_invoker.h"
+#include "shell/sound/sound_invoker.h"
 
 namespace shell {
 

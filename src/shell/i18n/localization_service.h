@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/event.h"
-#include "shell/language_choice.h"
+#include "shell/i18n/language_choice.h"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "shell/sounds_manager.h"
+#include "shell/sound/sounds_manager.h"
 
 #include "platform/log.h"
 #include "platform/world.h"
