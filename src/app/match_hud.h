@@ -1,0 +1,39 @@
+#pragma once
+// The pieces every single-player match scene shows the same way: the score box, the settings button, the
+// hint line, the end window with "Play again", and the scene's sound and language set-up.
+#include <string>
+
+#include "platform/game_object.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_text.h"
+
+namespace bubbles {
+class BubbleEndGameMessage;
+class BubbleGlobalScore;
+}  // namespace bubbles
+
+namespace app {
+
+class SettingsWindow;
+
+// Reloads the running scene: the end window's "Play again".
+class ReloadSceneOnClick : public platform::Component {
+  public:
+    void Reload();
+};
+
+platform::UIText& Localized(platform::UIText& text, const std::string& name);
+// The score at the top right of the HUD canvas; score.OutText is set to it.
+void BuildScoreBox(platform::GameObject& canvas, bubbles::BubbleGlobalScore& score);
+// The settings button at the top centre; it opens settings.
+void BuildSettingsButton(platform::GameObject& canvas, SettingsWindow& settings);
+// One line of help at the bottom (a translation name).
+platform::UIText& BuildHint(platform::GameObject& canvas, const std::string& name);
+// Fills the hidden end window: title, score digits (message.textScore), praise and "Play again", which
+// reloads the scene unless the caller wires it itself. Returns "Play again".
+platform::Button& BuildEndWindow(bubbles::BubbleEndGameMessage& message, platform::GameObject& window,
+                                 bool reloadOnPlayAgain = true);
+// Sound forwarder, background music, button clicks and the language switch on root.
+void BuildSceneSound(platform::GameObject& root);
+
+}  // namespace app

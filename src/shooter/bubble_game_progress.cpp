@@ -1,0 +1,62 @@
+#include "shooter/bubble_game_progress.h"
+
+#include <vector>
+
+#include "board/bubble_behaviour.h"
+#include "board/bubble_global_container.h"
+#include "board/matrix_controller.h"
+#include "generation/bubble_game_setting.h"
+#include "generation/bubble_grid_generator.h"
+#include "match/bubble_global_game_state.h"
+#include "platform/time.h"
+#include "platform/world.h"
+#include "shooter/bubble_end_game_bottom_border.h"
+#include "shooter/bubble_move.h"
+
+namespace bubbles {
+
+void BubbleGameProgress::Start() {
+    endGameBottomBorder = BubbleEndGameBottomBorder::instance;
+    gridGenerator = BubbleGridGenerator::instance;
+    if (BubbleGameSetting::Instance.alive()) currentGrid = BubbleGameSetting::Instance->_currentGridPreset;
+    if (BubbleGlobalGameState::Instance.alive())
+        BubbleGlobalGameState::Instance->OnEndGame.Add(this, &BubbleGameProgress::StopRespawn);
+    StartRoutine(BubbleMoveDownOneLine());
+}
+
+void BubbleGameProgress::OnDestroy() {
+    if (BubbleGlobalGameState::Instance.alive())
+        BubbleGlobalGameState::Instance->OnEndGame.Remove(this, &BubbleGameProgress::StopRespawn);
+}
+
+void BubbleGameProgress::OnDisable() { StopAllRoutines(); }
+
+void BubbleGameProgress::StopRespawn() {
+    StopAllRoutines();
+    if (BubbleGlobalGameState::Instance.alive())
+        BubbleGlobalGameState::Instance->OnEndGame.Remove(this, &BubbleGameProgress::StopRespawn);
+}
+
+void BubbleGameProgress::Update() { _clock += platform::Time::deltaTime(); }
+
+platform::Routine BubbleGameProgress::BubbleMoveDownOneLine() {
+    _nextAt = _clock + respawnPeriod;
+    auto wait = platform::Wait(respawnPeriod);
+    co_await wait;
+    if (endGameBottomBorder.alive() && endGameBottomBorder->CheckEndGame()) co_return;
+    auto& container = BubbleGlobalContainer::Instance;
+    if (!container.alive() || container->AllBubbles.empty()) co_return;
+    const float offsetY = currentGrid ? currentGrid->offsetY : 0.0f;
+    // A copy: nothing may join or leave the list while it is walked, but a bubble may go between frames.
+    const std::vector<BubbleRef> all = container->AllBubbles;
+    for (const BubbleRef& b : all)
+        if (b.alive() && !b->IsMoving()) BubbleMove::Move(*b, 0.0f, -offsetY);
+    auto end = platform::EndOfFrame();
+    co_await end;
+    if (gridGenerator.alive()) gridGenerator->GenerateOneLine();
+    if (MatrixController::Instance.alive()) MatrixController::Instance->AddNewRowsInNextFrame();
+    ++_steps;
+    if (!createOnce) StartRoutine(BubbleMoveDownOneLine());
+}
+
+}  // namespace bubbles

@@ -1,0 +1,92 @@
+#include "shooter/bubble_gun_controller.h"
+
+#include "board/board_snap.h"
+#include "board/bubble_destroyer.h"
+#include "board/bubble_global_container.h"
+#include "board/bubble_global_container_controller.h"
+#include "board/matrix_controller.h"
+#include "generation/bubble_game_setting.h"
+#include "platform/world.h"
+
+namespace bubbles {
+
+void BubbleGunController::Awake() {
+    if (instance.alive()) {
+        platform::Destroy(&gameObject());
+        return;
+    }
+    instance = this;
+}
+
+void BubbleGunController::Start() {
+    if (BubbleGameSetting::Instance.alive()) minCountInGroup = BubbleGameSetting::Instance->NeedSelectBubble;
+    _matrixController = MatrixController::Instance;
+}
+
+void BubbleGunController::OnBubbleCollide(const BubbleRef& bubbleThis, const BubbleRef& bubbleCollide) {
+    StartRoutine(CollideLogic(bubbleThis, bubbleCollide));
+}
+
+void BubbleGunController::ReportLanding(GunLanding landing) {
+    landing.serial = ++_landings;
+    _lastLanding = std::move(landing);
+}
+
+platform::Routine BubbleGunController::CollideLogic(BubbleRef bubbleThis, BubbleRef bubbleCollide) {
+    auto frame = platform::NextFrame();
+    co_await frame;
+    if (!bubbleThis.alive()) co_return;
+    // One throw meets the board once. The probe's query finds the thrown bubble itself and every bubble
+    // it overlaps, so one contact brings several of these runs; only the first snaps, checks and pops.
+    // The others would pop and score the same group again.
+    if (!bubbleThis->IsMoving()) co_return;
+    if (!_matrixController.alive()) _matrixController = MatrixController::Instance;
+    auto* board = _matrixController.get();
+    auto* container = BubbleGlobalContainer::Instance.get();
+    if (!board || !container) co_return;
+    platform::Ref<BubbleDestroyer> destroyer = BubbleDestroyer::Instance;
+    ++_pending;
+    bubbleThis->SetIsMoving(false);
+
+    BubbleBehaviour* touched = bubbleCollide.alive() ? bubbleCollide.get() : bubbleThis.get();
+    const SnapReport snap = touched->CalculateNewPosition(bubbleThis);
+
+    // A selection left over from an earlier pop (its bubbles still playing their pop) must not be popped
+    // and scored again by this throw's destroyer call when this throw's group is too small.
+    container->SelectedBubbles.clear();
+    board->CheckSelectedGroup(bubbleThis, minCountInGroup);
+    board->StartRoutine(board->CheckSelectedGroupInNextFrameEnumerator(bubbleThis, minCountInGroup));
+    auto* lists = BubbleGlobalContainerController::instance.get();
+    int dropped = 0;
+    if (lists) {
+        // The search runs at the end of this frame, after the selection check's twin.
+        auto end = platform::EndOfFrame();
+        co_await end;
+        if (lists == BubbleGlobalContainerController::instance.get())
+            dropped = lists->CheckBubbleFreeGroup(&container->SelectedBubbles);
+    }
+    auto wait = platform::Wait(0.1f);
+    co_await wait;
+
+    const int need = BubbleGameSetting::Instance.alive() ? BubbleGameSetting::Instance->NeedSelectBubble : 2;
+    int popped = 0;
+    if (BubbleGlobalContainer::Instance.alive()) {
+        const int selected = static_cast<int>(BubbleGlobalContainer::Instance->SelectedBubbles.size());
+        if (selected >= need) popped = selected;
+    }
+    if (destroyer.alive()) destroyer->DestroySelectedBubbles();
+
+    GunLanding landing;
+    landing.cell = snap.cell;
+    landing.kind = bubbleThis.alive() ? bubbleThis->BubbleGroup : -1;
+    landing.rest = snap.rest;
+    landing.mapped = snap.mapped;
+    landing.before = snap.before;
+    landing.popped = popped;
+    landing.dropped = dropped;
+    landing.outside = snap.outside;
+    ReportLanding(std::move(landing));
+    --_pending;
+}
+
+}  // namespace bubbles
