@@ -92,7 +92,11 @@ int RunGame(const std::vector<std::string>& args) {
 
     platform::VideoOptions video;
     video.headless = o.headless;
-    if (!platform::Video::Init(video)) return Fail("cannot open a window (try --headless)");
+    if (!platform::Video::Init(video)) {
+        if (o.headless) return Fail("cannot draw off-screen: " + platform::Video::LastError());
+        return Fail("cannot open a window: " + platform::Video::LastError() +
+                    "; use --headless for runs without a display");
+    }
     platform::Audio::Init(o.headless);
 
     platform::World& world = platform::World::Get();
