@@ -12,6 +12,7 @@
 #include "app/ui_factory.h"
 #include "board/type_move_group.h"
 #include "generation/grid_behaviour.h"
+#include "generation/preset_config.h"
 #include "match/bubble_end_game_message.h"
 #include "match/bubble_game_time.h"
 #include "match/bubble_global_score.h"
@@ -195,14 +196,28 @@ void BuildTapGameScene() { BuildTapScene(bubbles::TypeMoveGroup::Upper); }
 void BuildTapGameColumnsScene() { BuildTapScene(bubbles::TypeMoveGroup::Left); }
 
 std::string ValidateTapGameOptions(const CommandLine& o) {
+    // The board the taps land on: the given one, or a random one of the preset's size.
+    int rows = 0, columns = 0;
     if (o.board) {
         bubbles::MatrixGroup cells;
         std::string error;
         if (!bubbles::ParseBoardText(*o.board, cells, error)) return "--board: " + error;
+        rows = static_cast<int>(cells.size());
+        columns = static_cast<int>(cells.front().size());
+    } else {
+        const bubbles::PresetConfig preset = bubbles::LoadPresetConfig();
+        rows = preset.rows;
+        columns = preset.columns;
     }
     if (o.taps) {
         const TapList list = ParseTapList(*o.taps);
         if (!list.error.empty()) return "--taps: " + list.error;
+        for (const platform::Vec2Int cell : list.cells)
+            if (cell.x < 0 || cell.y < 0 || cell.x >= columns || cell.y >= rows)
+                return "--taps: cell " + std::to_string(cell.x) + "," + std::to_string(cell.y) +
+                       " is off the " + std::to_string(columns) + " x " + std::to_string(rows) +
+                       " board (columns 0-" + std::to_string(columns - 1) + ", rows 0-" +
+                       std::to_string(rows - 1) + ")";
     }
     return {};
 }

@@ -28,9 +28,19 @@ TEST(CommandLineTest, ReadsEveryOption) {
 
 TEST(CommandLineTest, BadInputGivesOneLineError) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frames", "abc"}, {"--frames", "-3"}, {"--frames"},       {"--seconds", "0"},
-        {"--seed", "x"},     {"--mode", "down"}, {"--motion", "up"}, {"--refill", "maybe"},
-        {"--autoplay", "x"}, {"--bogus"},        {"--headless=1"},   {"--frames", "5", "--seconds", "1"},
+        {"--frames", "abc"},
+        {"--frames", "-3"},
+        {"--frames", "0"},
+        {"--frames"},
+        {"--seconds", "0"},
+        {"--seed", "x"},
+        {"--mode", "down"},
+        {"--motion", "up"},
+        {"--refill", "maybe"},
+        {"--autoplay", "x"},
+        {"--bogus"},
+        {"--headless=1"},
+        {"--frames", "5", "--seconds", "1"},
     };
     for (const auto& args : bad) {
         const auto r = ParseCommandLine(args);
