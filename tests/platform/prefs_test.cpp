@@ -181,6 +181,18 @@ TEST_F(PrefsTest, ADamagedFileIsKeptAsideAndAFreshStoreTakesItsPlace) {
     EXPECT_EQ(Prefs::GetInt("lives"), 4);
 }
 
+TEST_F(PrefsTest, ARelativeDataHomeIsIgnoredAsTheBaseDirectoryRulesSay) {
+    const testing_support::ScopedEnv home("HOME", dir.Path().string());
+    const std::string fallback = (dir.Path() / ".local" / "share" / "bubbles" / "prefs.db").string();
+    for (const char* dataHome : {"relative/data", "./data", ""}) {
+        SCOPED_TRACE(dataHome);
+        const testing_support::ScopedEnv env("XDG_DATA_HOME", dataHome);
+        EXPECT_EQ(Prefs::DefaultPath(), fallback);
+    }
+    const testing_support::ScopedEnv absolute("XDG_DATA_HOME", (dir.Path() / "abs").string());
+    EXPECT_EQ(Prefs::DefaultPath(), (dir.Path() / "abs" / "bubbles" / "prefs.db").string());
+}
+
 TEST_F(PrefsTest, FirstUseOpensTheDefaultPath) {
     const std::string expected = (dir.Path() / "bubbles" / "prefs.db").string();
     ASSERT_EQ(Prefs::DefaultPath(), expected);

@@ -9,7 +9,9 @@
 #include "board/matrix_static.h"
 #include "generation/bubble_game_setting.h"
 #include "generation/preset_config.h"
+#include "match/bubble_global_game_state.h"
 #include "match/bubble_global_score.h"
+#include "platform/camera.h"
 #include "platform/input.h"
 #include "shell/sound/sounds_manager.h"
 #include "shell/sound/sounds_play.h"
@@ -178,6 +180,44 @@ TEST_F(TapGameTest, AShippedRefillClosesAPoppedColumnQuicklyWithoutOverlaps) {
     }
     EXPECT_TRUE(columnFull());
     EXPECT_LE(frames, 36) << "the column took " << frames / 60.0f << " s";
+}
+
+TEST_F(TapGameTest, NoBubbleDropsInAfterTheMatchHasEnded) {
+    bubbles::TapGameSceneOptions options;
+    options.refill = true;
+    WithArt({"00", "12"}, options);
+    Tap(0, 0);
+    Tap(0, 0);  // top row popped: both top cells will want a new bubble
+    bubbles::BubbleGlobalGameState::Instance->SetEndGame();
+    const int before = bubbles::BubbleBehaviour::LiveCount();
+    size_t objects = platform::World::Get().objects().size();
+    for (int i = 0; i < 3 * 60; ++i) {
+        Frames(1);
+        const auto& all = platform::World::Get().objects();
+        for (size_t k = objects; k < all.size(); ++k)
+            ASSERT_EQ(all[k]->GetComponent<bubbles::BubbleBehaviour>(), nullptr)
+                << "a bubble dropped in at frame " << i;
+        objects = all.size();
+    }
+    EXPECT_LE(bubbles::BubbleBehaviour::LiveCount(), before);
+    EXPECT_TRUE(bubbles::BubbleGlobalContainer::Instance->AllBubbles.empty());
+}
+
+TEST_F(TapGameTest, AHeldPressSelectsOnceAndOnlyANewPressPops) {
+    WithArt({"01", "01"});
+    const platform::Vec2 at = platform::Camera::main()->WorldToScreenPoint(bubbles::CellWorldPosition(1, 1));
+    platform::Input::InjectMouseDown(at);
+    Frames(30);  // held for half a second
+    EXPECT_EQ(Selected().size(), 2u);
+    EXPECT_EQ(bubbles::TapBoardText(), BoardText({"01", "01"})) << "holding is not a second tap";
+    platform::Input::InjectMouseUp(at);
+    Frames(2);
+    EXPECT_EQ(bubbles::TapBoardText(), BoardText({"01", "01"}));
+    platform::Input::InjectMouseDown(at);
+    platform::Input::InjectMouseUp(at);
+    Frames(2);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(bubbles::TapBoardText(), BoardText({"0.", "0."}));
 }
 
 TEST_F(TapGameTest, LineRefillWaitsForTheWholeTopRowToBeFree) {
