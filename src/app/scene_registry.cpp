@@ -14,22 +14,12 @@ using platform::SceneManager;
 
 namespace {
 
-using Validator = std::string (*)(const CommandLine&);
-
-// One line per scene, in build order. A scene lists the options it reads beyond the common ones, the
-// scenes a player can go on to from it (reloading itself does not count), and a check of its options'
-// values. A new scene adds its line here.
-struct SceneEntry {
-    const char* name;
-    void (*build)();
-    std::vector<std::string> options;
-    std::vector<std::string> leadsTo;
-    Validator validate = nullptr;
-};
+using Validator = SceneEntry::Validator;
 
 const std::vector<std::string> kTapGameOptions = {"--mode",   "--motion",         "--board",   "--taps",
                                                   "--refill", "--unlimited-time", "--autoplay"};
 
+// One line per scene, in build order; a new scene adds its line here (see SceneEntry).
 const std::vector<SceneEntry>& Scenes() {
     static const std::vector<SceneEntry> scenes = {
         {"First", BuildFirstScene, {}, {}},
@@ -40,8 +30,8 @@ const std::vector<SceneEntry>& Scenes() {
     return scenes;
 }
 
-const SceneEntry* Find(const std::string& name) {
-    for (const SceneEntry& e : Scenes())
+const SceneEntry* Find(const std::vector<SceneEntry>& scenes, const std::string& name) {
+    for (const SceneEntry& e : scenes)
         if (name == e.name) return &e;
     return nullptr;
 }
@@ -53,18 +43,18 @@ std::string JoinNames(const std::vector<std::string>& names) {
 }
 
 // The scene and every scene a run can go on to from it, in the table's order.
-std::vector<const SceneEntry*> Reachable(const std::string& target) {
+std::vector<const SceneEntry*> Reachable(const std::vector<SceneEntry>& scenes, const std::string& target) {
     std::set<std::string> seen;
     std::vector<std::string> todo = {target};
     while (!todo.empty()) {
         const std::string name = todo.back();
         todo.pop_back();
-        const SceneEntry* e = Find(name);
+        const SceneEntry* e = Find(scenes, name);
         if (!e || !seen.insert(name).second) continue;
         todo.insert(todo.end(), e->leadsTo.begin(), e->leadsTo.end());
     }
     std::vector<const SceneEntry*> out;
-    for (const SceneEntry& e : Scenes())
+    for (const SceneEntry& e : scenes)
         if (seen.contains(e.name)) out.push_back(&e);
     return out;
 }
@@ -77,16 +67,26 @@ void RegisterScenes() {
 
 std::string DefaultSceneName() { return "TapGame"; }
 
-std::vector<std::string> SceneNames() {
+namespace {
+std::vector<std::string> NamesOf(const std::vector<SceneEntry>& scenes) {
     std::vector<std::string> names;
-    for (const SceneEntry& e : Scenes()) names.emplace_back(e.name);
+    for (const SceneEntry& e : scenes) names.emplace_back(e.name);
     std::sort(names.begin(), names.end());
     return names;
 }
+}  // namespace
+
+std::vector<std::string> SceneNames() { return NamesOf(Scenes()); }
 
 std::string ValidateSceneOptions(const std::string& target, const CommandLine& options) {
-    if (!Find(target)) return "unknown scene '" + target + "' (scenes: " + JoinNames(SceneNames()) + ")";
-    const std::vector<const SceneEntry*> reachable = Reachable(target);
+    return ValidateSceneOptions(Scenes(), target, options);
+}
+
+std::string ValidateSceneOptions(const std::vector<SceneEntry>& scenes, const std::string& target,
+                                 const CommandLine& options) {
+    if (!Find(scenes, target))
+        return "unknown scene '" + target + "' (scenes: " + JoinNames(NamesOf(scenes)) + ")";
+    const std::vector<const SceneEntry*> reachable = Reachable(scenes, target);
     for (const std::string& given : options.given) {
         if (IsCommonOption(given)) continue;
         const bool used = std::any_of(reachable.begin(), reachable.end(), [&](const SceneEntry* e) {
@@ -94,7 +94,7 @@ std::string ValidateSceneOptions(const std::string& target, const CommandLine& o
         });
         if (used) continue;
         std::vector<std::string> users;
-        for (const SceneEntry& e : Scenes())
+        for (const SceneEntry& e : scenes)
             if (std::find(e.options.begin(), e.options.end(), given) != e.options.end())
                 users.emplace_back(e.name);
         return given + " is not used by scene " + target +

@@ -7,6 +7,18 @@
 
 namespace app {
 
+// One scene of the game: its name and builder, the options it reads beyond the common ones, the scenes a
+// player can go on to from it (reloading itself does not count), and a check of its options' values
+// (a one-line error or ""), or none.
+struct SceneEntry {
+    using Validator = std::string (*)(const CommandLine&);
+    const char* name;
+    void (*build)();
+    std::vector<std::string> options;
+    std::vector<std::string> leadsTo;
+    Validator validate = nullptr;
+};
+
 void RegisterScenes();
 // The scene a plain start opens.
 std::string DefaultSceneName();
@@ -16,6 +28,9 @@ std::vector<std::string> SceneNames();
 // option that is not common must be read by the target or a scene it leads to, and those scenes' checks
 // must pass. Returns a one-line error or "".
 std::string ValidateSceneOptions(const std::string& target, const CommandLine& options);
+// The same against another table of scenes.
+std::string ValidateSceneOptions(const std::vector<SceneEntry>& scenes, const std::string& target,
+                                 const CommandLine& options);
 // Loads "First" (which sets up what lives across scenes) and has it go on to the target scene.
 void StartFirstScene(const std::string& target);
 

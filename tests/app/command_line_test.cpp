@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/input_script.h"
+#include "app/scene_registry.h"
 
 using app::ParseCommandLine;
 
@@ -47,6 +48,39 @@ TEST(CommandLineTest, BadInputGivesOneLineError) {
         SCOPED_TRACE(args.front());
         EXPECT_FALSE(r.error.empty());
         EXPECT_EQ(r.error.find('\n'), std::string::npos);
+    }
+}
+
+namespace {
+void Build() {}
+std::string NeedsABoard(const app::CommandLine& o) { return o.board ? "" : "the game needs --board"; }
+}  // namespace
+
+TEST(CommandLineTest, AnOptionMustBeReadBySomeSceneTheRunCanReach) {
+    // A menu leads to a game that reads --board; a gallery leads nowhere; a loop must not hang.
+    const std::vector<app::SceneEntry> scenes = {
+        {"Menu", Build, {}, {"Game", "Gallery"}},
+        {"Game", Build, {"--board"}, {"Menu"}, NeedsABoard},
+        {"Gallery", Build, {}, {}},
+    };
+    const struct {
+        const char* target;
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {"Game", {"--board", "0:0=1;"}, ""},
+        {"Menu", {"--board", "0:0=1;", "--seed", "3"}, ""},
+        {"Gallery", {"--board", "0:0=1;"}, "--board is not used by scene Gallery (only by Game)"},
+        {"Gallery", {"--headless", "--frames", "3"}, ""},
+        {"Menu", {"--headless"}, "the game needs --board"},  // the reachable scene's own check runs
+        {"Gallery", {}, ""},
+        {"Nowhere", {}, "unknown scene 'Nowhere' (scenes: Gallery, Game, Menu)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const auto parsed = ParseCommandLine(c.args);
+        ASSERT_EQ(parsed.error, "");
+        EXPECT_EQ(app::ValidateSceneOptions(scenes, c.target, parsed.options), c.error);
     }
 }
 
