@@ -101,11 +101,14 @@ void BuildGunGameScene() {
         BuildSettingsWindow(*shellRoot.GetComponent<shell::SoundsPlay>(), scene.thrower.get(), nullptr);
     GameObject& hud = MakeCanvas("Hud", 0);
     BuildHud(scene, hud, settings);
-    Button& again = BuildEndWindow(*scene.endMessage, *scene.endWindow, false);
+    EndWindowOptions end;
+    end.reason = "The bubbles reached the bottom!";
+    end.reloadOnPlayAgain = false;
+    Button& again = BuildEndWindow(*scene.endMessage, *scene.endWindow, end);
     auto* exits = hud.GetComponent<bubbles::BubbleGunButtonExit>();
     exits->reloadThisScene = &again;
     // The end window's second way out, back to the start.
-    auto& menu = MakeButton(*scene.endWindow, "Menu", "", UIAnchor::Center, {0, 222}, {220, 64});
+    auto& menu = MakeButton(*scene.endWindow, "Menu", "", UIAnchor::Center, {0, 228}, {220, 64});
     Localized(*menu.gameObject().FindChild("Label")->GetComponent<UIText>(), "Menu");
     exits->reloadButton2 = &menu;
     shellRoot.GetComponent<shell::SoundButton>()->FindButtons();

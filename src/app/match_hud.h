@@ -4,11 +4,13 @@
 #include <string>
 
 #include "platform/game_object.h"
+#include "platform/ref.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_text.h"
 
 namespace bubbles {
 class BubbleEndGameMessage;
+class BubbleGameTime;
 class BubbleGlobalScore;
 }  // namespace bubbles
 
@@ -29,10 +31,19 @@ void BuildScoreBox(platform::GameObject& canvas, bubbles::BubbleGlobalScore& sco
 void BuildSettingsButton(platform::GameObject& canvas, SettingsWindow& settings);
 // One line of help at the bottom (a translation name).
 platform::UIText& BuildHint(platform::GameObject& canvas, const std::string& name);
-// Fills the hidden end window: title, score digits (message.textScore), praise and "Play again", which
-// reloads the scene unless the caller wires it itself. Returns "Play again".
+struct EndWindowOptions {
+    // The match clock, which tells "Time is up!" from "No more moves!"; may be absent.
+    platform::Ref<bubbles::BubbleGameTime> clock;
+    // A translation name shown as the reason instead (a game that ends one way only).
+    std::string reason;
+    // "Play again" reloads the scene; false when the caller wires it itself.
+    bool reloadOnPlayAgain = true;
+};
+
+// Fills the hidden end window: title, reason, score digits (message.textScore), praise and "Play again".
+// Returns "Play again".
 platform::Button& BuildEndWindow(bubbles::BubbleEndGameMessage& message, platform::GameObject& window,
-                                 bool reloadOnPlayAgain = true);
+                                 const EndWindowOptions& options);
 // Sound forwarder, background music, button clicks and the language switch on root.
 void BuildSceneSound(platform::GameObject& root);
 

@@ -48,6 +48,12 @@ bool ParseBoardText(const std::string& text, std::vector<std::vector<int>>& out,
             error = "board cell out of range \"" + item + "\"";
             return false;
         }
+        for (const Entry& e : entries)
+            if (e.row == row && e.column == column) {
+                error =
+                    "board cell " + std::to_string(row) + ":" + std::to_string(column) + " is given twice";
+                return false;
+            }
         entries.push_back({row, column, kind});
     }
     if (entries.empty()) {

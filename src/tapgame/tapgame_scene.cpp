@@ -209,7 +209,6 @@ TapGameScene BuildTapGameBoard(const TapGameSceneOptions& options) {
     scene.tapSystem = Add<BubbleTapSystem>(tapObject);
     auto& highlight = tapObject.AddComponent<BubbleVisuliseTap>();
     highlight.CheckBubblesSec = tap.checkBubblesSec;
-    highlight.TimeLerp = tap.highlightTimeLerp;
     highlight.StartColor = tap.highlightStart;
     highlight.EndColor = tap.highlightEnd;
     scene.highlight = &highlight;

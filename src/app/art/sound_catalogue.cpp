@@ -26,6 +26,7 @@ SoundCatalogue::SoundCatalogue() {
     add("land", SynthLand(), 0.6f);
     add("drop", SynthDrop(), 0.6f);
     add("descent", SynthRumble(), 0.75f);
+    add("tapRefused", SynthBonk(), 0.5f);
     add("background", SynthMusicLoop(), 0.7f);
 }
 

@@ -40,6 +40,7 @@ Signal SynthLand();       // "land": a soft knock as a bubble settles, ~0.14 s
 Signal SynthDrop();       // "drop": a falling slide for bubbles cut off the board, ~0.5 s
 Signal SynthRumble();     // "descent": the board stepping down, ~0.6 s
 Signal SynthClick();      // "buttonPress": a soft UI click, ~0.08 s
+Signal SynthBonk();       // "tapRefused": a dull knock for a tap that selected nothing, ~0.14 s
 Signal SynthMusicLoop();  // "background": a cheerful 16 s loop, seamless end to start
 
 }  // namespace art
