@@ -48,7 +48,7 @@ class MatrixController : public platform::Component {
     platform::Routine RaycastStart();
     platform::Routine reycastEnumerator();
     void RaycastAllGameObjectsInNextFrame();
-    // Shifts the matrix one row down and reads row 0 from the scene.
+    // Shifts the matrix one row down (every row, the bottom one included) and reads row 0 from the scene.
     void AddNewRows();
     platform::Routine addNewRowsEnumerator();
     void AddNewRowsInNextFrame();
