@@ -9,6 +9,7 @@
 namespace bubbles {
 
 class BubbleVisualContainer;
+class BubbleGlobalContainerController;
 class MatrixController;
 class BubbleBehaviour;
 class MatrixStatic;
@@ -25,6 +26,8 @@ class BubbleBehaviour : public platform::Component {
     platform::Ref<MatrixController> _matrixController;
     // True once final destruction has begun.
     bool IsDestroy = false;
+    // The scene's list controller, taken when the bubble is created; final destruction goes through it.
+    platform::Ref<BubbleGlobalContainerController> _containerController;
 
     bool IsMoving() const { return isMoving; }
     // The shooter's flight state: a flying bubble has a solid collider, a resting one a trigger, and the

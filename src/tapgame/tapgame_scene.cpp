@@ -9,6 +9,7 @@
 #include "board/board_text.h"
 #include "board/bubble_destroyer.h"
 #include "board/bubble_global_container.h"
+#include "board/bubble_global_container_controller.h"
 #include "board/bubble_mover_down_system.h"
 #include "board/bubble_sides_layer_coordinat.h"
 #include "board/bubble_tap_game_movier.h"
@@ -185,6 +186,7 @@ TapGameScene BuildTapGameBoard(const TapGameSceneOptions& options) {
     scene.movier = Add<BubbleTapGameMovier>(boardObject);
     boardObject.AddComponent<ResetRepositionMatrix>();
     boardObject.AddComponent<BubbleSidesLayerCoordinat>();
+    boardObject.AddComponent<BubbleGlobalContainerController>();
 
     // Only shooter scenes measure their rows, but the marker sits where that probe would stop.
     platform::GameObject& endGame = world.CreateObject("EndGame");

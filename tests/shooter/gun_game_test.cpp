@@ -213,6 +213,8 @@ TEST_F(GunGameTest, FinalDestructionTakesAPoppedBubbleOutOfEverySharedList) {
     ASSERT_TRUE(Rest());
     const BubbleRef popped = MatrixStatic::GetBubbleInMatrixPosition({1, 0});
     ASSERT_TRUE(InAllBubbles(popped));
+    // Every bubble knows the scene's list controller from its creation; its removal goes through it.
+    EXPECT_EQ(popped->_containerController.get(), bubbles::BubbleGlobalContainerController::instance.get());
     Throw(Centre(0, 1));
     ASSERT_TRUE(Landed(0));
     EXPECT_FALSE(popped.alive());
