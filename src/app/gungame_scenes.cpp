@@ -102,7 +102,7 @@ void BuildGunGameScene() {
     GameObject& hud = MakeCanvas("Hud", 0);
     BuildHud(scene, hud, settings);
     EndWindowOptions end;
-    end.reason = "The bubbles reached the bottom!";
+    end.reason = "Bubbles hit the bottom!";
     end.reloadOnPlayAgain = false;
     Button& again = BuildEndWindow(*scene.endMessage, *scene.endWindow, end);
     auto* exits = hud.GetComponent<bubbles::BubbleGunButtonExit>();

@@ -8,7 +8,7 @@ namespace bubbles {
 class BubbleDropFall : public platform::Component {
   public:
     // World units per second squared, and the share of opacity lost per second.
-    float gravity = 14.0f;
+    float gravity = 24.0f;
     float fadePerSec = 1.6f;
 
     void Start() override;

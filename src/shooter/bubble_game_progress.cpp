@@ -11,6 +11,7 @@
 #include "platform/time.h"
 #include "platform/world.h"
 #include "shooter/bubble_end_game_bottom_border.h"
+#include "shooter/bubble_idle_move_system.h"
 #include "shooter/bubble_move.h"
 
 namespace bubbles {
@@ -37,6 +38,19 @@ void BubbleGameProgress::StopRespawn() {
         BubbleGlobalGameState::Instance->OnEndGame.Remove(this, &BubbleGameProgress::StopRespawn);
 }
 
+void BubbleGameProgress::SlideInTopRow(float offsetY) {
+    const auto& board = MatrixController::Instance;
+    if (!board.alive()) return;
+    // The new row comes out from under the ceiling as the rest of the board slides down.
+    for (int x = 0; x < board->Columns(); ++x) {
+        const BubbleRef b =
+            board->RaycasterMatrix(board->_startX + board->_offsetX * static_cast<float>(x), board->_startY);
+        if (!b.alive()) continue;
+        if (auto* idle = b->gameObject().GetComponentInChildren<BubbleIdleMove>(true))
+            idle->SlideFrom({0.0f, offsetY}, BubbleMove::slideSec);
+    }
+}
+
 void BubbleGameProgress::Update() { _clock += platform::Time::deltaTime(); }
 
 platform::Routine BubbleGameProgress::BubbleMoveDownOneLine() {
@@ -54,6 +68,7 @@ platform::Routine BubbleGameProgress::BubbleMoveDownOneLine() {
     auto end = platform::EndOfFrame();
     co_await end;
     if (gridGenerator.alive()) gridGenerator->GenerateOneLine();
+    SlideInTopRow(offsetY);
     if (MatrixController::Instance.alive()) MatrixController::Instance->AddNewRowsInNextFrame();
     ++_steps;
     if (!createOnce) StartRoutine(BubbleMoveDownOneLine());

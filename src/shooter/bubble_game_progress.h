@@ -33,6 +33,7 @@ class BubbleGameProgress : public platform::Component {
     void Update() override;
 
   private:
+    void SlideInTopRow(float offsetY);
     int _steps = 0;
     float _clock = 0.0f;
     float _nextAt = 0.0f;

@@ -34,7 +34,8 @@ class BubbleVisualiseTrojectory : public platform::Component {
     bool Visible = false;
     // Drawn at the path's dots and at the predicted cell (may be absent: nothing is drawn).
     platform::SpriteRef dotSprite;
-    float dotSize = 0.12f;
+    // Scale of the dot picture (32 pixels at 96 per world unit).
+    float dotSize = 0.5f;
     float dotSpacing = 0.32f;
     platform::Color dotColor{1.0f, 1.0f, 1.0f, 0.85f};
 
