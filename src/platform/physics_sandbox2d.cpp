@@ -166,17 +166,28 @@ void PhysicsSandbox2D::SetMoverPosition(Vec2 position) {
 bool PhysicsSandbox2D::Step(float stepSec) {
     if (!mover_ || !(stepSec > 0.0f) || !std::isfinite(stepSec)) return false;
     world_->Step(stepSec, kVelocityIterations, kPositionIterations);
-    // A sensor's touching flag changes only where Box2D reports its begin (inside the step), so the
-    // pairs touching now and not before are the enters of this step.
-    std::vector<Collider2D*> now;
-    for (b2ContactEdge* e = mover_->GetContactList(); e; e = e->next) {
-        b2Contact* contact = e->contact;
-        if (!contact->IsTouching()) continue;
-        b2Fixture* other =
-            contact->GetFixtureA()->GetBody() == mover_ ? contact->GetFixtureB() : contact->GetFixtureA();
-        if (other->IsSensor() || contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor())
-            now.push_back(Owner(other));
-    }
+    // Trigger overlaps are tested after the step with the exact shapes, as the game world's dispatcher
+    // does (not with Box2D's contact flags, which lag one step behind).
+    b2Fixture* own = mover_->GetFixtureList();
+    b2AABB box;
+    own->GetShape()->ComputeAABB(&box, mover_->GetTransform(), 0);
+    class Sensors : public b2QueryCallback {
+      public:
+        explicit Sensors(b2Fixture& mover) : mover_(mover) {}
+        bool ReportFixture(b2Fixture* f) override {
+            if (f->GetBody() == mover_.GetBody()) return true;
+            if (!f->IsSensor() && !mover_.IsSensor()) return true;
+            if (ShapeOverlapsFixture(*f->GetShape(), f->GetBody()->GetTransform(), mover_))
+                found.push_back(Owner(f));
+            return true;
+        }
+        std::vector<Collider2D*> found;
+
+      private:
+        b2Fixture& mover_;
+    } sensors(*own);
+    world_->QueryAABB(&sensors, box);
+    std::vector<Collider2D*> now = std::move(sensors.found);
     SortBySerial(now);
     entered_.clear();
     for (Collider2D* c : now)

@@ -20,14 +20,15 @@ class ThrowPreviewTest : public GunTest {
         std::vector<Vec2Int> predicted;
         int agreements = 0;
         int throws = 0;
+        int pins = 0;  // landings at the ceiling
     };
 
     // Throws at n aims drawn from the seed (the board is the seed's random board), preview first or not.
-    Outcome Play(unsigned seed, int n, bool preview) {
+    Outcome Play(unsigned seed, int n, bool preview, std::optional<std::string> board = std::nullopt) {
         platform::World::Reset();
         bubbles::MatrixStatic::ResetState();
         platform::Random::Seed(seed);
-        Gun();
+        Gun(board);
         Outcome out;
         std::vector<Vec2> aims;
         // Drawn from a source of its own, so the board's and the launcher's draws stay as they are.
@@ -46,6 +47,7 @@ class ThrowPreviewTest : public GunTest {
             out.landed.push_back(Last().cell);
             out.predicted.push_back(p.cell);
             if (preview && p.landed && p.cell == Last().cell) ++out.agreements;
+            if (Last().viaTop) ++out.pins;
         }
         return out;
     }
@@ -66,6 +68,20 @@ TEST_F(ThrowPreviewTest, PredictedCellIsTheLandingCellAtEveryFrameRate) {
         EXPECT_GE(throws, 60);
         EXPECT_EQ(agreements, throws);
     }
+}
+
+TEST_F(ThrowPreviewTest, OnASparseBoardThePreviewPredictsTheCeilingPinsToo) {
+    const std::string sparse = GunBoard({"1...2...3", "....2...."});
+    int throws = 0, agreements = 0, pins = 0;
+    for (const unsigned seed : {31u, 32u, 33u}) {
+        const Outcome o = Play(seed, 25, true, sparse);
+        throws += o.throws;
+        agreements += o.agreements;
+        pins += o.pins;
+    }
+    EXPECT_GE(throws, 60);
+    EXPECT_GE(pins, 3);
+    EXPECT_EQ(agreements, throws);
 }
 
 TEST_F(ThrowPreviewTest, ARunWithPreviewsLandsWhereTheSameRunWithoutLands) {
