@@ -49,7 +49,7 @@ void BubbleTapGameController::TapBubble(const BubbleRef& bubble) {
 void BubbleTapGameController::TapSomeWere() { DeselectAll(); }
 
 void BubbleTapGameController::DeselectAll() {
-    if (!MatrixStatic::EndMoveAllBubble || !BubbleGlobalContainer::Instance.alive()) return;
+    if (!MatrixStatic::Settled() || !BubbleGlobalContainer::Instance.alive()) return;
     BubbleGlobalContainer::Instance->SelectedBubbles.clear();
     platform::Log("<color=blue>DeselectAll</color>");
 }

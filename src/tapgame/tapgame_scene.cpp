@@ -316,11 +316,9 @@ std::string TapBoardText() {
 }
 
 bool IsTapBoardSettled() {
-    const auto& board = MatrixController::Instance;
-    if (!board.alive() || !board->BoardMapped() || board->LeftChainsRunning() > 0) return false;
+    if (!MatrixController::Instance.alive() || !MatrixStatic::Settled()) return false;
     if (BubbleTapGameController::instance.alive() && BubbleTapGameController::instance->_isWaiting)
         return false;
-    if (!MatrixStatic::EndMoveAllBubble || MatrixStatic::Count() != 0) return false;
     const auto& container = BubbleGlobalContainer::Instance;
     if (!container.alive()) return false;
     int registered = 0;
