@@ -1,8 +1,8 @@
 #include "board/board_model.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
 
 #include "platform/log.h"
 
@@ -10,10 +10,9 @@ namespace bubbles {
 namespace {
 using platform::Vec2Int;
 
-// A one-pass index of the board for the searches: the live bubble of every cell and, per cell, the first
-// cell holding the same bubble (the cell a full row-major scan would find). The first cell doubles as the
-// bubble's slot in the visit marks, so nothing is written on the bubbles. Valid while the cells do not
-// change.
+// A one-pass index of the board for the searches: the live bubble of every cell and, per cell, its slot:
+// the first cell holding the same bubble (the cell a full row-major scan would find). Visit marks are
+// kept per slot here, so nothing is written on the bubbles. Valid while the cells do not change.
 class BoardIndex {
   public:
     explicit BoardIndex(const BoardModel& board)
@@ -22,85 +21,177 @@ class BoardIndex {
         const size_t size = static_cast<size_t>(rows_) * static_cast<size_t>(columns_);
         cells_.assign(size, nullptr);
         first_.assign(size, -1);
-        std::unordered_map<const BubbleBehaviour*, int> seen;
-        seen.reserve(size);
+        stamps_.assign(size, 0);
+        size_t capacity = 16;
+        while (capacity < 2 * size) capacity *= 2;
+        table_.assign(capacity, {nullptr, -1});
         for (int y = 0; y < rows_; ++y) {
             const auto& row = board.cells[static_cast<size_t>(y)].bubble;
             const int stored = std::min(columns_, static_cast<int>(row.size()));
             for (int x = 0; x < stored; ++x) {
                 BubbleBehaviour* b = row[static_cast<size_t>(x)].get();
                 if (!b) continue;
-                const int i = Index(x, y);
+                const int i = y * columns_ + x;
                 cells_[static_cast<size_t>(i)] = b;
-                first_[static_cast<size_t>(i)] = seen.try_emplace(b, i).first->second;
+                Entry& e = Find(b);
+                if (!e.bubble) e = {b, i};
+                first_[static_cast<size_t>(i)] = e.slot;
             }
         }
-        lookup_ = std::move(seen);
     }
 
     size_t size() const { return cells_.size(); }
+    int columns() const { return columns_; }
     BubbleBehaviour* At(int x, int y) const {
         if (x < 0 || y < 0 || x >= columns_ || y >= rows_) return nullptr;
-        return cells_[static_cast<size_t>(Index(x, y))];
+        return cells_[static_cast<size_t>(y * columns_ + x)];
     }
-    // The first cell holding the bubble at (x, y), as an index; -1 outside or for an empty cell.
+    // The slot of the bubble at (x, y); -1 outside or for an empty cell.
     int SlotAt(int x, int y) const {
         if (x < 0 || y < 0 || x >= columns_ || y >= rows_) return -1;
-        return first_[static_cast<size_t>(Index(x, y))];
+        return first_[static_cast<size_t>(y * columns_ + x)];
     }
-    // The first cell holding bubble, as an index; -1 when none does.
+    // The slot of bubble; -1 when no cell holds it.
     int SlotOf(const BubbleBehaviour& bubble) const {
-        const auto it = lookup_.find(&bubble);
-        return it == lookup_.end() ? -1 : it->second;
+        return const_cast<BoardIndex*>(this)->Find(&bubble).slot;
     }
 
-    // Depth-first from bubble (already visited and appended; slot its first cell or -1), skipping and
-    // setting visit marks per slot.
-    void Visit(BubbleBehaviour& bubble, int slot, std::vector<char>& visited,
-               std::vector<BubbleBehaviour*>& out) const {
-        const int x = slot < 0 ? -1 : slot % columns_;
-        const int y = slot < 0 ? -1 : slot / columns_;
-        // Same neighbour order as GetNeighbors: above, below, left, right. The list is taken before any
-        // of them is visited.
-        const Vec2Int around[4] = {{x, y - 1}, {x, y + 1}, {x - 1, y}, {x + 1, y}};
-        BubbleBehaviour* same[4];
-        int sameSlot[4];
-        int count = 0;
-        for (const Vec2Int p : around) {
-            BubbleBehaviour* n = At(p.x, p.y);
-            if (!n || n->BubbleGroup != bubble.BubbleGroup) continue;
-            same[count] = n;
-            sameSlot[count++] = SlotAt(p.x, p.y);
-        }
-        for (int i = 0; i < count; ++i) {
-            char& mark = visited[static_cast<size_t>(sameSlot[i])];
-            if (mark) continue;
-            mark = 1;
-            out.push_back(same[i]);
-            Visit(*same[i], sameSlot[i], visited, out);
-        }
-    }
+    // Visit marks: a fresh round clears them all at once.
+    void NewRound() { ++round_; }
+    bool Marked(int slot) const { return stamps_[static_cast<size_t>(slot)] == round_; }
+    void Mark(int slot) { stamps_[static_cast<size_t>(slot)] = round_; }
 
   private:
-    int Index(int x, int y) const { return y * columns_ + x; }
+    struct Entry {
+        const BubbleBehaviour* bubble;
+        int slot;
+    };
+    // The table entry of bubble, or the free entry where it would go (open addressing).
+    Entry& Find(const BubbleBehaviour* bubble) {
+        const size_t mask = table_.size() - 1;
+        size_t h = (reinterpret_cast<std::uintptr_t>(bubble) >> 4) * 0x9E3779B97F4A7C15ull;
+        for (h &= mask;; h = (h + 1) & mask)
+            if (!table_[h].bubble || table_[h].bubble == bubble) return table_[h];
+    }
 
     int rows_ = 0;
     int columns_ = 0;
     std::vector<BubbleBehaviour*> cells_;
     std::vector<int> first_;
-    std::unordered_map<const BubbleBehaviour*, int> lookup_;
+    std::vector<std::uint32_t> stamps_;
+    std::uint32_t round_ = 0;
+    std::vector<Entry> table_;
 };
 
-// The group of a live start into out (cleared first); visited is sized to the index and reset here.
-void GroupOf(const BoardIndex& index, BubbleBehaviour& start, std::vector<char>& visited,
-             std::vector<BubbleBehaviour*>& out) {
-    out.clear();
-    visited.assign(index.size(), 0);
-    const int slot = index.SlotOf(start);
-    if (slot >= 0) visited[static_cast<size_t>(slot)] = 1;
-    out.push_back(&start);
-    index.Visit(start, slot, visited, out);
-}
+// The depth-first group search. A small group is cheapest with a few scans of the cells that stop at
+// their bubble; past that many visits one index of the whole board pays off. Both find a bubble at the
+// same (first) cell, so the order of the result does not depend on the switch.
+class GroupWalk {
+  public:
+    static constexpr int kScansBeforeIndex = 3;
+
+    explicit GroupWalk(const BoardModel& board) : board_(board) {}
+    // Starts with the index (a scan of the whole board is coming anyway).
+    GroupWalk(const BoardModel& board, BoardIndex& index) : board_(board), index_(&index) {}
+
+    // The group of a live start into out (cleared first).
+    void Run(BubbleBehaviour& start, std::vector<BubbleBehaviour*>& out) {
+        out.clear();
+        slots_.clear();
+        int slot = kUnknown;
+        if (index_) {
+            index_->NewRound();
+            slot = index_->SlotOf(start);
+            if (slot >= 0) index_->Mark(slot);
+        }
+        out.push_back(&start);
+        slots_.push_back(slot);
+        Visit(start, slot, out);
+    }
+    // Continues from bubble (appended and marked by the caller along with every member of out).
+    void Continue(BubbleBehaviour& bubble, std::vector<BubbleBehaviour*>& out) {
+        Visit(bubble, kUnknown, out);
+    }
+    // With the index from the start: the slot of each member of the last Run, in its order.
+    const std::vector<int>& Slots() const { return slots_; }
+
+  private:
+    BubbleBehaviour* At(int x, int y) const {
+        if (index_) return index_->At(x, y);
+        const BubbleRef* cell = board_.CellAt({x, y});
+        return cell ? cell->get() : nullptr;
+    }
+
+    static constexpr int kUnknown = -2;
+
+    Vec2Int CellOf(const BubbleBehaviour& bubble, int knownSlot, std::vector<BubbleBehaviour*>& out) {
+        if (!index_ && ++scans_ > kScansBeforeIndex) {
+            owned_.emplace_back(board_);
+            index_ = &owned_.back();
+            index_->NewRound();
+            for (const BubbleBehaviour* member : out)
+                if (const int slot = index_->SlotOf(*member); slot >= 0) index_->Mark(slot);
+        }
+        if (index_) {
+            const int slot = knownSlot != kUnknown ? knownSlot : index_->SlotOf(bubble);
+            if (slot < 0) return {-1, -1};
+            return {slot % index_->columns(), slot / index_->columns()};
+        }
+        // Identity as a handle compares it: the same object and the same life token.
+        const platform::LifeToken* life = bubble.LifeTokenOf().get();
+        const int rows = std::min(board_.rows, static_cast<int>(board_.cells.size()));
+        for (int y = 0; y < rows; ++y) {
+            const auto& row = board_.cells[static_cast<size_t>(y)].bubble;
+            const int columns = std::min(board_.columns, static_cast<int>(row.size()));
+            for (int x = 0; x < columns; ++x) {
+                const BubbleRef& cell = row[static_cast<size_t>(x)];
+                if (cell.RawUnchecked() == &bubble && cell.Life().get() == life) return {x, y};
+            }
+        }
+        return {-1, -1};
+    }
+
+    // Takes the visit mark of n (found at (x, y)); false if it was already taken.
+    bool Take(BubbleBehaviour* n, int x, int y, const std::vector<BubbleBehaviour*>& out) {
+        if (index_) {
+            const int slot = index_->SlotAt(x, y);
+            if (index_->Marked(slot)) return false;
+            index_->Mark(slot);
+            return true;
+        }
+        return std::find(out.begin(), out.end(), n) == out.end();
+    }
+
+    // knownSlot: the bubble's slot when the index was there to find it, otherwise kUnknown.
+    void Visit(BubbleBehaviour& bubble, int knownSlot, std::vector<BubbleBehaviour*>& out) {
+        const Vec2Int p = CellOf(bubble, knownSlot, out);
+        // Same neighbour order as GetNeighbors: above, below, left, right. The list is taken before any
+        // of them is visited.
+        const Vec2Int around[4] = {{p.x, p.y - 1}, {p.x, p.y + 1}, {p.x - 1, p.y}, {p.x + 1, p.y}};
+        BubbleBehaviour* same[4];
+        Vec2Int where[4];
+        int count = 0;
+        for (const Vec2Int c : around) {
+            BubbleBehaviour* n = At(c.x, c.y);
+            if (!n || n->BubbleGroup != bubble.BubbleGroup) continue;
+            same[count] = n;
+            where[count++] = c;
+        }
+        for (int i = 0; i < count; ++i) {
+            if (!Take(same[i], where[i].x, where[i].y, out)) continue;
+            const int slot = index_ ? index_->SlotAt(where[i].x, where[i].y) : kUnknown;
+            out.push_back(same[i]);
+            slots_.push_back(slot);
+            Visit(*same[i], slot, out);
+        }
+    }
+
+    const BoardModel& board_;
+    BoardIndex* index_ = nullptr;
+    std::vector<BoardIndex> owned_;
+    std::vector<int> slots_;
+    int scans_ = 0;
+};
 }  // namespace
 
 // ---- cells ------------------------------------------------------------------------------------------
@@ -194,10 +285,8 @@ const std::vector<BubbleRef>& BoardModel::Group(const BubbleRef& start) {
         if (start.WasSet()) resultBubbleMyGroup.push_back(start);
         return resultBubbleMyGroup;
     }
-    const BoardIndex index(*this);
-    std::vector<char> visited;
     std::vector<BubbleBehaviour*> group;
-    GroupOf(index, *start.get(), visited, group);
+    GroupWalk(*this).Run(*start.get(), group);
     resultBubbleMyGroup.reserve(group.size());
     for (BubbleBehaviour* b : group) resultBubbleMyGroup.emplace_back(b);
     return resultBubbleMyGroup;
@@ -207,14 +296,13 @@ void BoardModel::ExtendGroup(const BubbleRef& bubble) {
     auto& result = resultBubbleMyGroup;
     if (std::find(result.begin(), result.end(), bubble) == result.end()) result.push_back(bubble);
     if (!bubble.alive()) return;
-    const BoardIndex index(*this);
-    std::vector<char> visited(index.size(), 0);
+    BoardIndex index(*this);
+    index.NewRound();
     for (const BubbleRef& member : result)
         if (member.alive())
-            if (const int slot = index.SlotOf(*member.get()); slot >= 0)
-                visited[static_cast<size_t>(slot)] = 1;
+            if (const int slot = index.SlotOf(*member.get()); slot >= 0) index.Mark(slot);
     std::vector<BubbleBehaviour*> found;
-    index.Visit(*bubble.get(), index.SlotOf(*bubble.get()), visited, found);
+    GroupWalk(*this, index).Continue(*bubble.get(), found);
     for (BubbleBehaviour* b : found) result.emplace_back(b);
 }
 
@@ -222,27 +310,29 @@ void BoardModel::ExtendGroup(const BubbleRef& bubble) {
 
 std::vector<TurnCandidate> BoardModel::Turns(int needSelect) const {
     std::vector<TurnCandidate> candidates;
-    const BoardIndex index(*this);
-    std::vector<char> marked(index.size(), 0);
-    // A registered bubble that no cell holds forms a group of its own; it is marked here.
-    std::vector<const BubbleBehaviour*> markedOutside;
-    std::vector<char> visited;
+    BoardIndex index(*this);
+    std::vector<char> taken(index.size(), 0);
+    // A registered bubble that no cell holds forms a group of its own; it is remembered here.
+    std::vector<const BubbleBehaviour*> takenOutside;
     std::vector<BubbleBehaviour*> group;
+    GroupWalk walk(*this, index);
     for (const BubbleRef& ref : allBubbles) {
         BubbleBehaviour* b = ref.get();
         if (!b) continue;
         const int slot = index.SlotOf(*b);
-        if (slot >= 0 ? marked[static_cast<size_t>(slot)] != 0
-                      : std::find(markedOutside.begin(), markedOutside.end(), b) != markedOutside.end())
+        if (slot >= 0 ? taken[static_cast<size_t>(slot)] != 0
+                      : std::find(takenOutside.begin(), takenOutside.end(), b) != takenOutside.end())
             continue;
-        GroupOf(index, *b, visited, group);
+        walk.Run(*b, group);
         if (static_cast<int>(group.size()) < needSelect) continue;
         candidates.push_back({BubbleRef(b), group.size()});
-        for (BubbleBehaviour* member : group) {
-            if (const int s = index.SlotOf(*member); s >= 0)
-                marked[static_cast<size_t>(s)] = 1;
+        // Only the start can lie outside the cells; every other member was found in one.
+        const std::vector<int>& slots = walk.Slots();
+        for (size_t i = 0; i < group.size(); ++i) {
+            if (slots[i] >= 0)
+                taken[static_cast<size_t>(slots[i])] = 1;
             else
-                markedOutside.push_back(member);
+                takenOutside.push_back(group[i]);
         }
     }
     return candidates;
