@@ -1,9 +1,8 @@
 #include "board/bubble_destroyer.h"
 
 #include "board/bubble_global_container.h"
+#include "board/match_link.h"
 #include "generation/bubble_game_setting.h"
-#include "match/bubble_global_game_state.h"
-#include "match/bubble_global_score.h"
 #include "platform/world.h"
 
 namespace bubbles {
@@ -17,15 +16,12 @@ void BubbleDestroyer::Awake() {
 }
 
 void BubbleDestroyer::Start() {
-    _bubbleGlobalScore = BubbleGlobalScore::instance;
     _container = BubbleGlobalContainer::Instance;
-    if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Add(this, &BubbleDestroyer::DestroyAllBubbles);
+    if (auto* endGame = MatchLink::endGame.get()) endGame->Add(this, &BubbleDestroyer::DestroyAllBubbles);
 }
 
 void BubbleDestroyer::OnDestroy() {
-    if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Remove(this, &BubbleDestroyer::DestroyAllBubbles);
+    if (auto* endGame = MatchLink::endGame.get()) endGame->Remove(this, &BubbleDestroyer::DestroyAllBubbles);
 }
 
 void BubbleDestroyer::DestroySelectedBubbles() {
@@ -44,9 +40,8 @@ platform::Routine BubbleDestroyer::DestroySelectedBubblesNextFrame() {
         selected.clear();
         co_return;
     }
-    if (!_bubbleGlobalScore.alive()) _bubbleGlobalScore = BubbleGlobalScore::instance;
-    if (_bubbleGlobalScore.alive())
-        _bubbleGlobalScore->SetScore(_bubbleGlobalScore->Score() + 10 * static_cast<int>(selected.size()));
+    if (IMatchScore* score = MatchLink::score.get())
+        score->SetScore(score->Score() + 10 * static_cast<int>(selected.size()));
     const std::vector<BubbleRef> popping = selected;
     for (const BubbleRef& b : popping)
         if (b.alive()) b->DestroyBubble();
@@ -58,8 +53,7 @@ void BubbleDestroyer::DestroyAllBubbles() {
         for (const BubbleRef& b : all)
             if (b.alive()) b->DestroyBubble();
     }
-    if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Remove(this, &BubbleDestroyer::DestroyAllBubbles);
+    if (auto* endGame = MatchLink::endGame.get()) endGame->Remove(this, &BubbleDestroyer::DestroyAllBubbles);
 }
 
 platform::Routine BubbleDestroyer::DestroyAfterOneSecond(BubbleRef bubble) {

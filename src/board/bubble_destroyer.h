@@ -8,13 +8,11 @@
 namespace bubbles {
 
 class BubbleGlobalContainer;
-class BubbleGlobalScore;
 
 class BubbleDestroyer : public platform::Component {
   public:
     static inline platform::Ref<BubbleDestroyer> Instance;
 
-    platform::Ref<BubbleGlobalScore> _bubbleGlobalScore;
     platform::Ref<BubbleGlobalContainer> _container;
 
     void Awake() override;

@@ -3,10 +3,10 @@
 #include <unordered_map>
 
 #include "board/bubble_mover_down_system.h"
+#include "board/match_link.h"
 #include "board/matrix_controller.h"
 #include "board/matrix_static.h"
 #include "generation/bubble_game_setting.h"
-#include "match/bubble_global_game_state.h"
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -37,13 +37,11 @@ void BubbleTapGameMovier::Awake() {
 
 void BubbleTapGameMovier::Start() {
     _isPlaying = true;
-    if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Add(this, &BubbleTapGameMovier::EndGame);
+    if (auto* endGame = MatchLink::endGame.get()) endGame->Add(this, &BubbleTapGameMovier::EndGame);
 }
 
 void BubbleTapGameMovier::OnDestroy() {
-    if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Remove(this, &BubbleTapGameMovier::EndGame);
+    if (auto* endGame = MatchLink::endGame.get()) endGame->Remove(this, &BubbleTapGameMovier::EndGame);
 }
 
 void BubbleTapGameMovier::EndGame() { _isPlaying = false; }

@@ -1,5 +1,6 @@
 #include "match/bubble_global_game_state.h"
 
+#include "board/match_link.h"
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -11,6 +12,7 @@ void BubbleGlobalGameState::Awake() {
         return;
     }
     Instance = this;
+    MatchLink::endGame.Provide(*this, OnEndGame);
 }
 
 void BubbleGlobalGameState::SetEndGame() {

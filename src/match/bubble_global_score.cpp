@@ -4,8 +4,8 @@
 
 #include "board/bubble_global_container.h"
 #include "match/bubble_global_game_state.h"
+#include "match/pop_link.h"
 #include "platform/world.h"
-#include "tapgame/bubble_tap_game_controller.h"
 
 namespace bubbles {
 
@@ -15,6 +15,7 @@ void BubbleGlobalScore::Awake() {
         return;
     }
     instance = this;
+    MatchLink::score.Provide(*this, *this);
 }
 
 void BubbleGlobalScore::Start() { Init(); }
@@ -30,8 +31,7 @@ void BubbleGlobalScore::Init() {
     _score = 0;
     if (BubbleGlobalGameState::Instance.alive())
         BubbleGlobalGameState::Instance->OnEndGame.Add(this, &BubbleGlobalScore::HideScore);
-    if (BubbleTapGameController::instance.alive())
-        BubbleTapGameController::instance->OnDestroy.Add(this, &BubbleGlobalScore::AddScore);
+    if (auto* pops = PopLink::pops.get()) pops->Add(this, &BubbleGlobalScore::AddScore);
 }
 
 void BubbleGlobalScore::AddScore() {
@@ -48,8 +48,7 @@ void BubbleGlobalScore::HideScore() {
 void BubbleGlobalScore::Unsubscribe() {
     if (BubbleGlobalGameState::Instance.alive())
         BubbleGlobalGameState::Instance->OnEndGame.Remove(this, &BubbleGlobalScore::HideScore);
-    if (BubbleTapGameController::instance.alive())
-        BubbleTapGameController::instance->OnDestroy.Remove(this, &BubbleGlobalScore::AddScore);
+    if (auto* pops = PopLink::pops.get()) pops->Remove(this, &BubbleGlobalScore::AddScore);
 }
 
 void BubbleGlobalScore::Show(std::string text) {

@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <string>
 
+#include "board/match_link.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
 #include "platform/ui/ui_text.h"
 
 namespace bubbles {
 
-class BubbleGlobalScore : public platform::Component {
+class BubbleGlobalScore : public platform::Component, public IMatchScore {
   public:
     static inline platform::Ref<BubbleGlobalScore> instance;
 
@@ -17,9 +18,9 @@ class BubbleGlobalScore : public platform::Component {
     platform::Ref<platform::UIText> OutText;
     std::int32_t _score = 0;
 
-    int Score() const { return _score; }
+    int Score() const override { return _score; }
     // Stores value only when it is at least 1; shows the stored score either way.
-    void SetScore(int value);
+    void SetScore(int value) override;
 
     void Awake() override;
     void Start() override;

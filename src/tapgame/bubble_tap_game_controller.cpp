@@ -8,6 +8,7 @@
 #include "board/matrix_controller.h"
 #include "board/matrix_static.h"
 #include "generation/bubble_game_setting.h"
+#include "match/pop_link.h"
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -25,6 +26,7 @@ void BubbleTapGameController::Awake() {
         return;
     }
     instance = this;
+    PopLink::pops.Provide(*this, OnDestroy);
 }
 
 void BubbleTapGameController::Start() {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/renderer.h"
 #include "platform/screen.h"
+#include "platform/ui/ui_draw.h"
 
 namespace platform {
 namespace {
@@ -18,7 +20,10 @@ void Unregister(Canvas* c) { std::erase(List(), c); }
 
 }  // namespace
 
-Canvas::Canvas() : _serial(nextSerial++) {}
+Canvas::Canvas() : _serial(nextSerial++) {
+    // The renderer sits below the interface layer; the first canvas hands it the pass that draws them.
+    Renderer::SetOverlayPass(&UIDraw::DrawCanvases);
+}
 
 Canvas::~Canvas() { Unregister(this); }
 

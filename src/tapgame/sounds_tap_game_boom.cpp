@@ -1,4 +1,4 @@
-#include "board/sounds_tap_game_boom.h"
+#include "tapgame/sounds_tap_game_boom.h"
 
 #include "platform/world.h"
 #include "shell/sound/sounds_play.h"
