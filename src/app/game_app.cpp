@@ -9,7 +9,6 @@
 
 #include "app/command_line.h"
 #include "app/input_script_player.h"
-#include "app/launch_options.h"
 #include "app/scene_registry.h"
 #include "platform/audio.h"
 #include "platform/credential_store.h"
@@ -56,7 +55,8 @@ int RunGame(const std::vector<std::string>& args) {
         return 0;
     }
 
-    RegisterScenes();
+    const SceneContext context{o, o.seed ? *o.seed : std::random_device{}()};
+    RegisterScenes(context);
     const std::string target = o.scene.empty() ? DefaultSceneName() : o.scene;
     if (!platform::SceneManager::Exists(target)) return Fail("unknown scene '" + target + "'");
     if (std::string err = ValidateSceneOptions(o); !err.empty()) return Fail(err);
@@ -81,9 +81,8 @@ int RunGame(const std::vector<std::string>& args) {
         platform::Prefs::Open();
         platform::CredentialStore::Open();
     }
-    platform::Random::Seed(o.seed ? *o.seed : std::random_device{}());
+    platform::Random::Seed(context.seed);
     platform::StateOutput::SetEnabled(o.printState);
-    SetLaunchOptions(o);
 
     if (o.headless)
         platform::Time::UseFixedFrameTime(1.0f / 60.0f);

@@ -9,10 +9,10 @@ namespace app {
 
 using platform::SceneManager;
 
-void RegisterScenes() {
+void RegisterScenes(const SceneContext& context) {
     SceneManager::Register("First", BuildFirstScene);
-    SceneManager::Register("TapGame", BuildTapGameScene);
-    SceneManager::Register("TapGameColumns", BuildTapGameColumnsScene);
+    SceneManager::Register("TapGame", [context] { BuildTapGameScene(context); });
+    SceneManager::Register("TapGameColumns", [context] { BuildTapGameColumnsScene(context); });
     SceneManager::Register("Gallery", BuildGalleryScene);
 }
 

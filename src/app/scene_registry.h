@@ -3,10 +3,12 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/scene_context.h"
 
 namespace app {
 
-void RegisterScenes();
+// Every builder gets its own copy of context.
+void RegisterScenes(const SceneContext& context);
 // The scene a plain start opens.
 std::string DefaultSceneName();
 // Checks the options that only some scenes take; returns a one-line error or "".

@@ -2,7 +2,6 @@
 
 #include "app/art/art_catalogue.h"
 #include "app/clock_warning.h"
-#include "app/launch_options.h"
 #include "app/score_popups.h"
 #include "app/settings_window.h"
 #include "app/tap_list.h"
@@ -129,8 +128,8 @@ void BuildSceneSound(GameObject& root) {
     root.AddComponent<shell::SetDefaultlLanguage>();
 }
 
-void BuildTapScene(bubbles::TypeMoveGroup defaultMode) {
-    const CommandLine& o = LaunchOptions();
+void BuildTapScene(const SceneContext& context, bubbles::TypeMoveGroup defaultMode) {
+    const CommandLine& o = context.options;
     World& w = World::Get();
     w.CreateObject("Main Camera").AddComponent<Camera>();
     w.CreateObject("Background")
@@ -172,8 +171,10 @@ void BuildTapScene(bubbles::TypeMoveGroup defaultMode) {
 
 }  // namespace
 
-void BuildTapGameScene() { BuildTapScene(bubbles::TypeMoveGroup::Upper); }
-void BuildTapGameColumnsScene() { BuildTapScene(bubbles::TypeMoveGroup::Left); }
+void BuildTapGameScene(const SceneContext& context) { BuildTapScene(context, bubbles::TypeMoveGroup::Upper); }
+void BuildTapGameColumnsScene(const SceneContext& context) {
+    BuildTapScene(context, bubbles::TypeMoveGroup::Left);
+}
 
 std::string ValidateTapGameOptions(const CommandLine& o) {
     if (o.board) {

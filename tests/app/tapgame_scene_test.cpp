@@ -7,7 +7,6 @@
 #include <string>
 
 #include "../board/board_fixture.h"
-#include "app/launch_options.h"
 #include "app/scene_registry.h"
 #include "board/bubble_global_container.h"
 #include "platform/input.h"
@@ -22,14 +21,13 @@ class TapGameSceneTest : public BoardTest {
     void SetUp() override {
         BoardTest::SetUp();
         UIEventSystem::Install();
-        app::RegisterScenes();
     }
 
     void Start(const std::string& scene, const std::string& board) {
         app::CommandLine o;
         o.board = board;
         o.refill = "off";
-        app::SetLaunchOptions(o);
+        app::RegisterScenes({o, 0});
         app::StartFirstScene(scene);
         RunUntil([] { return bubbles::IsTapBoardSettled(); }, 600);
     }
