@@ -3,25 +3,19 @@
 #include "board/bubble_global_container.h"
 #include "board/match_link.h"
 #include "generation/bubble_game_setting.h"
+#include "platform/singleton.h"
 #include "platform/world.h"
 
 namespace bubbles {
 
 void BubbleDestroyer::Awake() {
-    if (Instance.alive()) {
-        platform::Destroy(this);
-        return;
-    }
-    Instance = this;
+    if (!platform::ClaimSingleton(Instance, this, platform::DuplicateRemoval::Component)) return;
 }
 
 void BubbleDestroyer::Start() {
     _container = BubbleGlobalContainer::Instance;
-    if (auto* endGame = MatchLink::endGame.get()) endGame->Add(this, &BubbleDestroyer::DestroyAllBubbles);
-}
-
-void BubbleDestroyer::OnDestroy() {
-    if (auto* endGame = MatchLink::endGame.get()) endGame->Remove(this, &BubbleDestroyer::DestroyAllBubbles);
+    if (auto* endGame = MatchLink::endGame.get())
+        endGame_ = endGame->Subscribe(this, &BubbleDestroyer::DestroyAllBubbles);
 }
 
 void BubbleDestroyer::DestroySelectedBubbles() {
@@ -53,7 +47,7 @@ void BubbleDestroyer::DestroyAllBubbles() {
         for (const BubbleRef& b : all)
             if (b.alive()) b->DestroyBubble();
     }
-    if (auto* endGame = MatchLink::endGame.get()) endGame->Remove(this, &BubbleDestroyer::DestroyAllBubbles);
+    endGame_.Reset();
 }
 
 platform::Routine BubbleDestroyer::DestroyAfterOneSecond(BubbleRef bubble) {

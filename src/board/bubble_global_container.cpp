@@ -1,15 +1,12 @@
 #include "board/bubble_global_container.h"
 
+#include "platform/singleton.h"
 #include "platform/world.h"
 
 namespace bubbles {
 
 void BubbleGlobalContainer::Awake() {
-    if (!Instance.alive()) {
-        Instance = this;
-    } else {
-        platform::Destroy(&gameObject());
-    }
+    platform::ClaimSingleton(Instance, this, platform::DuplicateRemoval::Object);
     ClearAllLists();
 }
 

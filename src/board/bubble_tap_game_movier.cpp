@@ -8,6 +8,7 @@
 #include "board/matrix_static.h"
 #include "generation/bubble_game_setting.h"
 #include "platform/log.h"
+#include "platform/singleton.h"
 #include "platform/world.h"
 
 namespace bubbles {
@@ -28,20 +29,13 @@ platform::Vec2 CurrentTarget(const BubbleRef& bubble, platform::Vec2 decided) {
 }  // namespace
 
 void BubbleTapGameMovier::Awake() {
-    if (Instance.alive()) {
-        platform::Destroy(this);
-        return;
-    }
-    Instance = this;
+    if (!platform::ClaimSingleton(Instance, this, platform::DuplicateRemoval::Component)) return;
 }
 
 void BubbleTapGameMovier::Start() {
     _isPlaying = true;
-    if (auto* endGame = MatchLink::endGame.get()) endGame->Add(this, &BubbleTapGameMovier::EndGame);
-}
-
-void BubbleTapGameMovier::OnDestroy() {
-    if (auto* endGame = MatchLink::endGame.get()) endGame->Remove(this, &BubbleTapGameMovier::EndGame);
+    if (auto* endGame = MatchLink::endGame.get())
+        endGame_ = endGame->Subscribe(this, &BubbleTapGameMovier::EndGame);
 }
 
 void BubbleTapGameMovier::EndGame() { _isPlaying = false; }

@@ -8,6 +8,7 @@
 #include "board/matrix_static.h"
 #include "generation/bubble_game_setting.h"
 #include "platform/log.h"
+#include "platform/singleton.h"
 #include "platform/time.h"
 #include "platform/world.h"
 
@@ -40,11 +41,7 @@ void OnBoard(F&& change) {
 }  // namespace
 
 void MatrixController::Awake() {
-    if (Instance.alive()) {
-        platform::Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
+    if (!platform::ClaimSingleton(Instance, this, platform::DuplicateRemoval::Object)) return;
 }
 
 void MatrixController::Start() {

@@ -6,11 +6,8 @@
 namespace bubbles {
 
 void ResetRepositionMatrix::Start() {
-    if (auto* endGame = MatchLink::endGame.get()) endGame->Add(this, &ResetRepositionMatrix::EndGame);
-}
-
-void ResetRepositionMatrix::OnDestroy() {
-    if (auto* endGame = MatchLink::endGame.get()) endGame->Remove(this, &ResetRepositionMatrix::EndGame);
+    if (auto* endGame = MatchLink::endGame.get())
+        endGame_ = endGame->Subscribe(this, &ResetRepositionMatrix::EndGame);
 }
 
 void ResetRepositionMatrix::EndGame() { MatrixStatic::EndMoveAllBubble = true; }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/match_link.h"
+#include "platform/event.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
 #include "platform/ui/ui_text.h"
@@ -24,7 +25,6 @@ class BubbleGlobalScore : public platform::Component, public IMatchScore {
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     void Init();
     void AddScore();
@@ -35,8 +35,9 @@ class BubbleGlobalScore : public platform::Component, public IMatchScore {
 
   private:
     void Show(std::string text);
-    void Unsubscribe();
     std::string shownText_;
+    platform::Subscription endGame_;
+    platform::Subscription pops_;
 };
 
 }  // namespace bubbles

@@ -10,6 +10,7 @@
 #include "generation/bubble_game_setting.h"
 #include "match/pop_link.h"
 #include "platform/log.h"
+#include "platform/singleton.h"
 #include "platform/world.h"
 
 namespace bubbles {
@@ -21,11 +22,7 @@ bool IsPopping(const BubbleBehaviour& bubble) {
 }  // namespace
 
 void BubbleTapGameController::Awake() {
-    if (instance.alive()) {
-        platform::Destroy(&gameObject());
-        return;
-    }
-    instance = this;
+    if (!platform::ClaimSingleton(instance, this, platform::DuplicateRemoval::Object)) return;
     PopLink::pops.Provide(*this, OnDestroy);
 }
 
