@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "platform/screen.h"
+#include "platform/serial.h"
 
 namespace platform {
 namespace {
-
-std::uint64_t nextSerial = 1;
 
 struct Entry {
     std::uint64_t serial;
@@ -34,7 +33,7 @@ CameraView ViewFor(Vec2 center, float orthographicSize) {
 
 CameraView CameraView::Default() { return ViewFor({}, 5.0f); }
 
-Camera::Camera() : _serial(nextSerial++) {}
+Camera::Camera() : _serial(NextSerial()) {}
 
 Camera::~Camera() { OnDisable(); }
 

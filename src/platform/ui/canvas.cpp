@@ -4,12 +4,11 @@
 
 #include "platform/renderer.h"
 #include "platform/screen.h"
+#include "platform/serial.h"
 #include "platform/ui/ui_draw.h"
 
 namespace platform {
 namespace {
-
-std::uint64_t nextSerial = 1;
 
 std::vector<Canvas*>& List() {
     static std::vector<Canvas*> list;
@@ -20,7 +19,7 @@ void Unregister(Canvas* c) { std::erase(List(), c); }
 
 }  // namespace
 
-Canvas::Canvas() : _serial(nextSerial++) {
+Canvas::Canvas() : _serial(NextSerial()) {
     // The renderer sits below the interface layer; the first canvas hands it the pass that draws them.
     Renderer::SetOverlayPass(&UIDraw::DrawCanvases);
 }
