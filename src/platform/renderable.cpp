@@ -23,7 +23,7 @@ void Unregister(Renderable* r) {
 
 }  // namespace
 
-Renderable::Renderable() : _serial(NextSerial()) {}
+Renderable::Renderable() : serial_(NextSerial()) {}
 
 Renderable::~Renderable() { Unregister(this); }
 

@@ -19,7 +19,7 @@ void Unregister(Canvas* c) { std::erase(List(), c); }
 
 }  // namespace
 
-Canvas::Canvas() : _serial(NextSerial()) {
+Canvas::Canvas() : serial_(NextSerial()) {
     // The renderer sits below the interface layer; the first canvas hands it the pass that draws them.
     Renderer::SetOverlayPass(&UIDraw::DrawCanvases);
 }
@@ -43,7 +43,7 @@ std::vector<Canvas*> Canvas::InDrawOrder() {
         if (c->isActiveAndEnabled() && !c->IsDestroyed()) out.push_back(c);
     std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-        return a->_serial < b->_serial;
+        return a->serial_ < b->serial_;
     });
     return out;
 }

@@ -16,17 +16,17 @@ float Slider::Constrain(float v) const {
 
 void Slider::SetValue(float v) {
     const float next = Constrain(v);
-    if (next == _value) return;
-    _value = next;
+    if (next == value_) return;
+    value_ = next;
     onValueChanged.Invoke();
 }
 
-void Slider::SetValueWithoutNotify(float v) { _value = Constrain(v); }
+void Slider::SetValueWithoutNotify(float v) { value_ = Constrain(v); }
 
 float Slider::normalizedValue() const {
     const float range = maxValue - minValue;
     if (std::fabs(range) < 1e-6f) return 0.0f;
-    return Clamp01((_value - minValue) / range);
+    return Clamp01((value_ - minValue) / range);
 }
 
 void Slider::SetFromPointer(Vec2 screen) {
@@ -47,7 +47,7 @@ void Slider::OnDrag(const PointerEvent& e) {
 
 void Slider::OnPreLayout() {
     Selectable::OnPreLayout();
-    _value = Constrain(_value);
+    value_ = Constrain(value_);
     const float t = normalizedValue();
     if (UIRect* fill = fillRect.get()) {
         fill->anchorMin.x = 0.0f;

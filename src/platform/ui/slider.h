@@ -18,7 +18,7 @@ class Slider : public Selectable {
     Ref<UIRect> fillRect;
     Ref<UIRect> handleRect;
 
-    float value() const { return _value; }
+    float value() const { return value_; }
     // Clamped to min..max (and rounded with wholeNumbers); onValueChanged fires when it changes.
     void SetValue(float v);
     void SetValueWithoutNotify(float v);
@@ -34,7 +34,7 @@ class Slider : public Selectable {
   private:
     float Constrain(float v) const;
     void SetFromPointer(Vec2 screen);
-    float _value = 0.0f;
+    float value_ = 0.0f;
 };
 
 }  // namespace platform

@@ -13,16 +13,16 @@ LocalizedText& LocalizedText::Set(platform::UIText& element, const std::string& 
 }
 
 void LocalizedText::SetTranslationName(const std::string& translationName) {
-    _translationName = translationName;
-    _hasName = true;
+    translationName_ = translationName;
+    hasName_ = true;
     Refresh();
 }
 
 void LocalizedText::Refresh() {
-    if (!_hasName) return;
+    if (!hasName_) return;
     auto* text = GetComponent<platform::UIText>();
     if (!text) return;
-    text->text = LocalizationService::Translate(_translationName);
+    text->text = LocalizationService::Translate(translationName_);
 }
 
 void LocalizedText::Awake() { LocalizationService::OnLanguageChanged().Add(this, &LocalizedText::Refresh); }
