@@ -3,6 +3,7 @@
 #include "board/board_model.h"
 
 #include "board/bubble_global_container.h"
+#include "board/bubble_simple.h"
 #include "board/matrix_static.h"
 #include "board_fixture.h"
 #include "tapgame/bubble_tap_game_controller.h"
@@ -108,4 +109,32 @@ TEST_F(BoardModelTest, AnInactiveBoardAnswersFromItsOwnCells) {
     EXPECT_EQ(other.Group(topRight).size(), 1u);
     EXPECT_TRUE(other.Turns(2).empty());
     EXPECT_EQ(MatrixStatic::CheckPossibleTurn(2), 1) << "the active board has the two 2s side by side";
+}
+
+// A move token goes back to the board it was counted on: a bubble that outlives its board and arrives
+// while another board is active leaves that board's count alone.
+TEST_F(BoardModelTest, AMoveIsGivenBackToTheBoardThatCountedIt) {
+    auto& world = platform::World::Get();
+    platform::GameObject& boardA = world.CreateObject("BoardA");
+    boardA.AddComponent<bubbles::BubbleGlobalContainer>();
+    auto& bubble = world.CreateObject("Bubble").AddComponent<bubbles::BubbleSimple>();
+    Frames(1);
+    MatrixStatic::AddMove(bubble);
+    ASSERT_EQ(MatrixStatic::Count(), 1);
+
+    world.Destroy(&boardA);
+    Frames(1);
+    world.CreateObject("BoardB").AddComponent<bubbles::BubbleGlobalContainer>();
+    Frames(1);
+    ASSERT_TRUE(bubbles::BubbleGlobalContainer::Instance.alive());
+    EXPECT_EQ(MatrixStatic::Count(), 0) << "board B starts with nothing counted";
+    MatrixStatic::BeginMove(bubble);
+    MatrixStatic::EndMove(bubble);
+    EXPECT_EQ(MatrixStatic::Count(), 0) << "the arrival belongs to board A";
+
+    MatrixStatic::AddMove(bubble);
+    EXPECT_EQ(MatrixStatic::Count(), 1) << "a new move is counted on board B";
+    world.Destroy(&bubble.gameObject());
+    Frames(1);
+    EXPECT_EQ(MatrixStatic::Count(), 0) << "and given back there when the bubble goes";
 }
