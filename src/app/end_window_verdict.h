@@ -46,7 +46,7 @@ class EndWindowVerdict : public platform::Component {
     void OnEndGame();
 
   private:
-    bool _decided = false;
+    bool decided_ = false;
 };
 
 }  // namespace app

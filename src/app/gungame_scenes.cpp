@@ -3,7 +3,6 @@
 #include "app/art/art_catalogue.h"
 #include "app/gungame_script_driver.h"
 #include "app/gungame_view.h"
-#include "app/launch_options.h"
 #include "app/match_hud.h"
 #include "app/settings_window.h"
 #include "app/ui_factory.h"
@@ -78,8 +77,8 @@ void BuildHud(const bubbles::GunGameScene& scene, GameObject& canvas, SettingsWi
 
 }  // namespace
 
-void BuildGunGameScene() {
-    const CommandLine& o = LaunchOptions();
+void BuildGunGameScene(const SceneContext& context) {
+    const CommandLine& o = context.options;
     World& w = World::Get();
     w.CreateObject("Main Camera").AddComponent<Camera>();
     w.CreateObject("Background")

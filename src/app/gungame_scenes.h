@@ -4,10 +4,11 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/scene_context.h"
 
 namespace app {
 
-void BuildGunGameScene();
+void BuildGunGameScene(const SceneContext& context);
 // One-line error for gun-game options that cannot be used (a malformed aim list or board), or "".
 std::string ValidateGunGameOptions(const CommandLine& options);
 

@@ -92,7 +92,7 @@ void GunGameScriptDriver::Update() {
     const auto& board = bubbles::MatrixController::Instance;
     const auto& gun = bubbles::BubbleGunController::instance;
     if (!_gridSent) {
-        if (!board.alive() || !board->BoardMapped()) return;
+        if (!board.alive() || !bubbles::MatrixStatic::Settled()) return;
         _gridSent = true;
         auto* launcher = platform::FindObjectOfType<bubbles::ThrowBubbleCreator>();
         const platform::Vec2 at = launcher ? launcher->SpawnPosition() : platform::Vec2{};
@@ -124,7 +124,7 @@ void GunGameScriptDriver::Update() {
             _descentPending = true;
         }
     }
-    if (_descentPending && board.alive() && board->BoardMapped()) {
+    if (_descentPending && board.alive() && bubbles::MatrixStatic::Settled()) {
         _descentPending = false;
         StateOutput::Emit(
             {{"event", "descent"}, {"before", _descentBefore}, {"after", bubbles::MatrixBoardText()}});

@@ -25,10 +25,10 @@ const std::vector<std::string> kGunGameOptions = {"--board", "--aims", "--descen
 // One line per scene, in build order; a new scene adds its line here (see SceneEntry).
 const std::vector<SceneEntry>& Scenes() {
     static const std::vector<SceneEntry> scenes = {
-        {"First", BuildFirstScene, {}, {}},
+        {"First", [](const SceneContext&) { BuildFirstScene(); }, {}, {}},
         {"TapGame", BuildTapGameScene, kTapGameOptions, {}, ValidateTapGameOptions},
         {"TapGameColumns", BuildTapGameColumnsScene, kTapGameOptions, {}, ValidateTapGameOptions},
-        {"Gallery", BuildGalleryScene, {}, {}},
+        {"Gallery", [](const SceneContext&) { BuildGalleryScene(); }, {}, {}},
         {"GunGame", BuildGunGameScene, kGunGameOptions, {}, ValidateGunGameOptions},
     };
     return scenes;
@@ -65,10 +65,12 @@ std::vector<const SceneEntry*> Reachable(const std::vector<SceneEntry>& scenes, 
 
 }  // namespace
 
-void RegisterScenes() {
-    for (const SceneEntry& e : Scenes()) SceneManager::Register(e.name, e.build);
+void RegisterScenes(const SceneContext& context) {
+    for (const SceneEntry& e : Scenes())
+        SceneManager::Register(e.name, [build = e.build, context] { build(context); });
     // Until the sign-in scene exists, leaving the gun game lands in the default tap game.
-    if (!SceneManager::Exists("SignIn")) SceneManager::Register("SignIn", BuildTapGameScene);
+    if (!SceneManager::Exists("SignIn"))
+        SceneManager::Register("SignIn", [context] { BuildTapGameScene(context); });
 }
 
 std::string DefaultSceneName() { return "TapGame"; }

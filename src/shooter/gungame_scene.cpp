@@ -13,10 +13,11 @@
 #include "board/bubble_template.h"
 #include "board/bubble_visual_container.h"
 #include "board/matrix_controller.h"
+#include "board/matrix_static.h"
 #include "generation/bubble_change_preset.h"
 #include "generation/bubble_game_setting.h"
 #include "generation/bubble_grid_generator.h"
-#include "generation/grid_variant2.h"
+#include "generation/layouts/grid_variant2.h"
 #include "generation/preset_config.h"
 #include "match/bubble_end_game_message.h"
 #include "match/bubble_global_game_state.h"
@@ -273,7 +274,7 @@ GunGameScene BuildGunGameBoard(const GunGameSceneOptions& options) {
 
 bool GunBoardAtRest() {
     const auto& board = MatrixController::Instance;
-    if (!board.alive() || !board->BoardMapped()) return false;
+    if (!board.alive() || !MatrixStatic::Settled()) return false;
     auto* launcher = platform::FindObjectOfType<ThrowBubbleCreator>();
     if (!launcher || !launcher->lastSpawnBubble.alive()) return false;
     if (auto* thrower = platform::FindObjectOfType<ThrowBallSystem>(); thrower && thrower->IsMoving())
