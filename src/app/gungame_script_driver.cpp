@@ -54,15 +54,15 @@ void GunGameScriptDriver::EmitLanding() {
     const auto& gun = bubbles::BubbleGunController::instance;
     if (!gun.alive() || !gun->LastLanding()) return;
     const bubbles::GunLanding& l = *gun->LastLanding();
-    _emittedLandings = gun->Landings();
-    _waitingLanding = false;
+    emittedLandings_ = gun->Landings();
+    waitingLanding_ = false;
     StateOutput::Emit({{"event", "landed"},
                        {"cell", Cell(l.cell)},
                        {"kind", l.kind},
                        {"via", l.viaTop ? "top" : "bubble"},
                        {"rest", json::array({l.rest.x, l.rest.y})},
                        {"mapped", Cell(l.mapped)},
-                       {"previewed", _previewed ? Cell(*_previewed) : json(nullptr)},
+                       {"previewed", previewed_ ? Cell(*previewed_) : json(nullptr)},
                        {"before", l.before},
                        {"after", SceneBoardText()},
                        {"popped", l.popped},
@@ -75,25 +75,25 @@ void GunGameScriptDriver::Throw(platform::Vec2 aim) {
     const platform::Camera* camera = platform::Camera::main();
     if (!thrower || !camera) return;
     const platform::Vec2 screen = thrower->sinCheck(thrower->InitStartPos(), camera->WorldToScreenPoint(aim));
-    _previewed.reset();
+    previewed_.reset();
     if (auto& preview = bubbles::BubbleVisualiseTrojectory::instance; preview.alive()) {
         preview->StartTrajectory();
         preview->TrajectorySimulate(screen);
         const auto& p = preview->LastPrediction();
-        if (p.landed) _previewed = p.cell;
+        if (p.landed) previewed_ = p.cell;
         preview->EndTrajectory();
     }
     thrower->StartFlyBubble(screen);
-    _waitingLanding = true;
+    waitingLanding_ = true;
 }
 
 void GunGameScriptDriver::Update() {
-    if (_ended) return;
+    if (ended_) return;
     const auto& board = bubbles::MatrixController::Instance;
     const auto& gun = bubbles::BubbleGunController::instance;
-    if (!_gridSent) {
+    if (!gridSent_) {
         if (!board.alive() || !bubbles::MatrixStatic::Settled()) return;
-        _gridSent = true;
+        gridSent_ = true;
         auto* launcher = platform::FindObjectOfType<bubbles::ThrowBubbleCreator>();
         const platform::Vec2 at = launcher ? launcher->SpawnPosition() : platform::Vec2{};
         const int need = bubbles::BubbleGameSetting::Instance.alive()
@@ -110,36 +110,36 @@ void GunGameScriptDriver::Update() {
                            {"launcher", json::array({at.x, at.y})}});
     }
     if (bubbles::GunMatchEnded()) {
-        if (gun.alive() && gun->Landings() > _emittedLandings) EmitLanding();
-        _ended = true;
+        if (gun.alive() && gun->Landings() > emittedLandings_) EmitLanding();
+        ended_ = true;
         StateOutput::Emit({{"event", "end"}, {"score", CurrentScore()}});
         if (quitWhenDone) platform::Application::Quit();
         return;
     }
     if (auto* progress = platform::FindObjectOfType<bubbles::BubbleGameProgress>()) {
-        if (progress->Steps() != _steps) {
-            _steps = progress->Steps();
+        if (progress->Steps() != steps_) {
+            steps_ = progress->Steps();
             // The rows shift a frame later; the matrix still shows the board before the step.
-            _descentBefore = bubbles::MatrixBoardText();
-            _descentPending = true;
+            descentBefore_ = bubbles::MatrixBoardText();
+            descentPending_ = true;
         }
     }
-    if (_descentPending && board.alive() && bubbles::MatrixStatic::Settled()) {
-        _descentPending = false;
+    if (descentPending_ && board.alive() && bubbles::MatrixStatic::Settled()) {
+        descentPending_ = false;
         StateOutput::Emit(
-            {{"event", "descent"}, {"before", _descentBefore}, {"after", bubbles::MatrixBoardText()}});
+            {{"event", "descent"}, {"before", descentBefore_}, {"after", bubbles::MatrixBoardText()}});
     }
-    if (_descentPending) return;
+    if (descentPending_) return;
     if (!bubbles::GunBoardAtRest()) return;
-    if (_waitingLanding) {
-        if (!gun.alive() || gun->Landings() <= _emittedLandings) return;
+    if (waitingLanding_) {
+        if (!gun.alive() || gun->Landings() <= emittedLandings_) return;
         EmitLanding();
     }
-    if (_nextAim < _aims.size()) {
-        Throw(_aims[_nextAim++]);
+    if (nextAim_ < aims_.size()) {
+        Throw(aims_[nextAim_++]);
         return;
     }
-    if (!_aims.empty() && quitWhenDone) platform::Application::Quit();
+    if (!aims_.empty() && quitWhenDone) platform::Application::Quit();
 }
 
 }  // namespace app

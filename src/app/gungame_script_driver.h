@@ -13,7 +13,7 @@ namespace app {
 
 class GunGameScriptDriver : public platform::Component {
   public:
-    void SetAims(std::vector<platform::Vec2> aims) { _aims = std::move(aims); }
+    void SetAims(std::vector<platform::Vec2> aims) { aims_ = std::move(aims); }
     // Ends the run at the end of the match, or when the aims are used up and the board is at rest.
     bool quitWhenDone = true;
 
@@ -23,16 +23,16 @@ class GunGameScriptDriver : public platform::Component {
     void EmitLanding();
     void Throw(platform::Vec2 aim);
 
-    bool _gridSent = false;
-    bool _ended = false;
-    bool _waitingLanding = false;
-    int _emittedLandings = 0;
-    int _steps = 0;
-    bool _descentPending = false;
-    std::string _descentBefore;
-    std::optional<platform::Vec2Int> _previewed;
-    std::size_t _nextAim = 0;
-    std::vector<platform::Vec2> _aims;
+    bool gridSent_ = false;
+    bool ended_ = false;
+    bool waitingLanding_ = false;
+    int emittedLandings_ = 0;
+    int steps_ = 0;
+    bool descentPending_ = false;
+    std::string descentBefore_;
+    std::optional<platform::Vec2Int> previewed_;
+    std::size_t nextAim_ = 0;
+    std::vector<platform::Vec2> aims_;
 };
 
 // The board as the scene holds it (every cell re-read by a point query), without touching the matrix.

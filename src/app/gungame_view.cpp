@@ -18,14 +18,14 @@ namespace app {
 void NextBubbleView::Update() {
     if (!launcher.alive() || !picture.alive()) return;
     const int next = launcher->NextIndex();
-    if (next == _shown) return;
-    _shown = next;
+    if (next == shown_) return;
+    shown_ = next;
     picture->sprite = next < 0 ? nullptr : art::ArtCatalogue::Get().Find(art::BubbleSpriteName(next));
 }
 
 void DangerLineView::Update() {
     if (!line.alive()) return;
-    _time += platform::Time::deltaTime();
+    time_ += platform::Time::deltaTime();
     int lowest = -1;
     for (int y = bubbles::MatrixStatic::Rows() - 1; y >= 0 && lowest < 0; --y)
         for (int x = 0; x < bubbles::MatrixStatic::Columns(); ++x)
@@ -37,19 +37,19 @@ void DangerLineView::Update() {
         lowest < 0 ? bubbles::MatrixStatic::Rows() : bubbles::MatrixStatic::Rows() - 1 - lowest;
     // Calm far away, a quick red beat when one or two rows are left.
     const float danger = std::clamp(1.0f - static_cast<float>(freeRows - 1) / 5.0f, 0.0f, 1.0f);
-    const float beat = 0.5f + 0.5f * std::sin(_time * (2.0f + 8.0f * danger));
+    const float beat = 0.5f + 0.5f * std::sin(time_ * (2.0f + 8.0f * danger));
     line->color = {1.0f, 1.0f - 0.5f * danger, 1.0f - 0.6f * danger,
                    0.25f + 0.35f * danger + 0.4f * danger * beat};
 }
 
 void GunGameSounds::Update() {
     if (!sounds.alive()) return;
-    if (thrower.alive() && thrower->Throws() != _throws) {
-        _throws = thrower->Throws();
+    if (thrower.alive() && thrower->Throws() != throws_) {
+        throws_ = thrower->Throws();
         sounds->PlaySound("shoot");
     }
-    if (gun.alive() && gun->Landings() != _landings) {
-        _landings = gun->Landings();
+    if (gun.alive() && gun->Landings() != landings_) {
+        landings_ = gun->Landings();
         const auto& landing = gun->LastLanding();
         if (landing && landing->popped > 0)
             sounds->PlaySound("boom1");
@@ -57,8 +57,8 @@ void GunGameSounds::Update() {
             sounds->PlaySound("land");
         if (landing && landing->dropped > 0) sounds->PlaySound("drop");
     }
-    if (progress.alive() && progress->Steps() != _steps) {
-        _steps = progress->Steps();
+    if (progress.alive() && progress->Steps() != steps_) {
+        steps_ = progress->Steps();
         sounds->PlaySound("descent");
     }
 }

@@ -29,7 +29,7 @@ class NextBubbleView : public platform::Component {
     void Update() override;
 
   private:
-    int _shown = -2;
+    int shown_ = -2;
 };
 
 // Pulses the danger line faster and redder the fewer free rows are left above the bottom row.
@@ -39,7 +39,7 @@ class DangerLineView : public platform::Component {
     void Update() override;
 
   private:
-    float _time = 0.0f;
+    float time_ = 0.0f;
 };
 
 // Plays the gun game's sounds from what its components report.
@@ -52,9 +52,9 @@ class GunGameSounds : public platform::Component {
     void Update() override;
 
   private:
-    int _throws = 0;
-    int _landings = 0;
-    int _steps = 0;
+    int throws_ = 0;
+    int landings_ = 0;
+    int steps_ = 0;
 };
 
 }  // namespace app

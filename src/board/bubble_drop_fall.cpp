@@ -11,15 +11,15 @@ namespace {
 platform::GameObject* Visual(platform::GameObject& bubble) { return bubble.FindChild("Visual"); }
 }  // namespace
 
-void BubbleDropFall::Start() { _time = 0.0f; }
+void BubbleDropFall::Start() { time_ = 0.0f; }
 
 void BubbleDropFall::Update() {
     platform::GameObject* visual = Visual(gameObject());
     if (!visual) return;
-    _time += platform::Time::deltaTime();
+    time_ += platform::Time::deltaTime();
     const float scale = std::max(visual->localScale().y, 1e-3f);
-    const float fall = 0.5f * gravity * _time * _time / scale;
-    const float alpha = std::clamp(1.0f - fadePerSec * _time, 0.25f, 1.0f);
+    const float fall = 0.5f * gravity * time_ * time_ / scale;
+    const float alpha = std::clamp(1.0f - fadePerSec * time_, 0.25f, 1.0f);
     for (platform::GameObject* part : visual->children()) {
         if (part->name() == "Highlight") continue;
         part->SetLocalPosition({0.0f, -fall});

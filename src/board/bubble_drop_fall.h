@@ -15,8 +15,7 @@ class BubbleDropFall : public platform::Component {
     void Update() override;
 
   private:
-    float _time = 0.0f;
-    float _startAlpha = 1.0f;
+    float time_ = 0.0f;
 };
 
 }  // namespace bubbles

@@ -6,16 +6,13 @@
 #include "board/bubble_drop_fall.h"
 #include "board/bubble_global_container.h"
 #include "board/matrix_static.h"
+#include "platform/singleton.h"
 #include "platform/world.h"
 
 namespace bubbles {
 
 void BubbleGlobalContainerController::Awake() {
-    if (instance.alive()) {
-        platform::Destroy(&gameObject());
-        return;
-    }
-    instance = this;
+    platform::ClaimSingleton(instance, this, platform::DuplicateRemoval::Object);
 }
 
 void BubbleGlobalContainerController::Start() { Bind(); }
@@ -49,7 +46,7 @@ bool BubbleGlobalContainerController::IsSelected(const BubbleBehaviour* b) const
 }
 
 int BubbleGlobalContainerController::CheckBubbleFreeGroup(std::vector<BubbleRef>* selectedBubbles) {
-    _lastDropped = 0;
+    lastDropped_ = 0;
     if (!Bind() || !BubbleGlobalContainer::Instance.alive()) return 0;
     auto& container = *BubbleGlobalContainer::Instance;
     if (selectedBubbles) _selectedBubbles = selectedBubbles;
@@ -76,12 +73,12 @@ int BubbleGlobalContainerController::CheckBubbleFreeGroup(std::vector<BubbleRef>
         if (_bubbleFreeGroup[b.get()] != CheckStatus::UnChecked) continue;
         // The selected group pops on its own; scheduling it again would restart its animation.
         if (IsSelected(b.get())) continue;
-        ++_lastDropped;
-        _dropping.push_back(b);
+        ++lastDropped_;
+        dropping_.push_back(b);
         if (!b->GetComponent<BubbleDropFall>()) b->gameObject().AddComponent<BubbleDropFall>();
         if (destroyer) destroyer->BubbleChecker(b);
     }
-    return _lastDropped;
+    return lastDropped_;
 }
 
 void BubbleGlobalContainerController::CheckNearBubbles(const BubbleRef& b) {
@@ -102,7 +99,7 @@ void BubbleGlobalContainerController::RemoveBubbleAllLists(const BubbleRef& bubb
 
 int BubbleGlobalContainerController::DropsPending() const {
     return static_cast<int>(
-        std::count_if(_dropping.begin(), _dropping.end(), [](const BubbleRef& b) { return b.alive(); }));
+        std::count_if(dropping_.begin(), dropping_.end(), [](const BubbleRef& b) { return b.alive(); }));
 }
 
 }  // namespace bubbles

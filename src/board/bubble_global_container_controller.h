@@ -39,15 +39,15 @@ class BubbleGlobalContainerController : public platform::Component {
     void RemoveBubbleAllLists(const BubbleRef& bubble);
 
     // Bubbles the last search dropped (the selected ones not counted).
-    int LastDropped() const { return _lastDropped; }
+    int LastDropped() const { return lastDropped_; }
     // Bubbles scheduled to drop and not yet gone.
     int DropsPending() const;
 
   private:
     bool IsSelected(const BubbleBehaviour* b) const;
     bool Bind();
-    int _lastDropped = 0;
-    std::vector<BubbleRef> _dropping;
+    int lastDropped_ = 0;
+    std::vector<BubbleRef> dropping_;
 };
 
 }  // namespace bubbles

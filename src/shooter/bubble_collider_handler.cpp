@@ -30,23 +30,23 @@ float BubbleColliderHandler::ProbeRadius() const {
 
 void BubbleColliderHandler::FixedUpdate() {
     auto* bubble = GetComponent<BubbleBehaviour>();
-    if (_met || !bubble || !bubble->IsMoving() || !_circleCollider2D.alive()) return;
+    if (met_ || !bubble || !bubble->IsMoving() || !_circleCollider2D.alive()) return;
     // A collider switched off (while the aim preview shows) probes nothing.
     if (!_circleCollider2D->enabled()) {
-        _hasLast = false;
+        hasLast_ = false;
         return;
     }
     const platform::Vec2 now = gameObject().position();
-    if (!_hasLast) _last = now;
-    _hasLast = true;
+    if (!hasLast_) last_ = now;
+    hasLast_ = true;
     // Swept: the path since the last step is sampled finer than the probe's reach, so no bubble is
     // passed between two steps, however fast the throw.
     const auto hit =
-        SweepForBubble(_last, now, ProbeRadius(), SweepSpacing(offsetRadius), _circleCollider2D.get(),
+        SweepForBubble(last_, now, ProbeRadius(), SweepSpacing(offsetRadius), _circleCollider2D.get(),
                        [](platform::Vec2 c, float r) { return platform::Physics2D::OverlapCircleAll(c, r); });
-    _last = now;
+    last_ = now;
     if (!hit) return;
-    _met = true;
+    met_ = true;
     if (_rigidbody2D.alive()) {
         _rigidbody2D->SetVelocity({});
         // Held where it met the board: nothing may push it before it is snapped.

@@ -33,12 +33,12 @@ class BubbleColliderHandler : public platform::Component {
     // The probe's reach (collider radius + offsetRadius).
     float ProbeRadius() const;
     // True once the probe has met a bubble (the bubble stands still from then on).
-    bool Met() const { return _met; }
+    bool Met() const { return met_; }
 
   private:
-    bool _hasLast = false;
-    bool _met = false;
-    platform::Vec2 _last{};
+    bool hasLast_ = false;
+    bool met_ = false;
+    platform::Vec2 last_{};
 };
 
 // Attaches (moving) or removes the probe: the bubbles' flight switch in the gun game.

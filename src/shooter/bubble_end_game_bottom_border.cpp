@@ -4,16 +4,13 @@
 #include "board/matrix_static.h"
 #include "match/bubble_global_game_state.h"
 #include "platform/log.h"
+#include "platform/singleton.h"
 #include "platform/world.h"
 
 namespace bubbles {
 
 void BubbleEndGameBottomBorder::Awake() {
-    if (instance.alive()) {
-        platform::Destroy(this);
-        return;
-    }
-    instance = this;
+    platform::ClaimSingleton(instance, this, platform::DuplicateRemoval::Component);
 }
 
 void BubbleEndGameBottomBorder::Start() { controller = MatrixController::Instance; }

@@ -21,21 +21,16 @@ void BubbleGameProgress::Start() {
     gridGenerator = BubbleGridGenerator::instance;
     if (BubbleGameSetting::Instance.alive()) currentGrid = BubbleGameSetting::Instance->_currentGridPreset;
     if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Add(this, &BubbleGameProgress::StopRespawn);
+        endGame_ =
+            BubbleGlobalGameState::Instance->OnEndGame.Subscribe(this, &BubbleGameProgress::StopRespawn);
     StartRoutine(BubbleMoveDownOneLine());
-}
-
-void BubbleGameProgress::OnDestroy() {
-    if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Remove(this, &BubbleGameProgress::StopRespawn);
 }
 
 void BubbleGameProgress::OnDisable() { StopAllRoutines(); }
 
 void BubbleGameProgress::StopRespawn() {
     StopAllRoutines();
-    if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Remove(this, &BubbleGameProgress::StopRespawn);
+    endGame_.Reset();
 }
 
 void BubbleGameProgress::SlideInTopRow(float offsetY) {
@@ -51,10 +46,10 @@ void BubbleGameProgress::SlideInTopRow(float offsetY) {
     }
 }
 
-void BubbleGameProgress::Update() { _clock += platform::Time::deltaTime(); }
+void BubbleGameProgress::Update() { clock_ += platform::Time::deltaTime(); }
 
 platform::Routine BubbleGameProgress::BubbleMoveDownOneLine() {
-    _nextAt = _clock + respawnPeriod;
+    nextAt_ = clock_ + respawnPeriod;
     auto wait = platform::Wait(respawnPeriod);
     co_await wait;
     if (endGameBottomBorder.alive() && endGameBottomBorder->CheckEndGame()) co_return;
@@ -70,7 +65,7 @@ platform::Routine BubbleGameProgress::BubbleMoveDownOneLine() {
     if (gridGenerator.alive()) gridGenerator->GenerateOneLine();
     SlideInTopRow(offsetY);
     if (MatrixController::Instance.alive()) MatrixController::Instance->AddNewRowsInNextFrame();
-    ++_steps;
+    ++steps_;
     if (!createOnce) StartRoutine(BubbleMoveDownOneLine());
 }
 

@@ -2,6 +2,7 @@
 // The descent: every respawnPeriod seconds the whole board moves down one row and a new random row
 // appears at the top, until the bottom row is reached.
 #include "generation/grid_preset.h"
+#include "platform/event.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
@@ -20,7 +21,6 @@ class BubbleGameProgress : public platform::Component {
     GridPresetRef currentGrid;
 
     void Start() override;
-    void OnDestroy() override;
     void OnDisable() override;
 
     platform::Routine BubbleMoveDownOneLine();
@@ -28,15 +28,16 @@ class BubbleGameProgress : public platform::Component {
     void StopRespawn();
 
     // Descent steps made; seconds until the next one (for the danger display).
-    int Steps() const { return _steps; }
-    float SecondsToNext() const { return _nextAt - _clock; }
+    int Steps() const { return steps_; }
+    float SecondsToNext() const { return nextAt_ - clock_; }
     void Update() override;
 
   private:
     void SlideInTopRow(float offsetY);
-    int _steps = 0;
-    float _clock = 0.0f;
-    float _nextAt = 0.0f;
+    int steps_ = 0;
+    platform::Subscription endGame_;
+    float clock_ = 0.0f;
+    float nextAt_ = 0.0f;
 };
 
 }  // namespace bubbles

@@ -6,15 +6,12 @@
 namespace bubbles {
 
 void BubbleGunButtonExit::Start() {
-    if (reloadButton.alive()) reloadButton->onClick.Add(this, &BubbleGunButtonExit::LoadSignIn);
-    if (reloadButton2.alive()) reloadButton2->onClick.Add(this, &BubbleGunButtonExit::LoadSignIn);
-    if (reloadThisScene.alive()) reloadThisScene->onClick.Add(this, &BubbleGunButtonExit::ReloadThis);
-}
-
-void BubbleGunButtonExit::OnDestroy() {
-    if (reloadButton.alive()) reloadButton->onClick.Remove(this, &BubbleGunButtonExit::LoadSignIn);
-    if (reloadButton2.alive()) reloadButton2->onClick.Remove(this, &BubbleGunButtonExit::LoadSignIn);
-    if (reloadThisScene.alive()) reloadThisScene->onClick.Remove(this, &BubbleGunButtonExit::ReloadThis);
+    if (reloadButton.alive())
+        clicks_[0] = reloadButton->onClick.Subscribe(this, &BubbleGunButtonExit::LoadSignIn);
+    if (reloadButton2.alive())
+        clicks_[1] = reloadButton2->onClick.Subscribe(this, &BubbleGunButtonExit::LoadSignIn);
+    if (reloadThisScene.alive())
+        clicks_[2] = reloadThisScene->onClick.Subscribe(this, &BubbleGunButtonExit::ReloadThis);
 }
 
 void BubbleGunButtonExit::LoadSignIn() { platform::SceneManager::LoadSceneAsync("SignIn"); }

@@ -1,5 +1,6 @@
 #pragma once
 // The gun game's scene buttons: two that leave for the sign-in scene, one that plays this scene again.
+#include "platform/event.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
 
@@ -16,10 +17,12 @@ class BubbleGunButtonExit : public platform::Component {
     platform::Ref<platform::Button> reloadThisScene;
 
     void Start() override;
-    void OnDestroy() override;
 
     void LoadSignIn();
     void ReloadThis();
+
+  private:
+    platform::Subscription clicks_[3];
 };
 
 }  // namespace bubbles

@@ -6,16 +6,13 @@
 #include "board/bubble_global_container_controller.h"
 #include "board/matrix_controller.h"
 #include "generation/bubble_game_setting.h"
+#include "platform/singleton.h"
 #include "platform/world.h"
 
 namespace bubbles {
 
 void BubbleGunController::Awake() {
-    if (instance.alive()) {
-        platform::Destroy(&gameObject());
-        return;
-    }
-    instance = this;
+    platform::ClaimSingleton(instance, this, platform::DuplicateRemoval::Object);
 }
 
 void BubbleGunController::Start() {
@@ -28,8 +25,8 @@ void BubbleGunController::OnBubbleCollide(const BubbleRef& bubbleThis, const Bub
 }
 
 void BubbleGunController::ReportLanding(GunLanding landing) {
-    landing.serial = ++_landings;
-    _lastLanding = std::move(landing);
+    landing.serial = ++landings_;
+    lastLanding_ = std::move(landing);
 }
 
 platform::Routine BubbleGunController::CollideLogic(BubbleRef bubbleThis, BubbleRef bubbleCollide) {
@@ -45,7 +42,7 @@ platform::Routine BubbleGunController::CollideLogic(BubbleRef bubbleThis, Bubble
     auto* container = BubbleGlobalContainer::Instance.get();
     if (!board || !container) co_return;
     platform::Ref<BubbleDestroyer> destroyer = BubbleDestroyer::Instance;
-    ++_pending;
+    ++pending_;
     bubbleThis->SetIsMoving(false);
 
     BubbleBehaviour* touched = bubbleCollide.alive() ? bubbleCollide.get() : bubbleThis.get();
@@ -86,7 +83,7 @@ platform::Routine BubbleGunController::CollideLogic(BubbleRef bubbleThis, Bubble
     landing.dropped = dropped;
     landing.outside = snap.outside;
     ReportLanding(std::move(landing));
-    --_pending;
+    --pending_;
 }
 
 }  // namespace bubbles

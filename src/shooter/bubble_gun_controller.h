@@ -28,18 +28,18 @@ class BubbleGunController : public platform::Component {
     platform::Routine CollideLogic(BubbleRef bubbleThis, BubbleRef bubbleCollide);
 
     // Throws whose contact is being handled (snap to pop); 0 when none.
-    int Pending() const { return _pending; }
+    int Pending() const { return pending_; }
     // Landings so far (snapped or pinned), the last one's report.
-    int Landings() const { return _landings; }
-    const std::optional<GunLanding>& LastLanding() const { return _lastLanding; }
+    int Landings() const { return landings_; }
+    const std::optional<GunLanding>& LastLanding() const { return lastLanding_; }
     // A top-border pin reports here too.
     void ReportLanding(GunLanding landing);
-    void AddPending(int delta) { _pending += delta; }
+    void AddPending(int delta) { pending_ += delta; }
 
   private:
-    int _pending = 0;
-    int _landings = 0;
-    std::optional<GunLanding> _lastLanding;
+    int pending_ = 0;
+    int landings_ = 0;
+    std::optional<GunLanding> lastLanding_;
 };
 
 }  // namespace bubbles

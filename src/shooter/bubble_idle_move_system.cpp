@@ -3,17 +3,14 @@
 #include <algorithm>
 
 #include "platform/math.h"
+#include "platform/singleton.h"
 #include "platform/time.h"
 #include "platform/world.h"
 
 namespace bubbles {
 
 void BubbleIdleMoveSystem::Awake() {
-    if (Instance.alive()) {
-        platform::Destroy(this);
-        return;
-    }
-    Instance = this;
+    platform::ClaimSingleton(Instance, this, platform::DuplicateRemoval::Component);
 }
 
 void BubbleIdleMoveSystem::Start() {
@@ -37,11 +34,11 @@ void BubbleIdleMoveSystem::Update() {
 void BubbleIdleMove::Update() {
     if (BubbleIdleMoveSystem::Instance.alive()) _offSetY = BubbleIdleMoveSystem::Instance->OffSetY;
     platform::Vec2 slide{};
-    if (_slideLeft > 0.0f) {
-        _slideLeft = std::max(0.0f, _slideLeft - platform::Time::deltaTime());
-        const float t = _slideTotal > 0.0f ? _slideLeft / _slideTotal : 0.0f;
+    if (slideLeft_ > 0.0f) {
+        slideLeft_ = std::max(0.0f, slideLeft_ - platform::Time::deltaTime());
+        const float t = slideTotal_ > 0.0f ? slideLeft_ / slideTotal_ : 0.0f;
         // Eases out: quick at first, settling softly on the cell.
-        slide = _slide * (t * t);
+        slide = slide_ * (t * t);
     }
     // The picture's parent is scaled to the cell; offsets are world units.
     const platform::GameObject* parent = gameObject().parent();
@@ -51,9 +48,9 @@ void BubbleIdleMove::Update() {
 }
 
 void BubbleIdleMove::SlideFrom(platform::Vec2 by, float seconds) {
-    _slide = by;
-    _slideLeft = std::max(seconds, 0.0f);
-    _slideTotal = _slideLeft;
+    slide_ = by;
+    slideLeft_ = std::max(seconds, 0.0f);
+    slideTotal_ = slideLeft_;
 }
 
 }  // namespace bubbles

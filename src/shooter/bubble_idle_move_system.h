@@ -30,9 +30,9 @@ class BubbleIdleMove : public platform::Component {
     void SlideFrom(platform::Vec2 by, float seconds);
 
   private:
-    platform::Vec2 _slide{};
-    float _slideLeft = 0.0f;
-    float _slideTotal = 0.0f;
+    platform::Vec2 slide_{};
+    float slideLeft_ = 0.0f;
+    float slideTotal_ = 0.0f;
 };
 
 }  // namespace bubbles

@@ -8,6 +8,7 @@
 #include "platform/camera.h"
 #include "platform/collider2d.h"
 #include "platform/line_renderer.h"
+#include "platform/singleton.h"
 #include "platform/sprite_renderer.h"
 #include "platform/world.h"
 #include "shooter/throw_ball_system.h"
@@ -18,11 +19,7 @@ namespace bubbles {
 using platform::Vec2;
 
 void BubbleVisualiseTrojectory::Awake() {
-    if (instance.alive()) {
-        platform::Destroy(this);
-        return;
-    }
-    instance = this;
+    if (!platform::ClaimSingleton(instance, this, platform::DuplicateRemoval::Component)) return;
     if (!_lineRenderer.alive()) _lineRenderer = GetComponent<platform::LineRenderer>();
 }
 
@@ -85,7 +82,7 @@ void BubbleVisualiseTrojectory::PhisicsSimulateTrajectory(Vec2 origin, Vec2 towa
                             : 0.0f;
     // The launcher is the origin: the flight starts from the waiting bubble, which sits on it.
     (void)origin;
-    _last = SimulateThrow(*throwBubbleController->lastSpawnBubble, towards * speed, settings);
+    last_ = SimulateThrow(*throwBubbleController->lastSpawnBubble, towards * speed, settings);
     DrawPath();
 }
 
@@ -93,15 +90,15 @@ void BubbleVisualiseTrojectory::Show(bool visible) {
     if (_lineRenderer.alive()) _lineRenderer->SetEnabled(visible);
     if (visible) return;
     // Shown again by the next drawn path.
-    for (auto& d : _dots)
+    for (auto& d : dots_)
         if (d.alive()) d->gameObject().SetActive(false);
-    if (_ghost.alive()) _ghost->gameObject().SetActive(false);
+    if (ghost_.alive()) ghost_->gameObject().SetActive(false);
 }
 
 void BubbleVisualiseTrojectory::DrawPath() {
     // Evenly spaced dots along the flown path, up to the rest point.
     std::vector<Vec2> dots;
-    const auto& path = _last.path;
+    const auto& path = last_.path;
     float carry = dotSpacing * 0.5f;
     for (size_t i = 1; i < path.size() && static_cast<int>(dots.size()) < CountPoints; ++i) {
         const Vec2 a = path[i - 1], b = path[i];
@@ -116,16 +113,16 @@ void BubbleVisualiseTrojectory::DrawPath() {
     if (_lineRenderer.alive()) _lineRenderer->SetPositions(dots);
     if (!dotSprite) return;
     platform::World& w = platform::World::Get();
-    while (_dots.size() < dots.size()) {
+    while (dots_.size() < dots.size()) {
         platform::GameObject& o = w.CreateObject("AimDot", &gameObject());
         o.SetLocalScale({dotSize, dotSize});
         auto& sprite = o.AddComponent<platform::SpriteRenderer>(dotSprite, 40);
         sprite.color = dotColor;
-        _dots.emplace_back(&sprite);
+        dots_.emplace_back(&sprite);
     }
-    for (size_t i = 0; i < _dots.size(); ++i) {
-        if (!_dots[i].alive()) continue;
-        platform::GameObject& o = _dots[i]->gameObject();
+    for (size_t i = 0; i < dots_.size(); ++i) {
+        if (!dots_[i].alive()) continue;
+        platform::GameObject& o = dots_[i]->gameObject();
         const bool on = i < dots.size();
         o.SetActive(on);
         if (!on) continue;
@@ -133,28 +130,28 @@ void BubbleVisualiseTrojectory::DrawPath() {
         // Fainter towards the end of the path.
         auto c = dotColor;
         c.a *= 1.0f - 0.6f * static_cast<float>(i) / static_cast<float>(std::max<size_t>(1, dots.size()));
-        _dots[i]->color = c;
+        dots_[i]->color = c;
     }
-    if (!_ghost.alive()) {
+    if (!ghost_.alive()) {
         platform::GameObject& o = w.CreateObject("AimGhost", &gameObject());
         auto& sprite = o.AddComponent<platform::SpriteRenderer>(nullptr, 9);
-        _ghost = &sprite;
+        ghost_ = &sprite;
     }
     const auto& board = MatrixController::Instance;
-    const bool ghost = _last.landed && _last.cell.x >= 0 && board.alive() && throwBubbleController.alive() &&
+    const bool ghost = last_.landed && last_.cell.x >= 0 && board.alive() && throwBubbleController.alive() &&
                        throwBubbleController->lastSpawnBubble.alive();
-    _ghost->gameObject().SetActive(ghost);
+    ghost_->gameObject().SetActive(ghost);
     if (!ghost) return;
     // The waiting bubble's own picture, faint, on the predicted cell.
     const BubbleBehaviour& waiting = *throwBubbleController->lastSpawnBubble;
     if (platform::GameObject* body = waiting.gameObject().FindChild("Visual")) {
         if (platform::GameObject* part = body->FindChild("Body"))
             if (auto* sprite = part->GetComponent<platform::SpriteRenderer>())
-                _ghost->sprite = sprite->sprite;
-        _ghost->gameObject().SetLocalScale(body->localScale());
+                ghost_->sprite = sprite->sprite;
+        ghost_->gameObject().SetLocalScale(body->localScale());
     }
-    _ghost->color = {1.0f, 1.0f, 1.0f, 0.38f};
-    _ghost->gameObject().SetPosition(board->Geometry().CellCentre(_last.cell));
+    ghost_->color = {1.0f, 1.0f, 1.0f, 0.38f};
+    ghost_->gameObject().SetPosition(board->Geometry().CellCentre(last_.cell));
 }
 
 }  // namespace bubbles

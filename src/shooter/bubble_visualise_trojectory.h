@@ -51,14 +51,14 @@ class BubbleVisualiseTrojectory : public platform::Component {
     platform::Vec2 InitStartPos() const;
 
     // The last look-ahead (empty path before the first).
-    const ThrowPrediction& LastPrediction() const { return _last; }
+    const ThrowPrediction& LastPrediction() const { return last_; }
 
   private:
     void Show(bool visible);
     void DrawPath();
-    ThrowPrediction _last;
-    std::vector<platform::Ref<platform::SpriteRenderer>> _dots;
-    platform::Ref<platform::SpriteRenderer> _ghost;
+    ThrowPrediction last_;
+    std::vector<platform::Ref<platform::SpriteRenderer>> dots_;
+    platform::Ref<platform::SpriteRenderer> ghost_;
 };
 
 }  // namespace bubbles

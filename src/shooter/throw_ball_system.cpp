@@ -18,18 +18,12 @@ using platform::Vec2;
 void ThrowBallSystem::Start() {
     lastPos = {368.0f, 280.0f};
     if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Add(this, &ThrowBallSystem::StopGame);
-}
-
-void ThrowBallSystem::OnDestroy() {
-    if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Remove(this, &ThrowBallSystem::StopGame);
+        endGame_ = BubbleGlobalGameState::Instance->OnEndGame.Subscribe(this, &ThrowBallSystem::StopGame);
 }
 
 void ThrowBallSystem::StopGame() {
     isPlaying = false;
-    if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Remove(this, &ThrowBallSystem::StopGame);
+    endGame_.Reset();
 }
 
 bool ThrowBallSystem::touchBoolStart() {
@@ -102,7 +96,7 @@ void ThrowBallSystem::StartFlyBubble(Vec2 pos) {
     if (auto* collider = bubble->GetComponent<platform::CircleCollider2D>()) collider->SetEnabled(true);
     if (auto* body = bubble->GetComponent<platform::Rigidbody2D>())
         body->AddForce(ThrowForce(targetPos), platform::ForceMode2D::Force);
-    ++_throws;
+    ++throws_;
     StartRoutine(WaitingMoving());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Aiming and throwing: reads the pointer, keeps the aim above an elevation limit and, on release, pushes
 // the waiting bubble towards the aimed point with the bubble settings' speed as a one-off force.
+#include "platform/event.h"
 #include "platform/game_object.h"
 #include "platform/math.h"
 #include "platform/ref.h"
@@ -26,7 +27,6 @@ class ThrowBallSystem : public platform::Component {
 
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
     static bool touchBoolStart();
     static bool touchBoolMoved();
@@ -45,10 +45,11 @@ class ThrowBallSystem : public platform::Component {
     // The push a throw towards the world point gives (the bubble settings' speed along the aim).
     platform::Vec2 ThrowForce(platform::Vec2 towardsWorld) const;
     // Throws made so far.
-    int Throws() const { return _throws; }
+    int Throws() const { return throws_; }
 
   private:
-    int _throws = 0;
+    int throws_ = 0;
+    platform::Subscription endGame_;
 };
 
 }  // namespace bubbles

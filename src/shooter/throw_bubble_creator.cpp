@@ -19,12 +19,7 @@ void ThrowBubbleCreator::Start() {
     if (!presetBubble && BubbleGameSetting::Instance.alive())
         presetBubble = BubbleGameSetting::Instance->_currentBubblePreset;
     if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Add(this, &ThrowBubbleCreator::EndGame);
-}
-
-void ThrowBubbleCreator::OnDestroy() {
-    if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Remove(this, &ThrowBubbleCreator::EndGame);
+        endGame_ = BubbleGlobalGameState::Instance->OnEndGame.Subscribe(this, &ThrowBubbleCreator::EndGame);
 }
 
 platform::Routine ThrowBubbleCreator::WaitingPrepare() {
@@ -47,10 +42,10 @@ platform::Vec2 ThrowBubbleCreator::SpawnPosition() const {
 }
 
 void ThrowBubbleCreator::CreateNewBubble() {
-    if (_nextIndex < 0) _nextIndex = Draw();
-    const int index = _nextIndex;
+    if (nextIndex_ < 0) nextIndex_ = Draw();
+    const int index = nextIndex_;
     if (index < 0) return;
-    _nextIndex = Draw();
+    nextIndex_ = Draw();
     platform::GameObject& o = platform::World::Get().Instantiate(
         presetBubble->Bubbles[static_cast<size_t>(index)], SpawnPosition(), nullptr, "Throw");
     auto* bubble = o.GetComponent<BubbleBehaviour>();

@@ -4,6 +4,7 @@
 // can show it.
 #include "board/bubble_behaviour.h"
 #include "generation/bubble_preset.h"
+#include "platform/event.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
@@ -20,7 +21,6 @@ class ThrowBubbleCreator : public platform::Component {
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
     void CreateNewBubble();
     // OnEndGame: no more bubbles.
@@ -28,12 +28,13 @@ class ThrowBubbleCreator : public platform::Component {
     platform::Routine WaitingPrepare();
 
     // Template index of the bubble that comes next; -1 before the first draw.
-    int NextIndex() const { return _nextIndex; }
+    int NextIndex() const { return nextIndex_; }
     platform::Vec2 SpawnPosition() const;
 
   private:
     int Draw() const;
-    int _nextIndex = -1;
+    int nextIndex_ = -1;
+    platform::Subscription endGame_;
 };
 
 }  // namespace bubbles
