@@ -26,6 +26,12 @@ void BubbleVisualiseTrojectory::Awake() {
 void BubbleVisualiseTrojectory::Start() { EndTrajectory(); }
 
 void BubbleVisualiseTrojectory::Update() {
+    // No aiming while the throw is off (a window over the board) or the press began on a button.
+    if (!throwBallSystem.alive() || !throwBallSystem->isActiveAndEnabled() ||
+        !throwBallSystem->PressIsForGame()) {
+        if (Visible) EndTrajectory();
+        return;
+    }
     if (ThrowBallSystem::touchBoolStart()) StartTrajectory();
     if (ThrowBallSystem::touchBoolMoved() && throwBallSystem.alive()) {
         StartTrajectory();

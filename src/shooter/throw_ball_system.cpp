@@ -7,6 +7,7 @@
 #include "platform/collider2d.h"
 #include "platform/input.h"
 #include "platform/rigidbody2d.h"
+#include "platform/ui/ui_event_system.h"
 #include "shooter/throw_bubble_creator.h"
 
 namespace bubbles {
@@ -83,7 +84,11 @@ Vec2 ThrowBallSystem::ThrowForce(Vec2 towardsWorld) const {
 }
 
 void ThrowBallSystem::Update() {
-    if (isPlaying && touchBoolEnd()) StartFlyBubble(touchPositionEnd());
+    if (touchBoolStart()) {
+        const Vec2 at = Input::touchCount() > 0 ? Input::GetTouch(0).position : Input::mousePosition();
+        pressOnUi_ = platform::UIEventSystem::IsPointerOverUI(at);
+    }
+    if (isPlaying && touchBoolEnd() && !pressOnUi_) StartFlyBubble(touchPositionEnd());
 }
 
 void ThrowBallSystem::StartFlyBubble(Vec2 pos) {

@@ -46,9 +46,12 @@ class ThrowBallSystem : public platform::Component {
     platform::Vec2 ThrowForce(platform::Vec2 towardsWorld) const;
     // Throws made so far.
     int Throws() const { return throws_; }
+    // False while the current press began on a button or another UI element (it aims and throws nothing).
+    bool PressIsForGame() const { return !pressOnUi_; }
 
   private:
     int throws_ = 0;
+    bool pressOnUi_ = false;
     platform::Subscription endGame_;
 };
 

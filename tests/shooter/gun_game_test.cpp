@@ -12,6 +12,8 @@
 #include "match/bubble_global_game_state.h"
 #include "match/bubble_global_score.h"
 #include "platform/collider2d.h"
+#include "platform/input.h"
+#include "platform/ui/ui_event_system.h"
 #include "shooter/bubble_collider_handler.h"
 #include "shooter/bubble_end_game_bottom_border.h"
 #include "shooter/bubble_game_progress.h"
@@ -220,6 +222,62 @@ TEST_F(GunGameTest, FinalDestructionTakesAPoppedBubbleOutOfEverySharedList) {
     EXPECT_FALSE(popped.alive());
     EXPECT_FALSE(InAllBubbles(popped));
     EXPECT_EQ(Score(), 40);
+}
+
+}  // namespace
+
+namespace {
+
+class GunInputTest : public GunTest {
+  protected:
+    void SetUp() override {
+        GunTest::SetUp();
+        platform::Input::Install();
+        platform::UIEventSystem::Install();
+    }
+    platform::Vec2 Screen(Vec2 world) const { return platform::Camera::main()->WorldToScreenPoint(world); }
+};
+
+TEST_F(GunInputTest, ADragShowsThePreviewWithTheColliderOffAndTheReleaseThrowsWhereItPointed) {
+    Gun(GunBoard({"000111222", "1.......2"}));
+    ASSERT_TRUE(Rest());
+    const BubbleRef waiting = scene.launcher->lastSpawnBubble;
+    platform::Input::InjectMouseDown(Screen({1.5f, 1.0f}));
+    Frames(1);
+    platform::Input::InjectMouseMove(Screen({1.2f, 1.0f}));
+    Frames(1);
+    ASSERT_TRUE(scene.preview->Visible);
+    EXPECT_FALSE(waiting->GetComponent<platform::CircleCollider2D>()->enabled());
+    const bubbles::ThrowPrediction p = scene.preview->LastPrediction();
+    ASSERT_TRUE(p.landed);
+    platform::Input::InjectMouseUp(Screen({1.2f, 1.0f}));
+    Frames(1);
+    EXPECT_FALSE(scene.preview->Visible);
+    EXPECT_TRUE(waiting->GetComponent<platform::CircleCollider2D>()->enabled());
+    EXPECT_EQ(scene.thrower->Throws(), 1);
+    ASSERT_TRUE(Landed(0));
+    EXPECT_EQ(Last().cell, p.cell);
+}
+
+TEST_F(GunInputTest, ReleasesThatThrowNothingOrTheLastAcceptedAim) {
+    Gun(GunBoard({"000111222"}));
+    // Before the first bubble exists a release does nothing.
+    platform::Input::InjectClick(Screen({0.0f, 1.0f}));
+    Frames(3);
+    EXPECT_EQ(scene.thrower->Throws(), 0);
+    ASSERT_TRUE(Rest());
+    // Below the elevation limit: the throw goes towards the last accepted aim, here the early release's.
+    const Vec2 low = scene.thrower->InitStartPos() + Vec2{2.0f, 0.3f};
+    EXPECT_EQ(scene.thrower->sinCheck(scene.thrower->InitStartPos(), Screen(low)), Screen({0.0f, 1.0f}));
+    platform::Input::InjectClick(Screen(low));
+    Frames(3);
+    EXPECT_EQ(scene.thrower->Throws(), 1);
+    EXPECT_NEAR(scene.thrower->targetPos.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(scene.thrower->targetPos.y, 1.0f, 1e-4f);
+    // A release while the bubble flies does nothing.
+    platform::Input::InjectClick(Screen({0.0f, 1.0f}));
+    Frames(3);
+    EXPECT_EQ(scene.thrower->Throws(), 1);
 }
 
 }  // namespace
