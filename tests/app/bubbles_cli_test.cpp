@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
@@ -184,6 +185,28 @@ TEST(BubblesCliTest, ScriptedTapsPopAGroupAndReportTheSettledBoard) {
         ASSERT_NE(lastStart, std::string::npos) << r.out;
         EXPECT_EQ(r.out.substr(lastStart), std::string(c.lastLine) + "\n") << r.out;
     }
+}
+
+TEST(BubblesCliTest, ScriptedGunGameThrowsAreDeterministicAndPreviewedWhereTheyLand) {
+    testing_support::TempDir dir;
+    const std::string args =
+        "--headless --scene GunGame --seed 4 --descent off --board \"0:3=1;0:4=0;0:5=0;1:4=2;5:0=-1;\" "
+        "--aims \"0.3,0 -2.6,0 2.6,-1 0,0\" --print-state";
+    const RunResult a = RunBubbles(args, dir);
+    const RunResult b = RunBubbles(args, dir);
+    ASSERT_EQ(a.exitCode, 0);
+    EXPECT_EQ(a.out, b.out);
+    std::istringstream lines(a.out);
+    std::string line;
+    int landed = 0;
+    while (std::getline(lines, line)) {
+        const nlohmann::json e = nlohmann::json::parse(line);
+        if (e.at("event") != "landed") continue;
+        ++landed;
+        EXPECT_EQ(e.at("previewed"), e.at("cell")) << line;
+    }
+    EXPECT_EQ(landed, 4);
+    EXPECT_EQ(a.out.rfind("{\"columns\":9,\"event\":\"grid\"", 0), 0u);
 }
 
 TEST(BubblesCliTest, SameSeedGivesTheSameAutoplay) {
