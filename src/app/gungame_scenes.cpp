@@ -41,7 +41,7 @@ void BuildField(const bubbles::GunGameScene& scene) {
     const float right = c.start.x + c.offsetX * (static_cast<float>(c.columns) - 0.5f);
     const float width = right - left;
     const float ceiling = c.start.y + c.offsetY * 0.5f;
-    const float bottom = c.start.y - c.offsetY * (static_cast<float>(scene.board->_rows) - 0.5f);
+    const float bottom = c.start.y - c.offsetY * (static_cast<float>(scene.boardRows) - 0.5f);
     // Sprites are 96 pixels to the world unit.
     Picture("Ceiling", "ceiling", {(left + right) * 0.5f, ceiling + 0.18f},
             {(width + 0.3f) * 96.0f / 576.0f, 1.0f}, 20);

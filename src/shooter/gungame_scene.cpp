@@ -137,6 +137,7 @@ GunGameScene BuildGunGameBoard(const GunGameSceneOptions& options) {
         }
     }
     scene.config = c;
+    scene.boardRows = boardRows;
 
     auto grid = std::make_shared<GridPreset>();
     grid->gridBehaviour = std::make_shared<GridVariant2>();

@@ -44,6 +44,8 @@ struct GunGameSceneOptions {
 
 struct GunGameScene {
     GunGameConfig config;
+    // The board's height: the config's, or the row count of a fixed board text.
+    int boardRows = 0;
     platform::Ref<BubbleGameSetting> settings;
     platform::Ref<BubbleGridGenerator> generator;
     platform::Ref<MatrixController> board;
