@@ -98,6 +98,8 @@ void BuildGunGameScene(const SceneContext& context) {
     BuildField(scene);
     SettingsWindow& settings =
         BuildSettingsWindow(*shellRoot.GetComponent<shell::SoundsPlay>(), scene.thrower.get(), nullptr);
+    // The board steps down on its own: it waits, with the bubble in flight, while the window is open.
+    settings.pauseGameTime = true;
     GameObject& hud = MakeCanvas("Hud", 0);
     BuildHud(scene, hud, settings);
     EndWindowOptions end;
