@@ -47,6 +47,9 @@ bool BubbleGlobalContainerController::IsSelected(const BubbleBehaviour* b) const
 
 int BubbleGlobalContainerController::CheckBubbleFreeGroup(std::vector<BubbleRef>* selectedBubbles) {
     lastDropped_ = 0;
+    dropping_.erase(
+        std::remove_if(dropping_.begin(), dropping_.end(), [](const BubbleRef& b) { return !b.alive(); }),
+        dropping_.end());
     if (!Bind() || !BubbleGlobalContainer::Instance.alive()) return 0;
     auto& container = *BubbleGlobalContainer::Instance;
     if (selectedBubbles) _selectedBubbles = selectedBubbles;
@@ -71,8 +74,9 @@ int BubbleGlobalContainerController::CheckBubbleFreeGroup(std::vector<BubbleRef>
     auto* destroyer = BubbleDestroyer::Instance.get();
     for (const BubbleRef& b : order) {
         if (_bubbleFreeGroup[b.get()] != CheckStatus::UnChecked) continue;
-        // The selected group pops on its own; scheduling it again would restart its animation.
-        if (IsSelected(b.get())) continue;
+        // The selected group pops on its own, and a bubble already on its way out goes once; scheduling
+        // them again would restart their animation.
+        if (IsSelected(b.get()) || b->IsDestroy || b->GetComponent<BubbleDropFall>()) continue;
         ++lastDropped_;
         dropping_.push_back(b);
         if (!b->GetComponent<BubbleDropFall>()) b->gameObject().AddComponent<BubbleDropFall>();

@@ -1,5 +1,7 @@
 #include "shooter/bubble_gun_controller.h"
 
+#include <vector>
+
 #include "board/board_snap.h"
 #include "board/bubble_destroyer.h"
 #include "board/bubble_global_container.h"
@@ -82,7 +84,22 @@ platform::Routine BubbleGunController::CollideLogic(BubbleRef bubbleThis, Bubble
     landing.popped = popped;
     landing.dropped = dropped;
     landing.outside = snap.outside;
+    const std::vector<BubbleRef> popping = BubbleGlobalContainer::Instance.alive()
+                                               ? BubbleGlobalContainer::Instance->SelectedBubbles
+                                               : std::vector<BubbleRef>{};
     ReportLanding(std::move(landing));
+    // A bubble that attached meanwhile to one of those going now (a quick next throw) would be left
+    // hanging once they are gone; the board is searched again when they are.
+    auto gone = platform::Until([popping] {
+        for (const BubbleRef& b : popping)
+            if (b.alive()) return false;
+        return !BubbleGlobalContainerController::instance.alive() ||
+               BubbleGlobalContainerController::instance->DropsPending() == 0;
+    });
+    co_await gone;
+    if (auto* again = BubbleGlobalContainerController::instance.get();
+        again && BubbleGlobalContainer::Instance.alive())
+        again->CheckBubbleFreeGroup(&BubbleGlobalContainer::Instance->SelectedBubbles);
     --pending_;
 }
 

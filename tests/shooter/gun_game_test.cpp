@@ -17,6 +17,7 @@
 #include "shooter/bubble_collider_handler.h"
 #include "shooter/bubble_end_game_bottom_border.h"
 #include "shooter/bubble_game_progress.h"
+#include "shooter/e_bubble_gun_game_collide_with_bubble.h"
 #include "shooter/top_border_trigger.h"
 
 namespace {
@@ -278,6 +279,37 @@ TEST_F(GunInputTest, ReleasesThatThrowNothingOrTheLastAcceptedAim) {
     platform::Input::InjectClick(Screen({0.0f, 1.0f}));
     Frames(3);
     EXPECT_EQ(scene.thrower->Throws(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class GunHoldTest : public GunTest {};
+
+TEST_F(GunHoldTest, ABubbleThatAttachedToAPoppingOneDropsOnceThatOneIsGone) {
+    Gun(GunBoard({"....0....", "....0...."}));
+    OnlyKind(0);
+    ASSERT_TRUE(Rest());
+    Throw(Centre(4, 3));
+    for (int i = 0; i < 600 && scene.gun->Landings() == 0; ++i) Frames(1);
+    ASSERT_EQ(scene.gun->Landings(), 1);
+    ASSERT_EQ(Last().popped, 3);
+    // The group is still popping; a second bubble arrives under it and holds on to it.
+    platform::GameObject& o = platform::World::Get().Instantiate(
+        scene.settings->_currentBubblePreset->Bubbles[1], Centre(4, 3) + Vec2{0.0f, -0.02f});
+    auto* late = o.GetComponent<bubbles::BubbleBehaviour>();
+    late->SetIsMoving(true);
+    o.AddComponent<bubbles::EBubbleGunGameCollideWithBubble>();
+    const BubbleRef lateRef(late);
+    for (int i = 0; i < 600 && scene.gun->Landings() < 2; ++i) Frames(1);
+    ASSERT_EQ(scene.gun->Landings(), 2);
+    EXPECT_EQ(Last().cell, Vec2Int(4, 3));
+    // Once the popped group is gone nothing holds it: it is dropped, not left hanging.
+    ASSERT_TRUE(Landed(1));
+    Frames(60);
+    EXPECT_FALSE(lateRef.alive());
+    EXPECT_EQ(bubbles::MatrixBoardText(), GunBoard({}));
 }
 
 }  // namespace
