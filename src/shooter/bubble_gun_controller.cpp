@@ -55,14 +55,14 @@ platform::Routine BubbleGunController::CollideLogic(BubbleRef bubbleThis, Bubble
     container->SelectedBubbles.clear();
     board->CheckSelectedGroup(bubbleThis, minCountInGroup);
     board->StartRoutine(board->CheckSelectedGroupInNextFrameEnumerator(bubbleThis, minCountInGroup));
-    auto* lists = BubbleGlobalContainerController::instance.get();
     int dropped = 0;
-    if (lists) {
+    if (BubbleGlobalContainerController::instance.alive()) {
         // The search runs at the end of this frame, after the selection check's twin.
         auto end = platform::EndOfFrame();
         co_await end;
-        if (lists == BubbleGlobalContainerController::instance.get())
-            dropped = lists->CheckBubbleFreeGroup(&container->SelectedBubbles);
+        if (auto* lists = BubbleGlobalContainerController::instance.get();
+            lists && BubbleGlobalContainer::Instance.alive())
+            dropped = lists->CheckBubbleFreeGroup(&BubbleGlobalContainer::Instance->SelectedBubbles);
     }
     auto wait = platform::Wait(0.1f);
     co_await wait;
