@@ -209,6 +209,31 @@ TEST(BubblesCliTest, ScriptedGunGameThrowsAreDeterministicAndPreviewedWhereTheyL
     EXPECT_EQ(a.out.rfind("{\"columns\":9,\"event\":\"grid\"", 0), 0u);
 }
 
+TEST(BubblesCliTest, ScriptedGunGameReportsEachDescentStep) {
+    testing_support::TempDir dir;
+    const RunResult r = RunBubbles("--headless --scene GunGame --seed 2 --seconds 15 --print-state", dir);
+    ASSERT_EQ(r.exitCode, 0);
+    std::istringstream lines(r.out);
+    std::string line;
+    int steps = 0;
+    while (std::getline(lines, line)) {
+        const nlohmann::json e = nlohmann::json::parse(line);
+        if (e.at("event") != "descent") continue;
+        ++steps;
+        // Row 0 before the step is row 1 after it.
+        const std::string before = e.at("before"), after = e.at("after");
+        for (int c = 0; c < 9; ++c) {
+            const std::string from = "0:" + std::to_string(c) + "=", to = "1:" + std::to_string(c) + "=";
+            const auto kindAt = [](const std::string& text, const std::string& key) {
+                const size_t at = text.find(key) + key.size();
+                return text.substr(at, text.find(';', at) - at);
+            };
+            EXPECT_EQ(kindAt(after, to), kindAt(before, from)) << "column " << c;
+        }
+    }
+    EXPECT_EQ(steps, 1);
+}
+
 TEST(BubblesCliTest, SameSeedGivesTheSameAutoplay) {
     testing_support::TempDir dir;
     const std::string args = "--headless --scene TapGameColumns --seed 5 --autoplay random --print-state";
