@@ -4,6 +4,7 @@
 #include "app/gungame_script_driver.h"
 #include "app/gungame_view.h"
 #include "app/match_hud.h"
+#include "app/score_popups.h"
 #include "app/settings_window.h"
 #include "app/ui_factory.h"
 #include "board/matrix_controller.h"
@@ -114,6 +115,9 @@ void BuildGunGameScene(const SceneContext& context) {
     exits->reloadButton2 = &menu;
     shellRoot.GetComponent<shell::SoundButton>()->FindButtons();
 
+    auto& feed = MakeCanvas("ScorePopups", 5).AddComponent<GunScoreFeed>();
+    feed.gun = scene.gun;
+    feed.popups = &feed.gameObject().AddComponent<ScorePopups>();
     auto& sounds = shellRoot.AddComponent<GunGameSounds>();
     sounds.sounds = shellRoot.GetComponent<shell::SoundsPlay>();
     sounds.thrower = scene.thrower;

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "app/art/art_catalogue.h"
+#include "app/score_popups.h"
+#include "board/matrix_controller.h"
 #include "board/matrix_static.h"
 #include "platform/sprite_renderer.h"
 #include "platform/time.h"
@@ -40,6 +42,15 @@ void DangerLineView::Update() {
     const float beat = 0.5f + 0.5f * std::sin(time_ * (2.0f + 8.0f * danger));
     line->color = {1.0f, 1.0f - 0.5f * danger, 1.0f - 0.6f * danger,
                    0.25f + 0.35f * danger + 0.4f * danger * beat};
+}
+
+void GunScoreFeed::Update() {
+    if (!gun.alive() || !popups.alive() || gun->Landings() == landings_) return;
+    landings_ = gun->Landings();
+    const auto& landing = gun->LastLanding();
+    const auto& board = bubbles::MatrixController::Instance;
+    if (!landing || landing->popped == 0 || !board.alive()) return;
+    popups->Show(10 * landing->popped, board->Geometry().CellCentre(landing->cell), landing->popped);
 }
 
 void GunGameSounds::Update() {

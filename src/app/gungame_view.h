@@ -43,6 +43,19 @@ class DangerLineView : public platform::Component {
 };
 
 // Plays the gun game's sounds from what its components report.
+class ScorePopups;
+
+// Shows the points of every popping throw rising from where it landed.
+class GunScoreFeed : public platform::Component {
+  public:
+    platform::Ref<bubbles::BubbleGunController> gun;
+    platform::Ref<ScorePopups> popups;
+    void Update() override;
+
+  private:
+    int landings_ = 0;
+};
+
 class GunGameSounds : public platform::Component {
   public:
     platform::Ref<shell::SoundsPlay> sounds;
