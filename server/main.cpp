@@ -1,10 +1,12 @@
 // bubbles-server: the realtime room service of Bubbles. One process, many rooms; see PROTOCOL.md.
+// clang-format off
+#include <utility>  // before Asio: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
+// clang-format on
 #include <boost/asio.hpp>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <string>
-#include <utility>  // first: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
 
 #include "room_server.h"
 

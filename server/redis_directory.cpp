@@ -7,6 +7,9 @@
 //   joinable:KEY       sorted set of open, listed rooms with a free place (join random)
 //   node:NODE          present while the node is alive (expires unless refreshed)
 //   noderooms:NODE     set of the node's room names, cleared when the node starts again
+// clang-format off
+#include <utility>  // before Asio: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
+// clang-format on
 #include <hiredis/hiredis.h>
 
 #include <boost/asio/post.hpp>
@@ -16,7 +19,6 @@
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <utility>  // first: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
 
 #include "room_directory.h"
 

@@ -1,12 +1,14 @@
 #pragma once
 // Where rooms live when several nodes share the load. Completions run on the server's io_context.
+// clang-format off
+#include <utility>  // before Asio: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
+// clang-format on
 #include <boost/asio/io_context.hpp>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>  // first: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
 #include <vector>
 
 #include "platform/net/room_protocol.h"

@@ -1,6 +1,9 @@
 #pragma once
 // bubbles-server's core: one io_context thread owns every session, room and lobby, so room state needs no
 // locks. Remote calls are relayed, never executed here.
+// clang-format off
+#include <utility>  // before Asio: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
+// clang-format on
 #include <boost/asio.hpp>
 #include <chrono>
 #include <cstdint>
@@ -9,7 +12,6 @@
 #include <set>
 #include <string>
 #include <unordered_map>
-#include <utility>  // first: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
 #include <vector>
 
 #include "platform/net/room_protocol.h"

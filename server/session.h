@@ -1,6 +1,9 @@
 #pragma once
 // One client connection: a WebSocket on its own read loop and write queue, driven by the server's
 // io_context. Frames are decoded and checked here; what they ask for is decided by RoomServer.
+// clang-format off
+#include <utility>  // before Asio: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
+// clang-format on
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
@@ -9,7 +12,6 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <utility>  // first: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
 
 #include "platform/net/room_protocol.h"
 

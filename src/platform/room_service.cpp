@@ -1,5 +1,8 @@
 #include "platform/room_service.h"
 
+// clang-format off
+#include <utility>  // before Asio: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
+// clang-format on
 #include <algorithm>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -10,7 +13,6 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <utility>  // first: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
 
 #include "platform/embedded_server.h"
 #include "platform/log.h"
