@@ -24,6 +24,7 @@ const char* kUsage = R"(Usage: bubbles-server [options]
   --rate N              messages per second per connection (default 40)
   --burst N             messages a connection may send at once (default 80)
   --idle-timeout SEC    drop a connection silent this long (default 20)
+  --hello-timeout SEC   drop a connection that has not greeted in this long (default 10)
   --exit-when-idle SEC  exit after this long without connections (default: never)
   --quiet               log only refusals, violations and start/stop
   --help                this text
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
             o.messageBurst = static_cast<double>(number(1, 100000));
         } else if (arg == "--idle-timeout") {
             o.idleTimeoutSec = static_cast<int>(number(1, 3600));
+        } else if (arg == "--hello-timeout") {
+            o.helloTimeoutSec = static_cast<int>(number(1, 3600));
         } else if (arg == "--exit-when-idle") {
             o.exitWhenIdleSec = static_cast<int>(number(1, 86400));
         } else if (arg == "--quiet") {
