@@ -314,6 +314,8 @@ struct BadFrame {
     const char* reason;  // part of the close reason the sender hears
 };
 
+void PrintTo(const BadFrame& frame, std::ostream* os) { *os << frame.name; }
+
 class MalformedFrameTest : public RoomServiceTest, public ::testing::WithParamInterface<BadFrame> {};
 
 TEST_P(MalformedFrameTest, ClosesOnlyItsSender) {
