@@ -14,6 +14,8 @@ Session::Session(RoomServer& server, boost::asio::ip::tcp::socket socket)
     beast::error_code ec;
     const auto ep = beast::get_lowest_layer(ws_).socket().remote_endpoint(ec);
     peer_ = ec ? std::string("?") : ep.address().to_string() + ":" + std::to_string(ep.port());
+    // Calls are small and latency-bound: no waiting to coalesce them.
+    beast::get_lowest_layer(ws_).socket().set_option(boost::asio::ip::tcp::no_delay(true), ec);
     tokens_ = server_.options().messageBurst;
     lastRefill_ = std::chrono::steady_clock::now();
 }

@@ -105,30 +105,32 @@ class Link : public std::enable_shared_from_this<Link> {
     void Open(const std::string& host, int port, std::chrono::milliseconds timeout,
               std::function<void(const std::string& error)> done) {
         host_ = host + ":" + std::to_string(port);
-        resolver_.async_resolve(host, std::to_string(port),
-                                [self = shared_from_this(), timeout, done](
-                                    beast::error_code ec, tcp::resolver::results_type results) {
-                                    if (ec) return done(ec.message());
-                                    beast::get_lowest_layer(self->ws_).expires_after(timeout);
-                                    beast::get_lowest_layer(self->ws_).async_connect(
-                                        results, [self, done](beast::error_code ec2, const tcp::endpoint&) {
-                                            if (ec2) return done(ec2.message());
-                                            beast::get_lowest_layer(self->ws_).expires_never();
-                                            websocket::stream_base::timeout t{};
-                                            t.handshake_timeout = std::chrono::seconds(5);
-                                            t.idle_timeout = std::chrono::seconds(self->heartbeatSec_);
-                                            t.keep_alive_pings = true;
-                                            self->ws_.set_option(t);
-                                            self->ws_.read_message_max(net::kMaxServerFrameBytes);
-                                            self->ws_.binary(true);
-                                            self->ws_.async_handshake(self->host_, "/",
-                                                                      [self, done](beast::error_code ec3) {
-                                                                          if (ec3) return done(ec3.message());
-                                                                          self->open_ = true;
-                                                                          done({});
-                                                                      });
-                                        });
-                                });
+        resolver_.async_resolve(
+            host, std::to_string(port),
+            [self = shared_from_this(), timeout, done](beast::error_code ec,
+                                                       tcp::resolver::results_type results) {
+                if (ec) return done(ec.message());
+                beast::get_lowest_layer(self->ws_).expires_after(timeout);
+                beast::get_lowest_layer(self->ws_).async_connect(results, [self, done](beast::error_code ec2,
+                                                                                       const tcp::endpoint&) {
+                    if (ec2) return done(ec2.message());
+                    beast::get_lowest_layer(self->ws_).expires_never();
+                    beast::error_code noDelayError;
+                    beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true), noDelayError);
+                    websocket::stream_base::timeout t{};
+                    t.handshake_timeout = std::chrono::seconds(5);
+                    t.idle_timeout = std::chrono::seconds(self->heartbeatSec_);
+                    t.keep_alive_pings = true;
+                    self->ws_.set_option(t);
+                    self->ws_.read_message_max(net::kMaxServerFrameBytes);
+                    self->ws_.binary(true);
+                    self->ws_.async_handshake(self->host_, "/", [self, done](beast::error_code ec3) {
+                        if (ec3) return done(ec3.message());
+                        self->open_ = true;
+                        done({});
+                    });
+                });
+            });
     }
 
     void StartReading(MessageFn onMessage, ClosedFn onClosed) {
