@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <string>
@@ -50,7 +52,39 @@ struct Options {
     int warmup = 3;
     int processes = 1;
     int setupParallel = 64;  // rooms being set up at once, per process
+    bool colyseus = false;   // speak to the Colyseus relay room of bench/colyseus instead
 };
+
+// A Colyseus ROOM_DATA frame "Ping" whose message is the send time as a decimal string.
+std::string ColyseusPing(std::int64_t ns) {
+    const std::string digits = std::to_string(ns);
+    std::string f;
+    f.push_back(13);
+    f.push_back(static_cast<char>(0xa0 | 4));
+    f.append("Ping");
+    f.push_back(static_cast<char>(0xa0 | digits.size()));
+    f.append(digits);
+    return f;
+}
+
+// The send time out of a relayed Colyseus "Ping", or -1.
+std::int64_t ColyseusPingTime(std::string_view f) {
+    if (f.size() < 7 || static_cast<unsigned char>(f[0]) != 13 ||
+        static_cast<unsigned char>(f[1]) != (0xa0 | 4) || f.substr(2, 4) != "Ping")
+        return -1;
+    const auto tag = static_cast<unsigned char>(f[6]);
+    std::size_t len = 0, at = 7;
+    if ((tag & 0xe0) == 0xa0) {
+        len = tag & 0x1f;
+    } else if (tag == 0xd9 && f.size() > 7) {
+        len = static_cast<unsigned char>(f[7]);
+        at = 8;
+    } else {
+        return -1;
+    }
+    if (f.size() < at + len) return -1;
+    return std::stoll(std::string(f.substr(at, len)));
+}
 
 std::int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
@@ -86,6 +120,13 @@ class Conn : public std::enable_shared_from_this<Conn> {
     }
     void Fail(const std::string& why);
     void OnMessage(net::Message& m);
+    void OnColyseusFrame(std::string_view f);
+    void Matchmake(const tcp::endpoint& ep);
+    void OpenSocket(const tcp::endpoint& ep, const std::string& target);
+
+    beast::http::request<beast::http::string_body> request_;
+    beast::http::response<beast::http::string_body> response_;
+    std::shared_ptr<beast::tcp_stream> http_;
 
     websocket::stream<beast::tcp_stream> ws_;
     beast::flat_buffer buffer_;
@@ -171,6 +212,8 @@ class Worker {
             static_cast<std::uint32_t>(std::max<std::int64_t>(0, (NowNs() - sentNs) / 1000)));
     }
     std::string RoomName(int room) const { return "load-" + std::to_string(first_ + room); }
+    bool Colyseus() const { return o_.colyseus; }
+    std::string& ColyseusRoomId(int room) { return rooms_[room].colyseusRoomId; }
 
   private:
     void SetUpNext() {
@@ -190,12 +233,16 @@ class Worker {
             auto& sender = turn % 2 == 0 ? r.a : r.b;
             if (sender && !r.failed) {
                 const std::int64_t ns = NowNs();
-                auto frame = net::Encode(net::RpcCall{
-                    net::RpcTarget::Others,
-                    1,
-                    "Ping",
-                    {static_cast<std::int32_t>(ns >> 32), static_cast<std::int32_t>(ns & 0xFFFFFFFF)}});
-                sender->Send(std::move(*frame));
+                if (o_.colyseus) {
+                    sender->Send(ColyseusPing(ns));
+                } else {
+                    auto frame = net::Encode(net::RpcCall{
+                        net::RpcTarget::Others,
+                        1,
+                        "Ping",
+                        {static_cast<std::int32_t>(ns >> 32), static_cast<std::int32_t>(ns & 0xFFFFFFFF)}});
+                    sender->Send(std::move(*frame));
+                }
                 if (Clock::now() >= recordFrom_ && Clock::now() <= recordUntil_) ++sent_;
             }
             Tick(t, room, at + period, period, turn + 1);
@@ -205,6 +252,7 @@ class Worker {
     struct Room {
         std::shared_ptr<Conn> a, b;
         bool failed = false;
+        std::string colyseusRoomId;
     };
     const Options& o_;
     int first_;
@@ -223,21 +271,64 @@ class Worker {
 };
 
 void Conn::Start(const tcp::endpoint& ep) {
+    if (worker_.Colyseus()) return Matchmake(ep);
+    OpenSocket(ep, "/");
+}
+
+// Colyseus seats a client over HTTP first, then the WebSocket takes the seat.
+void Conn::Matchmake(const tcp::endpoint& ep) {
+    namespace http = beast::http;
+    http_ = std::make_shared<beast::tcp_stream>(ws_.get_executor());
+    const std::string path =
+        creator_ ? "/matchmake/create/relay" : "/matchmake/joinById/" + worker_.ColyseusRoomId(room_);
+    request_ = {http::verb::post, path, 11};
+    request_.set(http::field::host, "127.0.0.1");
+    request_.set(http::field::content_type, "application/json");
+    request_.body() = "{}";
+    request_.prepare_payload();
+    http_->expires_after(std::chrono::seconds(20));
+    http_->async_connect(ep, [self = shared_from_this(), ep](beast::error_code ec) {
+        if (ec) return self->Fail("matchmake connect: " + ec.message());
+        http::async_write(*self->http_, self->request_, [self, ep](beast::error_code ec2, std::size_t) {
+            if (ec2) return self->Fail("matchmake write: " + ec2.message());
+            http::async_read(
+                *self->http_, self->buffer_, self->response_, [self, ep](beast::error_code ec3, std::size_t) {
+                    if (ec3) return self->Fail("matchmake read: " + ec3.message());
+                    self->buffer_.consume(self->buffer_.size());
+                    beast::error_code ignored;
+                    self->http_->socket().shutdown(tcp::socket::shutdown_both, ignored);
+                    const auto doc = nlohmann::json::parse(self->response_.body(), nullptr, false);
+                    if (doc.is_discarded() || !doc.contains("room") || !doc.contains("sessionId")) {
+                        return self->Fail("matchmake: " + self->response_.body().substr(0, 200));
+                    }
+                    const std::string roomId = doc["room"]["roomId"];
+                    const std::string processId = doc["room"]["processId"];
+                    const std::string sessionId = doc["sessionId"];
+                    if (self->creator_) self->worker_.ColyseusRoomId(self->room_) = roomId;
+                    self->OpenSocket(ep, "/" + processId + "/" + roomId + "?sessionId=" + sessionId);
+                });
+        });
+    });
+}
+
+void Conn::OpenSocket(const tcp::endpoint& ep, const std::string& target) {
     beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(10));
-    beast::get_lowest_layer(ws_).async_connect(ep, [self = shared_from_this()](beast::error_code ec) {
+    beast::get_lowest_layer(ws_).async_connect(ep, [self = shared_from_this(), target](beast::error_code ec) {
         if (ec) return self->Fail("connect: " + ec.message());
         beast::get_lowest_layer(self->ws_).expires_never();
         beast::error_code noDelayError;
         beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true), noDelayError);
         self->ws_.binary(true);
-        self->ws_.async_handshake("127.0.0.1", "/", [self](beast::error_code ec2) {
+        self->ws_.async_handshake("127.0.0.1", target, [self](beast::error_code ec2) {
             if (ec2) return self->Fail("handshake: " + ec2.message());
-            self->Send(*net::Encode(net::Hello{"bench", "1", self->creator_ ? "a" : "b"}));
-            const auto name = self->worker_.RoomName(self->room_);
-            if (self->creator_) {
-                self->Send(*net::Encode(net::CreateRoom{name, 2, true, true}));
-            } else {
-                self->Send(*net::Encode(net::JoinRoom{name}));
+            if (!self->worker_.Colyseus()) {
+                self->Send(*net::Encode(net::Hello{"bench", "1", self->creator_ ? "a" : "b"}));
+                const auto name = self->worker_.RoomName(self->room_);
+                if (self->creator_) {
+                    self->Send(*net::Encode(net::CreateRoom{name, 2, true, true}));
+                } else {
+                    self->Send(*net::Encode(net::JoinRoom{name}));
+                }
             }
             self->Read();
         });
@@ -248,6 +339,12 @@ void Conn::Read() {
     ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
         if (ec) return self->Fail("read: " + ec.message());
         const auto d = self->buffer_.cdata();
+        if (self->worker_.Colyseus()) {
+            const std::string frame(static_cast<const char*>(d.data()), d.size());
+            self->buffer_.consume(self->buffer_.size());
+            self->OnColyseusFrame(frame);
+            return self->Read();
+        }
         auto decoded = net::Decode(std::string_view(static_cast<const char*>(d.data()), d.size()),
                                    net::Direction::FromServer);
         self->buffer_.consume(self->buffer_.size());
@@ -267,6 +364,20 @@ void Conn::OnMessage(net::Message& m) {
             const auto lo = static_cast<std::uint32_t>(std::get<std::int32_t>(c->args[1]));
             worker_.OnCall((hi << 32) | lo);
         }
+    }
+}
+
+void Conn::OnColyseusFrame(std::string_view f) {
+    if (f.empty()) return;
+    const auto code = static_cast<unsigned char>(f[0]);
+    if (code == 10) {  // JOIN_ROOM: acknowledge, and the seat is ours
+        Send(std::string(1, static_cast<char>(10)));
+        return worker_.OnJoined(room_, creator_);
+    }
+    if (code == 11) return Fail("colyseus error");
+    if (code == 13) {
+        const auto ns = ColyseusPingTime(f);
+        if (ns >= 0) worker_.OnCall(ns);
     }
 }
 
@@ -338,6 +449,8 @@ int main(int argc, char** argv) {
             o.warmup = std::stoi(v);
         else if (k == "--processes")
             o.processes = std::stoi(v);
+        else if (k == "--protocol")
+            o.colyseus = v == "colyseus";
         else {
             std::cerr << "unknown option " << k << "\n";
             return 2;
