@@ -182,13 +182,13 @@ int Samples(float seconds) { return static_cast<int>(std::lround(seconds * kSamp
 
 float MidiToHz(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
 
-Wavetable::Wavetable(const std::vector<float>& harmonics) : _table(2048 + 1) {
-    for (size_t i = 0; i < _table.size(); ++i) {
+Wavetable::Wavetable(const std::vector<float>& harmonics) : table_(2048 + 1) {
+    for (size_t i = 0; i < table_.size(); ++i) {
         const double x = kTwoPi * static_cast<double>(i) / 2048.0;
         double v = 0.0;
         for (size_t h = 0; h < harmonics.size(); ++h)
             v += harmonics[h] * std::sin(x * static_cast<double>(h + 1));
-        _table[i] = static_cast<float>(v);
+        table_[i] = static_cast<float>(v);
     }
 }
 
@@ -197,7 +197,7 @@ float Wavetable::At(double phaseCycles) const {
     const double pos = frac * 2048.0;
     const int i = std::min(static_cast<int>(pos), 2047);
     const float f = static_cast<float>(pos - i);
-    return _table[i] + (_table[i + 1] - _table[i]) * f;
+    return table_[i] + (table_[i + 1] - table_[i]) * f;
 }
 
 void MixInto(Signal& dst, const Signal& src, long at, float gain, bool wrap) {
@@ -321,6 +321,20 @@ Signal SynthClick() {
         s[i] = tick + tock + grit;
     }
     FadeEdges(s, 0.0005f, 0.015f);
+    return s;
+}
+
+Signal SynthBonk() {
+    Signal s(Samples(0.14f));
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = i * kDt;
+        // A soft, dull knock falling in pitch: heard, but plainly not a pop.
+        const double phase = 260.0 * t - 400.0 * t * t;
+        const float body = Envelope(t, 0.002f, 0.05f) * SineTable().At(phase);
+        const float knock = 0.35f * Envelope(t, 0.001f, 0.012f) * SineTable().At(2.0 * phase);
+        s[i] = body + knock;
+    }
+    FadeEdges(s, 0.001f, 0.03f);
     return s;
 }
 

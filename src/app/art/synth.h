@@ -22,7 +22,7 @@ class Wavetable {
     float At(double phaseCycles) const;  // any phase; the fractional part picks the point
 
   private:
-    std::vector<float> _table;
+    std::vector<float> table_;
 };
 
 // Adds src into dst starting at sample `at`; with wrap set, samples past the end continue at the
@@ -36,6 +36,7 @@ Signal SynthPop();        // "boom1": a bright bubbly pop with a slight pitch dr
 Signal SynthExplosion();  // "bomb": low thump and noise burst, ~0.8 s
 Signal SynthFuse();       // "bombFire": fuse hiss and crackle, ~1 s
 Signal SynthClick();      // "buttonPress": a soft UI click, ~0.08 s
+Signal SynthBonk();       // "tapRefused": a dull knock for a tap that selected nothing, ~0.14 s
 Signal SynthMusicLoop();  // "background": a cheerful 16 s loop, seamless end to start
 
 }  // namespace art

@@ -13,22 +13,35 @@ LocalizedText& LocalizedText::Set(platform::UIText& element, const std::string& 
 }
 
 void LocalizedText::SetTranslationName(const std::string& translationName) {
-    _translationName = translationName;
-    _hasName = true;
+    translationName_ = translationName;
+    hasName_ = true;
+    // Listening starts with the name, not with Awake: an element built inside a hidden window wakes only
+    // when the window is first shown, and must follow the language before that too.
+    Subscribe();
     Refresh();
 }
 
-void LocalizedText::Refresh() {
-    if (!_hasName) return;
-    auto* text = GetComponent<platform::UIText>();
-    if (!text) return;
-    text->text = LocalizationService::Translate(_translationName);
+void LocalizedText::Subscribe() {
+    if (subscribed_) return;
+    subscribed_ = true;
+    LocalizationService::OnLanguageChanged().Add(this, &LocalizedText::Refresh);
 }
 
-void LocalizedText::Awake() { LocalizationService::OnLanguageChanged().Add(this, &LocalizedText::Refresh); }
+void LocalizedText::Refresh() {
+    if (!hasName_) return;
+    auto* text = GetComponent<platform::UIText>();
+    if (!text) return;
+    text->text = LocalizationService::Translate(translationName_);
+}
+
+void LocalizedText::Awake() { Subscribe(); }
+
+// Shown again: the tables or the language may have changed while the element was hidden.
+void LocalizedText::OnEnable() { Refresh(); }
 
 void LocalizedText::OnDestroy() {
     LocalizationService::OnLanguageChanged().Remove(this, &LocalizedText::Refresh);
+    subscribed_ = false;
 }
 
 }  // namespace shell
