@@ -53,16 +53,16 @@ for n in "${rooms[@]}"; do
     "${pin[@]}" "$build/server/bubbles-server" --port "$port" --quiet \
       --rooms server/bench/bench_rooms.json --max-connections 20000 --max-rooms 10000 >/dev/null 2>&1 &
     pid=$!
-    wait_port "$port"
+    wait_port "$port" || { echo "bubbles-server did not start"; stop "$pid"; continue; }
     run_one "bubbles-server" "$port" "$pid" "$n"
     stop "$pid"
   fi
 
   if [ "${COLYSEUS:-1}" = 1 ] && [ -d bench/colyseus/node_modules ]; then
-    port=$((30000 + RANDOM % 10000))
+    port=$((10000 + RANDOM % 10000))  # below the ephemeral range the load's sockets use
     "${pin[@]}" node bench/colyseus/relay_server.js "$port" >/dev/null 2>&1 &
     pid=$!
-    wait_port "$port"
+    wait_port "$port" || { echo "the Colyseus server did not start"; stop "$pid"; continue; }
     run_one "Colyseus relay room" "$port" "$pid" "$n" --protocol colyseus
     stop "$pid"
   fi
