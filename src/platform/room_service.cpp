@@ -674,6 +674,7 @@ void RoomService::HandleMessage(net::Message& message) {
             } else if constexpr (std::is_same_v<T, net::Refused>) {
                 refusal_ = m.reason;
             } else if constexpr (std::is_same_v<T, net::JoinedRoom>) {
+                if (state_ != ClientState::Joining) return;  // nobody asked
                 inLobby_ = false;
                 state_ = ClientState::Joined;
                 room_ = NetRoom{};
@@ -689,7 +690,8 @@ void RoomService::HandleMessage(net::Message& message) {
                 if (m.created) Raise([](IRoomServiceCallbacks& c) { c.OnCreatedRoom(); });
                 Raise([](IRoomServiceCallbacks& c) { c.OnJoinedRoom(); });
             } else if constexpr (std::is_same_v<T, net::OperationFailed>) {
-                if (state_ == ClientState::Joining) state_ = IdleState();
+                if (state_ != ClientState::Joining) return;
+                state_ = IdleState();
                 const auto code = m.code;
                 const auto& text = m.message;
                 switch (m.operation) {
@@ -704,6 +706,7 @@ void RoomService::HandleMessage(net::Message& message) {
                         break;
                 }
             } else if constexpr (std::is_same_v<T, net::LeftRoom>) {
+                if (!InRoom()) return;
                 room_ = NetRoom{};
                 localActor_ = 0;
                 state_ = ClientState::ConnectedToMaster;
@@ -713,11 +716,13 @@ void RoomService::HandleMessage(net::Message& message) {
                     Raise([](IRoomServiceCallbacks& c) { c.OnConnectedToMaster(); });
                 }
             } else if constexpr (std::is_same_v<T, net::JoinedLobby>) {
+                if (state_ != ClientState::JoiningLobby) return;
                 inLobby_ = true;
                 roomList_.clear();
                 if (state_ == ClientState::JoiningLobby) state_ = ClientState::JoinedLobby;
                 Raise([](IRoomServiceCallbacks& c) { c.OnJoinedLobby(); });
             } else if constexpr (std::is_same_v<T, net::LeftLobby>) {
+                if (!inLobby_) return;
                 inLobby_ = false;
                 roomList_.clear();
                 if (state_ == ClientState::JoinedLobby) state_ = ClientState::ConnectedToMaster;
