@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "http_connection.h"
 #include "session.h"
 
 namespace server {
@@ -108,12 +109,12 @@ bool RoomServer::Start() {
 }
 
 void RoomServer::Accept() {
-    acceptor_.async_accept(boost::asio::make_strand(io_),
-                           [this](boost::system::error_code ec, tcp::socket socket) {
-                               if (stopping_) return;
-                               if (!ec) std::make_shared<Session>(*this, std::move(socket))->Start();
-                               Accept();
-                           });
+    acceptor_.async_accept(
+        boost::asio::make_strand(io_), [this](boost::system::error_code ec, tcp::socket socket) {
+            if (stopping_) return;
+            if (!ec) std::make_shared<HttpConnection>(*this, accounts_, std::move(socket))->Start();
+            Accept();
+        });
 }
 
 void RoomServer::Shutdown() {

@@ -38,6 +38,9 @@ struct ServerOptions {
 };
 
 class Session;
+namespace accounts {
+class AccountWorker;
+}
 
 struct Room {
     std::string name;
@@ -66,6 +69,10 @@ class RoomServer {
 
     // Binds and starts accepting; false with a logged reason when the port cannot be bound.
     bool Start();
+    // Plain HTTP requests under /v1/ go to this account service (null: none); it must outlive the server.
+    void SetAccounts(accounts::AccountWorker* accounts) { accounts_ = accounts; }
+    // An account request counts as activity for --exit-when-idle, like a room connection.
+    void NoteActivity() { lastBusy_ = std::chrono::steady_clock::now(); }
     // Stops accepting, says goodbye to every connection and lets the io_context run dry.
     void Shutdown();
     std::uint16_t port() const { return port_; }
@@ -116,6 +123,7 @@ class RoomServer {
     boost::asio::steady_timer idleTimer_;
     boost::asio::steady_timer directoryTimer_;
     std::unique_ptr<RoomDirectory> directory_;
+    accounts::AccountWorker* accounts_ = nullptr;
     std::uint16_t port_ = 0;
     bool stopping_ = false;
     bool lobbyFlushScheduled_ = false;
