@@ -37,7 +37,8 @@ std::string UsageText() {
            "               [--screenshot FILE.png] [--log FILE] [--prefs FILE] [--input FILE] "
            "[--print-state]\n"
            "               [--mode upper|left] [--motion all|rows] [--board TEXT] [--taps \"c,r c,r ...\"]\n"
-           "               [--refill on|off] [--unlimited-time] [--autoplay best|random]\n";
+           "               [--refill on|off] [--unlimited-time] [--autoplay best|random]\n"
+           "               [--aims \"x,y x,y ...\"] [--field TEXT] [--periodic on|off]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -90,6 +91,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
          [&](const std::string& v) {
              if (!OneOf(v, {"on", "off"})) return fail("--refill must be on or off, got '" + v + "'");
              o.refill = v;
+         }},
+        {"--aims", [&](const std::string& v) { o.aims = v; }},
+        {"--field", [&](const std::string& v) { o.field = v; }},
+        {"--periodic",
+         [&](const std::string& v) {
+             if (!OneOf(v, {"on", "off"})) return fail("--periodic must be on or off, got '" + v + "'");
+             o.periodic = v;
          }},
         {"--autoplay",
          [&](const std::string& v) {

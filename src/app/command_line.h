@@ -27,6 +27,11 @@ struct CommandLine {
     std::string refill;  // "on" | "off"
     bool unlimitedTime = false;
     std::string autoplay;  // "best" | "random"
+
+    // Shooter scripting.
+    std::optional<std::string> aims;   // "x,y x,y ..." world release points
+    std::optional<std::string> field;  // arcade field text
+    std::string periodic;              // "on" | "off"
 };
 
 struct ParseResult {

@@ -1,5 +1,6 @@
 #include "app/scene_registry.h"
 
+#include "app/arcade_scene.h"
 #include "app/first_scene.h"
 #include "app/gallery_scene.h"
 #include "app/tapgame_scenes.h"
@@ -14,11 +15,15 @@ void RegisterScenes() {
     SceneManager::Register("TapGame", BuildTapGameScene);
     SceneManager::Register("TapGameColumns", BuildTapGameColumnsScene);
     SceneManager::Register("Gallery", BuildGalleryScene);
+    SceneManager::Register("Arcade", BuildArcadeScene);
 }
 
 std::string DefaultSceneName() { return "TapGame"; }
 
-std::string ValidateSceneOptions(const CommandLine& options) { return ValidateTapGameOptions(options); }
+std::string ValidateSceneOptions(const CommandLine& options) {
+    if (std::string error = ValidateTapGameOptions(options); !error.empty()) return error;
+    return ValidateArcadeOptions(options);
+}
 
 void StartFirstScene(const std::string& target) {
     SetSceneAfterFirst(target == "First" ? "" : target);

@@ -4,6 +4,7 @@
 #include "app/ui_factory.h"
 #include "match/bubble_game_time.h"
 #include "platform/input.h"
+#include "platform/time.h"
 #include "platform/ui/slider.h"
 #include "platform/world.h"
 #include "shell/i18n/localized_text.h"
@@ -15,21 +16,33 @@ namespace app {
 
 using namespace platform;
 
+bool SettingsWindow::MatchEnded() const { return matchEnded ? matchEnded() : bubbles::TapMatchEnded(); }
+
 void SettingsWindow::Open() {
     if (!window.alive() || IsOpen()) return;
     // The clock's own stop and resume; a game without a time limit has no countdown to hold.
-    _clockStopped = clock.alive() && !clock->IsUnlimitTime && !bubbles::TapMatchEnded();
+    _clockStopped = clock.alive() && !clock->IsUnlimitTime && !MatchEnded();
     if (_clockStopped) clock->StopTime();
+    if (pauseGameTime && !_timePaused) {
+        _timeScaleBefore = Time::timeScale();
+        Time::SetTimeScale(0.0f);
+        _timePaused = true;
+    }
     if (boardInput.alive()) boardInput->SetEnabled(false);
     window->SetActive(true);
 }
 
 void SettingsWindow::Update() {
-    if (!Input::GetKeyDown(KeyCode::Escape) || bubbles::TapMatchEnded()) return;
+    if (!Input::GetKeyDown(KeyCode::Escape) || MatchEnded()) return;
     if (IsOpen())
         Close();
     else
         Open();
+}
+
+void SettingsWindow::OnDestroy() {
+    if (_timePaused) Time::SetTimeScale(_timeScaleBefore);
+    _timePaused = false;
 }
 
 void SettingsWindow::Close() {
@@ -37,8 +50,10 @@ void SettingsWindow::Close() {
     window->SetActive(false);
     if (boardInput.alive()) boardInput->SetEnabled(true);
     // A match that ended meanwhile (no move left) keeps its clock stopped.
-    if (_clockStopped && clock.alive() && !bubbles::TapMatchEnded()) clock->ContinueTime();
+    if (_clockStopped && clock.alive() && !MatchEnded()) clock->ContinueTime();
     _clockStopped = false;
+    if (_timePaused) Time::SetTimeScale(_timeScaleBefore);
+    _timePaused = false;
 }
 
 namespace {

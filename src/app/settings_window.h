@@ -1,6 +1,8 @@
 #pragma once
 // The in-game settings window: music and sound volumes, the language, and back to the game. The match
 // clock stops and the board takes no taps while it is open; sound keeps playing so the sliders are heard.
+#include <functional>
+
 #include "platform/game_object.h"
 #include "platform/ref.h"
 
@@ -19,15 +21,24 @@ class SettingsWindow : public platform::Component {
     // Board input that must not see taps meant for the window.
     platform::Ref<platform::Component> boardInput;
     platform::Ref<bubbles::BubbleGameTime> clock;
+    // A game without a match clock stops all game time while the window is open.
+    bool pauseGameTime = false;
+    // Whether the match is over (the window no longer opens); unset: the tap game's end window.
+    std::function<bool()> matchEnded;
 
     void Open();
     void Close();
     // Escape (the phone's back button) opens and closes the window.
     void Update() override;
+    // A scene change while open does not leave game time stopped.
+    void OnDestroy() override;
     bool IsOpen() const { return window.alive() && window->activeSelf(); }
 
   private:
+    bool MatchEnded() const;
     bool _clockStopped = false;
+    float _timeScaleBefore = 1.0f;
+    bool _timePaused = false;
 };
 
 // Builds the window (hidden) on its own canvas, and returns the component that opens it.

@@ -3,6 +3,7 @@
 #include "app/art/art_catalogue.h"
 #include "app/clock_warning.h"
 #include "app/launch_options.h"
+#include "app/scene_shell.h"
 #include "app/score_popups.h"
 #include "app/settings_window.h"
 #include "app/tap_list.h"
@@ -31,12 +32,6 @@ namespace app {
 using namespace platform;
 
 namespace {
-
-// Reloads the running scene: the end window's "Play again".
-class ReloadSceneOnClick : public Component {
-  public:
-    void Reload() { SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex); }
-};
 
 UIText& Localized(UIText& text, const std::string& name) {
     shell::LocalizedText::Set(text, name);
@@ -68,13 +63,7 @@ void BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWi
     scoreText.shadow = false;
     scene.score->OutText = &scoreText;
 
-    auto& settingsButton = MakeButton(canvas, "SettingsButton", "", UIAnchor::Top, {0, 34}, {132, 52});
-    auto* label = settingsButton.gameObject().FindChild("Label")->GetComponent<UIText>();
-    label->fontSize = 18;
-    label->bestFit = true;
-    label->wrap = false;
-    Localized(*label, "Settings");
-    settingsButton.onClick.Add(&settings, &SettingsWindow::Open);
+    MakeSettingsButton(canvas, settings);
 
     auto& hint = MakeLabel(canvas, "Hint", "", UIAnchor::Bottom, {0, -8}, {520, 34}, 17);
     hint.bestFit = true;
@@ -87,46 +76,7 @@ void BuildEndWindow(const bubbles::TapGameScene& scene) {
     GameObject& holder = scene.endMessage->gameObject();
     holder.AddComponent<Canvas>(10);
     GameObject& window = *scene.endWindow;
-    window.AddComponent<UIRect>().Stretch();
-    auto& dim = window.AddComponent<UIImage>();
-    dim.color = {0.03f, 0.02f, 0.12f, 0.62f};  // catches every tap so the board rests under the window
-
-    MakePanel(window, "Panel", UIAnchor::Center, {0, -20}, {440, 420});
-    auto& title =
-        MakeLabel(window, "Title", "", UIAnchor::Center, {0, -170}, {400, 60}, 44, palette::kAccent);
-    title.outline = true;
-    title.outlineColor = Color::Rgb(150, 70, 20);
-    Localized(title, "Game Over");
-    MakeCaption(window, "YourScore", "Your score", UIAnchor::Center, {0, -95}, {400, 36}, 24);
-    auto& digits = MakeLabel(window, "ScoreDigits", "00000000", UIAnchor::Center, {0, -40}, {400, 64}, 52,
-                             palette::kTextDark);
-    digits.shadow = false;
-    scene.endMessage->textScore = &digits;
-    MakeImage(window, "Stars", "icon_star", UIAnchor::Center, {0, 22}, {60, 60});
-    // This line carries its own two texts (the per-text translator), the rest use translation names.
-    UIText& praise = MakeLabel(window, "Praise", "Well played!", UIAnchor::Center, {0, 70}, {400, 30}, 22,
-                               palette::kTextDark);
-    praise.shadow = false;
-    auto& translator = praise.gameObject().AddComponent<shell::EasyTranslator>();
-    translator.EN = "Well played!";
-    translator.GER = "Gut gespielt!";
-    translator._Upper = true;
-
-    auto& again = MakeButton(window, "PlayAgain", "", UIAnchor::Center, {0, 130}, {300, 84});
-    Localized(*again.gameObject().FindChild("Label")->GetComponent<UIText>(), "Play again");
-    auto& reload = again.gameObject().AddComponent<ReloadSceneOnClick>();
-    again.onClick.Add(&reload, &ReloadSceneOnClick::Reload);
-}
-
-void BuildSceneSound(GameObject& root) {
-    auto& forwarder = root.AddComponent<shell::SoundsPlay>();
-    auto& music = root.AddComponent<shell::SoundInvoker>();
-    music.StartEvent.Add(&forwarder, "background",
-                         [&forwarder] { forwarder.PlaySoundBackGround("background"); });
-    auto& clicks = root.AddComponent<shell::SoundButton>();
-    clicks._soundPlay = &forwarder;
-    root.AddComponent<shell::LanguageChanger>();
-    root.AddComponent<shell::SetDefaultlLanguage>();
+    scene.endMessage->textScore = &BuildEndWindowContent(window);
 }
 
 void BuildTapScene(bubbles::TypeMoveGroup defaultMode) {

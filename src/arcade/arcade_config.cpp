@@ -17,7 +17,6 @@ bool ReadArcadeConfig(const std::string& path, ArcadeConfig& out, std::string& e
         TakeJson(j, "tickDownSec", c.tickDownSec);
         TakeJson(j, "variantBubbles", c.variantBubbles);
         TakeJson(j, "bombPercent", c.bombPercent);
-        TakeJson(j, "bubbleSize", c.bubbleSize);
         TakeJson(j, "minSin", c.minSin);
         TakeJson(j, "shotMass", c.shotMass);
         TakeJson(j, "previewMass", c.previewMass);
@@ -28,8 +27,8 @@ bool ReadArcadeConfig(const std::string& path, ArcadeConfig& out, std::string& e
         return false;
     }
     if (c.tickDownSec < 1 || c.variantBubbles < 1 || c.variantBubbles > 6 || c.bombPercent < 0.0f ||
-        c.bombPercent > 1.0f || !(c.bubbleSize > 0.0f) || c.minSin < 0.0f || c.minSin >= 1.0f ||
-        !(c.shotMass > 0.0f) || !(c.previewMass > 0.0f) || !(c.pictureScale > 0.0f) || c.dropSec < 0.0f) {
+        c.bombPercent > 1.0f || c.minSin < 0.0f || c.minSin >= 1.0f || !(c.shotMass > 0.0f) ||
+        !(c.previewMass > 0.0f) || !(c.pictureScale > 0.0f) || c.dropSec < 0.0f) {
         error = path +
                 ": tickDownSec >= 1, variantBubbles 1 ... 6, bombPercent 0 ... 1, minSin 0 ... <1, sizes and "
                 "masses positive";

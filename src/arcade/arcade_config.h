@@ -8,10 +8,9 @@ struct ArcadeConfig {
     int tickDownSec = 5;         // period of the descent and of the new row
     int variantBubbles = 4;      // kinds in play unless the player chose a number of colours
     float bombPercent = 0.1f;    // chance that the next shot is a bomb
-    float bubbleSize = 0.4f;     // cell size, world units
     float minSin = 0.2f;         // flattest aim
     float shotMass = 0.4f;       // kg: with the push of 200 this sets the shot's speed
-    float previewMass = 1.2f;    // kg: a heavier stand-in draws a shorter preview of the same path
+    float previewMass = 0.8f;    // kg: a heavier stand-in steps the same path in finer steps
     float pictureScale = 1.05f;  // bubble picture across, in cells
     float dropSec = 0.45f;       // how long a dropped bubble falls before it bursts
 };

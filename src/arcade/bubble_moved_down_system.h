@@ -22,8 +22,8 @@ class BubbleMovedDownSystem : public ISystem, public IController {
     // Every bubble one row down, bottom row first. When a bubble would enter the last row the match
     // ends and nothing moves.
     void MoveBubbleDown();
-    // True when the next poll runs the descent.
-    bool TickDue() const { return _isActivate && _count + 1 >= _countForTick; }
+    // How far the current period has run, 0 ... 1.
+    float Progress() const { return static_cast<float>(_count) / static_cast<float>(_countForTick); }
 
   private:
     int _countForTick = 1;

@@ -26,6 +26,9 @@ constexpr float kContactDistance = 0.36f;
 constexpr float kCentreSize = 0.45f;
 constexpr int kBlastRadius = 2;
 
+GameController::GameController() = default;
+GameController::~GameController() = default;
+
 void GameController::Start() {
     if (platform::Prefs::HasKey("bubbleCount")) _variantBubbles = platform::Prefs::GetInt("bubbleCount");
     GameScore::Score = 0;
@@ -90,6 +93,10 @@ void GameController::Deactivate() {
 }
 
 void GameController::OnDestroy() { Deactivate(); }
+
+float GameController::DescentProgress() const {
+    return _bubbleMovedDown && _periodic ? _bubbleMovedDown->Progress() : 0.0f;
+}
 
 void GameController::Update() {
     if (!_inputSystem) return;

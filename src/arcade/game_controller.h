@@ -60,6 +60,9 @@ class GameController : public platform::Component {
     // Off: no descent and no new rows, the field changes only by shots.
     bool _periodic = true;
 
+    GameController();
+    ~GameController() override;
+
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
@@ -77,6 +80,8 @@ class GameController : public platform::Component {
     InputSystem* Input() const { return _inputSystem.get(); }
     NormalizedInputSystem* NormalizedInput() const { return _normalizedInputSystem.get(); }
     platform::Vec2 StartPoint() const { return _startPoint; }
+    // How far the wait for the next descent has run, 0 ... 1; 0 without periodic systems.
+    float DescentProgress() const;
 
   private:
     platform::Vec2 _startPoint{};

@@ -46,20 +46,31 @@ void MovedBubbleController::Update() {
         _isMoving = false;
         return;
     }
-    const Vec2 p = b->gameObject().localPosition() + Vec2{_size / 2.0f, -_size / 2.0f};
+    Point cell;
+    if (TouchesField(b->gameObject().localPosition(), cell)) Attach(cell);
+    if (_checkTopBorder.Check(_currentBubble.get())) Attach({cell.X, 0});
+}
+
+bool MovedBubbleController::TouchesField(Vec2 cornerLocal, Point& cell) const {
+    const Vec2 p = cornerLocal + Vec2{_size / 2.0f, -_size / 2.0f};
     const Vec2 offset = _gameField.StartOffset();
     const float size = _gameField.SizeBubble();
-    const Point cell{static_cast<int>(std::trunc((p.x - offset.x) / size)),
-                     static_cast<int>(std::trunc((-p.y - offset.y) / size))};
+    cell = {static_cast<int>(std::trunc((p.x - offset.x) / size)),
+            static_cast<int>(std::trunc((-p.y - offset.y) / size))};
     for (const Point o : _checkNeighborsList) {
         const Point probe = cell + o;
         if (!_gameField.GetBubble(probe)) continue;
-        if (Vec2::Distance(p, _gameField.GetCenterPositionFromPoint(probe)) < _distance) {
-            Attach(cell);
-            break;
-        }
+        if (Vec2::Distance(p, _gameField.GetCenterPositionFromPoint(probe)) < _distance) return true;
     }
-    if (_checkTopBorder.Check(_currentBubble.get())) Attach({cell.X, 0});
+    return false;
+}
+
+bool MovedBubbleController::ProbeAttach(Vec2 cornerWorld, float radius, Point& cell) const {
+    const Vec2 local = _gameField.gameObject().InverseTransformPoint(cornerWorld);
+    if (TouchesField(local, cell)) return true;
+    if (!CheckTopBorder::Check(cornerWorld, radius)) return false;
+    cell.Y = 0;
+    return true;
 }
 
 void MovedBubbleController::Attach(Point cell) {

@@ -30,7 +30,10 @@ class MovedBubbleController : public ISystem, public IController {
     // size: used to find the flying bubble's centre from its corner (world units).
     MovedBubbleController(GameField& gameField, NormalizedInputSystem& inputSystem, platform::Vec2 startPoint,
                           float distance, float size)
-        : _gameField(gameField), _inputSystem(inputSystem), _startPoint(startPoint), _distance(distance),
+        : _gameField(gameField),
+          _inputSystem(inputSystem),
+          _startPoint(startPoint),
+          _distance(distance),
           _size(size) {}
 
     void Activate() override;
@@ -41,12 +44,18 @@ class MovedBubbleController : public ISystem, public IController {
     void Update() override;
     void InputSystemOnTapUp(Vector3 tap);
 
+    // Where a bubble whose corner is at this world point would attach now, by the flight poll's rule:
+    // true with the cell when it touches a field bubble or the top border.
+    bool ProbeAttach(platform::Vec2 cornerWorld, float radius, Point& cell) const;
+
     Bubble* CurrentBubble() const { return _currentBubble.get(); }
     bool IsMoving() const { return _isMoving; }
     bool IsActive() const { return _isActive; }
 
   private:
     void Attach(Point cell);
+    // The cell under the centre of a bubble whose corner is at local point, and whether it touches one.
+    bool TouchesField(platform::Vec2 cornerLocal, Point& cell) const;
 
     CheckTopBorder _checkTopBorder;
     GameField& _gameField;

@@ -1,7 +1,10 @@
 #include "arcade/visualize_trajectory_controller.h"
 
+#include <algorithm>
+
 #include "arcade/moved_bubble_controller.h"
 #include "arcade/normalized_input_system.h"
+#include "platform/collider2d.h"
 #include "platform/physics2d.h"
 #include "platform/rigidbody2d.h"
 #include "platform/world.h"
@@ -103,6 +106,16 @@ void VisualizeTrajectoryController::Visualize(Vec2 towards) {
         points.push_back(rb ? rb->position() : body.position());
     }
     Physics2D::autoSimulation = automatic;
+    // The path is cut where the shot would attach (its remaining points sit there), so the line ends at
+    // the bubble it would hit rather than running on through the field.
+    const auto* collider = body.GetComponent<CircleCollider2D>();
+    const float radius = collider ? collider->radius : 0.0f;
+    Point cell;
+    for (size_t i = 1; i < points.size(); ++i) {
+        if (!_movedBubbleController->ProbeAttach(points[i], radius, cell)) continue;
+        std::fill(points.begin() + static_cast<std::ptrdiff_t>(i) + 1, points.end(), points[i]);
+        break;
+    }
     if (_lineRenderer.alive()) _lineRenderer->SetPositions(std::move(points));
     body.SetActive(false);
 }

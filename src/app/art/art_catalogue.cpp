@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/art/arcade_art.h"
 #include "app/art/avatar_art.h"
 #include "app/art/bubble_art.h"
 #include "app/art/ui_art.h"
@@ -61,6 +62,8 @@ ArtCatalogue::ArtCatalogue() {
     Add("icon_clock", DrawIconClock().ToImage(), kUiPixelsPerUnit);
     Add("icon_star", DrawIconStar().ToImage(), kUiPixelsPerUnit);
     Add("input_field", DrawInputField().ToImage(), kUiPixelsPerUnit);
+    Add("arcade_well", DrawArcadeWell(6, 10).ToImage(), kArcadePixelsPerUnit);
+    Add("arcade_launcher", DrawArcadeLauncher().ToImage(), kArcadePixelsPerUnit);
 }
 
 void ArtCatalogue::Add(std::string name, platform::Image image, float pixelsPerUnit) {
