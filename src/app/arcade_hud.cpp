@@ -8,8 +8,10 @@
 #include "arcade/game_field.h"
 #include "arcade/game_score.h"
 #include "arcade/moved_bubble_controller.h"
+#include "platform/sprite_renderer.h"
 #include "platform/time.h"
 #include "platform/ui/ui_group.h"
+#include "platform/world.h"
 
 namespace app {
 
@@ -21,28 +23,69 @@ constexpr float kShakeWorld = 0.035f;
 constexpr float kWarnFrom = 0.8f;
 }  // namespace
 
-void DescentMeter::Start() {
-    if (camera.alive()) _cameraRest = camera->position();
+void CameraShake::Start() { _rest = gameObject().position(); }
+
+void CameraShake::Shake(float seconds, float amplitudeWorld) {
+    if (_leftSec > 0.0f && amplitudeWorld * seconds < _amplitude * _leftSec) return;
+    _leftSec = _totalSec = seconds;
+    _amplitude = amplitudeWorld;
+}
+
+void CameraShake::Update() {
+    if (_leftSec <= 0.0f) return;
+    _leftSec -= Time::deltaTime();
+    if (_leftSec <= 0.0f) {
+        gameObject().SetPosition(_rest);
+        return;
+    }
+    const float f = _leftSec / _totalSec;
+    gameObject().SetPosition(_rest + Vec2{0.0f, _amplitude * f * std::sin(_leftSec * 90.0f)});
 }
 
 void DescentMeter::Update() {
     if (!controller.alive() || !fillImage.alive()) return;
     const float progress = controller->IsEnded() ? 0.0f : controller->DescentProgress();
-    if (progress + 0.5f < _lastProgress) _shakeLeftSec = kShakeSec;  // the period wrapped: a descent
+    // The period wrapped: the field just came down a row.
+    if (progress + 0.5f < _lastProgress && shake.alive()) shake->Shake(kShakeSec, kShakeWorld);
     _lastProgress = progress;
     fillImage->fillAmount = progress;
     // Warms to red as the descent nears, and pulses in its last moments.
     const float warn = progress < kWarnFrom ? 0.0f : (progress - kWarnFrom) / (1.0f - kWarnFrom);
     const float pulse = warn > 0.0f ? 0.5f + 0.5f * std::sin(Time::time() * 18.0f) : 0.0f;
     fillImage->color = {1.0f, 1.0f - 0.6f * warn, 1.0f - 0.7f * warn, 1.0f - 0.25f * pulse * warn};
-    if (!camera.alive()) return;
-    if (_shakeLeftSec <= 0.0f) {
-        camera->SetPosition(_cameraRest);
-        return;
+}
+
+void BlastFx::Start() {
+    if (!field.alive()) return;
+    field->AddBubble.Add(this, &BlastFx::OnAddBubble);
+    _subscribed = true;
+}
+
+void BlastFx::OnDestroy() {
+    if (_subscribed && field.alive()) field->AddBubble.Remove(this, &BlastFx::OnAddBubble);
+}
+
+void BlastFx::OnAddBubble(arcade::Bubble* sender, arcade::Point position) {
+    if (!sender->IsBomb || !field.alive()) return;
+    // The square reaches a cell further up and left: its middle is the bomb cell's top-left corner.
+    const arcade::GameField& f = *field;
+    const Vec2 corner =
+        f.GetCenterPositionFromPoint(position) - Vec2{f.SizeBubble() * 0.5f, -f.SizeBubble() * 0.5f};
+    GameObject& burst = World::Get().CreateObject("Blast");
+    burst.SetPosition(f.gameObject().TransformPoint(corner));
+    burst.SetLocalScale({sizeWorld / 1.5f, sizeWorld / 1.5f});
+    burst.AddComponent<SpriteRenderer>(frames.empty() ? nullptr : frames.front(), 30);
+    StartRoutine(Play(&burst));
+    if (shake.alive()) shake->Shake(0.35f, 0.07f);
+}
+
+Routine BlastFx::Play(Ref<GameObject> burst) {
+    for (const SpriteRef& frame : frames) {
+        if (!burst.alive()) co_return;
+        burst->GetComponent<SpriteRenderer>()->sprite = frame;
+        co_await Wait(1.0f / 20.0f);
     }
-    _shakeLeftSec -= Time::deltaTime();
-    const float f = _shakeLeftSec / kShakeSec;
-    camera->SetPosition(_cameraRest + Vec2{0.0f, kShakeWorld * f * std::sin(_shakeLeftSec * 90.0f)});
+    if (burst.alive()) Destroy(burst.get());
 }
 
 void AimHint::Update() {

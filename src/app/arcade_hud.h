@@ -1,13 +1,18 @@
 #pragma once
 // The arcade HUD's moving parts: the bar that fills up to the next descent (and shakes the view when it
 // comes), and the "+N" labels of a shot's worth where it landed.
+#include <vector>
+
 #include "platform/game_object.h"
+#include "platform/image.h"
 #include "platform/math.h"
 #include "platform/ref.h"
+#include "platform/routine.h"
 #include "platform/ui/ui_image.h"
 
 namespace arcade {
 class Bubble;
+class GameField;
 class GameController;
 struct Point;
 }  // namespace arcade
@@ -16,20 +21,49 @@ namespace app {
 
 class ScorePopups;
 
+// A short vertical shake of the object it sits on (the camera), fading out.
+class CameraShake : public platform::Component {
+  public:
+    void Start() override;
+    void Update() override;
+    // A stronger or longer shake replaces a weaker one still running.
+    void Shake(float seconds, float amplitudeWorld);
+
+  private:
+    platform::Vec2 _rest{};
+    float _leftSec = 0.0f;
+    float _totalSec = 1.0f;
+    float _amplitude = 0.0f;
+};
+
 class DescentMeter : public platform::Component {
   public:
     platform::Ref<arcade::GameController> controller;
     // A filled image: its share shows the time to the next descent.
     platform::Ref<platform::UIImage> fillImage;
-    platform::Ref<platform::GameObject> camera;
+    platform::Ref<CameraShake> shake;
 
-    void Start() override;
     void Update() override;
 
   private:
     float _lastProgress = 0.0f;
-    float _shakeLeftSec = 0.0f;
-    platform::Vec2 _cameraRest{};
+};
+
+// A bomb's blast: a burst over the whole square it clears, and a jolt of the view.
+class BlastFx : public platform::Component {
+  public:
+    platform::Ref<arcade::GameField> field;
+    platform::Ref<CameraShake> shake;
+    std::vector<platform::SpriteRef> frames;
+    float sizeWorld = 1.8f;
+
+    void Start() override;
+    void OnDestroy() override;
+    void OnAddBubble(arcade::Bubble* sender, arcade::Point position);
+
+  private:
+    platform::Routine Play(platform::Ref<platform::GameObject> burst);
+    bool _subscribed = false;
 };
 
 // The how-to line over the field: shown until the first shot, then it fades away.

@@ -195,7 +195,7 @@ void BuildHud(GameObject& canvas, arcade::GameController& controller, SettingsWi
     auto& meter = canvas.AddComponent<DescentMeter>();
     meter.controller = &controller;
     meter.fillImage = &fill;
-    meter.camera = &camera;
+    meter.shake = camera.GetComponent<CameraShake>();
 
     auto& hint = MakeLabel(canvas, "Hint", "", UIAnchor::Center, {0, 40}, {440, 80}, 24);
     hint.raycastTarget = false;
@@ -215,6 +215,7 @@ void BuildArcadeScene() {
 
     GameObject& cameraObject = w.CreateObject("Main Camera");
     cameraObject.AddComponent<Camera>().orthographicSize = kViewHalfHeight;
+    auto& shake = cameraObject.AddComponent<CameraShake>();
     GameObject& background = w.CreateObject("Background");
     background.AddComponent<SpriteRenderer>(Art("background"), -100);
     // The backdrop is drawn for 96 pixels a unit; this view shows more pixels per unit.
@@ -283,6 +284,10 @@ void BuildArcadeScene() {
 
     GameObject& hud = MakeCanvas("Hud", 0);
     BuildHud(hud, controller, settings, cameraObject);
+    auto& blast = w.CreateObject("BlastFx").AddComponent<BlastFx>();
+    blast.field = &field;
+    blast.shake = &shake;
+    for (int i = 0; i < kPopFrames; ++i) blast.frames.push_back(Art("bomb_pop_" + std::to_string(i)));
     GameObject& popupCanvas = MakeCanvas("ScorePopups", 5);
     auto& popups = popupCanvas.AddComponent<ScorePopups>();
     auto& shotPopups = popupCanvas.AddComponent<ShotPopups>();

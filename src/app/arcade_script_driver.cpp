@@ -94,7 +94,7 @@ void ArcadeScriptDriver::Update() {
     if (_ended || !_subscribed || !controller.alive() || controller->IsEnded()) return;
     if (!AtRest()) return;
     if (_nextAim >= _aims.size()) {
-        if (quitWhenDone && !controller->_periodic) platform::Application::Quit();
+        if (quitWhenDone && !_aims.empty() && !controller->_periodic) platform::Application::Quit();
         return;
     }
     const platform::Vec2 aim = _aims[_nextAim++];

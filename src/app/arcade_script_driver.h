@@ -21,8 +21,8 @@ class ArcadeScriptDriver : public platform::Component {
   public:
     // Must be created after it: the driver's step runs after the controller's, so it sees each descent.
     platform::Ref<arcade::GameController> controller;
-    // Ends the run at the end of the match, or once the aims are used up on a field that only shots
-    // change.
+    // Ends the run at the end of the match, or once the given aims are used up on a field that only
+    // shots change.
     bool quitWhenDone = true;
 
     void SetAims(std::vector<platform::Vec2> aims) { _aims = std::move(aims); }

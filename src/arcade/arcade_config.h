@@ -12,7 +12,7 @@ struct ArcadeConfig {
     float shotMass = 0.4f;       // kg: with the push of 200 this sets the shot's speed
     float previewMass = 0.8f;    // kg: a heavier stand-in steps the same path in finer steps
     float pictureScale = 1.05f;  // bubble picture across, in cells
-    float dropSec = 0.45f;       // how long a dropped bubble falls before it bursts
+    float dropSec = 0.6f;        // how long a dropped bubble falls before it bursts
 };
 
 // Reads and checks the file; on failure returns false with a one-line reason and leaves out unchanged.

@@ -48,14 +48,15 @@ Routine Bubble::WaitDestroyAnimateAndDestroy(bool dropped) {
         // Falls by its own motion, not the physics world, which the aim preview steps ahead at will.
         if (_rigidbody2D.alive()) _rigidbody2D->SetSimulated(false);
         // Spread by column, so a dropped cluster fans out; no draw from the shared random source.
-        Vec2 velocity{(static_cast<float>(Position.X) - 2.5f) * 0.25f, 0.8f};
+        Vec2 velocity{(static_cast<float>(Position.X) - 2.5f) * 0.25f, 0.3f};
         for (float t = 0.0f; t < dropSec; t += Time::deltaTime()) {
             co_await NextFrame();
             velocity.y -= 9.81f * Time::deltaTime();
             gameObject().SetLocalPosition(gameObject().localPosition() + velocity * Time::deltaTime());
         }
     }
-    Ref<bubbles::BubbleVisualContainerGun> visual = gameObject().GetComponentInChildren<bubbles::BubbleVisualContainerGun>(true);
+    Ref<bubbles::BubbleVisualContainerGun> visual =
+        gameObject().GetComponentInChildren<bubbles::BubbleVisualContainerGun>(true);
     if (visual.alive()) visual->PlayAnimDestroy();
     Log("start");
     if (visual.alive()) {
