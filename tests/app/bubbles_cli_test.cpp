@@ -8,28 +8,12 @@
 #include <set>
 #include <string>
 
-#include "../platform/temp_dir.h"
+#include "cli_runner.h"
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-};
-
-// Runs bubbles with a private settings file; standard error is discarded.
-RunResult RunBubbles(const std::string& args, const testing_support::TempDir& dir) {
-    const std::string cmd =
-        std::string(BUBBLES_EXE) + " --prefs " + (dir / "prefs.db") + " " + args + " 2>/dev/null";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using testing_support::RunBubbles;
+using testing_support::RunResult;
 
 int DistinctColours(const std::string& png) {
     SDL_Surface* s = IMG_Load(png.c_str());
