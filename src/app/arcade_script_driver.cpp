@@ -20,6 +20,9 @@ namespace app {
 using platform::StateOutput;
 
 namespace {
+// Keys in the order the documentation gives them.
+using Line = nlohmann::ordered_json;
+
 // Four decimals: what a float position means, without its binary tail.
 double Rounded(float v) { return std::round(static_cast<double>(v) * 10000.0) / 10000.0; }
 }  // namespace
@@ -36,11 +39,11 @@ void ArcadeScriptDriver::Start() {
     _subscribed = true;
     _lastField = Field();
     const platform::Vec2 launcher = controller->StartPoint();
-    StateOutput::Emit({{"event", "field"},
-                       {"columns", controller->_gameField->Width()},
-                       {"rows", controller->_gameField->Height()},
-                       {"launcher", {Rounded(launcher.x), Rounded(launcher.y)}},
-                       {"field", _lastField}});
+    StateOutput::EmitOrdered(Line{{"event", "field"},
+                                  {"columns", controller->_gameField->Width()},
+                                  {"rows", controller->_gameField->Height()},
+                                  {"launcher", {Rounded(launcher.x), Rounded(launcher.y)}},
+                                  {"field", _lastField}});
 }
 
 void ArcadeScriptDriver::OnDestroy() {
@@ -55,7 +58,7 @@ void ArcadeScriptDriver::FixedUpdate() {
     // Only the descent and the new row change the field during a physics step.
     std::string now = Field();
     if (now == _lastField) return;
-    StateOutput::Emit({{"event", "descent"}, {"before", _lastField}, {"after", now}});
+    StateOutput::EmitOrdered(Line{{"event", "descent"}, {"before", _lastField}, {"after", now}});
     _lastField = std::move(now);
 }
 
@@ -63,13 +66,13 @@ void ArcadeScriptDriver::OnStopMove(arcade::Bubble* sender, arcade::Point positi
     // The shot that would have entered the last row ended the match instead; the end line follows.
     if (_ended || !controller.alive() || controller->IsEnded() || !sender) return;
     std::string after = Field();
-    StateOutput::Emit({{"event", "attached"},
-                       {"cell", {position.X, position.Y}},
-                       {"kind", static_cast<int>(sender->BubbleType)},
-                       {"bomb", sender->IsBomb},
-                       {"before", _lastField},
-                       {"after", after},
-                       {"score", arcade::GameScore::Score}});
+    StateOutput::EmitOrdered(Line{{"event", "attached"},
+                                  {"cell", {position.X, position.Y}},
+                                  {"kind", static_cast<int>(sender->BubbleType)},
+                                  {"bomb", sender->IsBomb},
+                                  {"before", _lastField},
+                                  {"after", after},
+                                  {"score", arcade::GameScore::Score}});
     _lastField = std::move(after);
 }
 
@@ -78,7 +81,7 @@ void ArcadeScriptDriver::OnEnd() {
     _ended = true;
     const std::string shown =
         controller.alive() && controller->_scoreEndGame.alive() ? controller->_scoreEndGame->text : "";
-    StateOutput::Emit({{"event", "end"}, {"score", arcade::GameScore::Score}, {"shown", shown}});
+    StateOutput::EmitOrdered(Line{{"event", "end"}, {"score", arcade::GameScore::Score}, {"shown", shown}});
     if (quitWhenDone) platform::Application::Quit();
 }
 
