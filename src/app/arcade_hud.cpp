@@ -12,6 +12,7 @@
 #include "platform/time.h"
 #include "platform/ui/ui_group.h"
 #include "platform/world.h"
+#include "shell/i18n/easy_translator.h"
 
 namespace app {
 
@@ -95,6 +96,24 @@ void AimHint::Update() {
     _alpha -= Time::deltaTime() / 0.4f;
     if (auto* group = GetComponent<UIGroup>()) group->alpha = std::max(_alpha, 0.0f);
     if (_alpha <= 0.0f) gameObject().SetActive(false);
+}
+
+void ArcadePraise::Start() {
+    if (!controller.alive()) return;
+    controller->OnEndGame.Add(this, &ArcadePraise::OnEndGame);
+    _subscribed = true;
+}
+
+void ArcadePraise::OnDestroy() {
+    if (_subscribed && controller.alive()) controller->OnEndGame.Remove(this, &ArcadePraise::OnEndGame);
+}
+
+void ArcadePraise::OnEndGame() {
+    if (!praise.alive() || lines.empty()) return;
+    const PraiseLine& line = PraiseFor(lines, arcade::GameScore::Score);
+    praise->EN = line.en;
+    praise->GER = line.de;
+    praise->SelectLanguage();
 }
 
 void ShotPopups::Start() {

@@ -3,6 +3,7 @@
 // comes), and the "+N" labels of a shot's worth where it landed.
 #include <vector>
 
+#include "app/end_window_verdict.h"
 #include "platform/game_object.h"
 #include "platform/image.h"
 #include "platform/math.h"
@@ -16,6 +17,10 @@ class GameField;
 class GameController;
 struct Point;
 }  // namespace arcade
+
+namespace shell {
+class EasyTranslator;
+}
 
 namespace app {
 
@@ -76,6 +81,21 @@ class AimHint : public platform::Component {
   private:
     bool _fading = false;
     float _alpha = 1.0f;
+};
+
+// The end window's praise line, picked by the arcade score when the match ends.
+class ArcadePraise : public platform::Component {
+  public:
+    platform::Ref<arcade::GameController> controller;
+    platform::Ref<shell::EasyTranslator> praise;
+    std::vector<PraiseLine> lines;
+
+    void Start() override;
+    void OnDestroy() override;
+    void OnEndGame();
+
+  private:
+    bool _subscribed = false;
 };
 
 class ShotPopups : public platform::Component {

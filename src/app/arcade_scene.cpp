@@ -31,6 +31,7 @@
 #include "platform/sprite_renderer.h"
 #include "platform/ui/ui_group.h"
 #include "platform/world.h"
+#include "shell/i18n/easy_translator.h"
 #include "shell/i18n/localized_text.h"
 #include "shell/sound/sound_button.h"
 #include "shell/sound/sounds_play.h"
@@ -174,17 +175,17 @@ void BuildHud(GameObject& canvas, arcade::GameController& controller, SettingsWi
     bar.raycastTarget = false;  // a press on the bar is still an aim
 
     MakeImage(canvas, "ScoreIcon", "icon_star", UIAnchor::TopLeft, {28, 22}, {64, 64}).raycastTarget = false;
-    MakeCaption(canvas, "ScoreCaption", "Score", UIAnchor::TopLeft, {100, 22}, {150, 24}, 18,
+    MakeCaption(canvas, "ScoreCaption", "Score", UIAnchor::TopLeft, {100, 18}, {150, 28}, kMinCaptionPx,
                 TextAlign::MiddleLeft);
     auto& scoreText =
-        MakeLabel(canvas, "ScoreText", "0", UIAnchor::TopLeft, {100, 44}, {150, 44}, 36, palette::kTextDark);
+        MakeLabel(canvas, "ScoreText", "0", UIAnchor::TopLeft, {100, 46}, {150, 44}, 36, palette::kTextDark);
     scoreText.alignment = TextAlign::MiddleLeft;
     scoreText.shadow = false;
     canvas.AddComponent<arcade::ScoreOnScene>()._score = &scoreText;
 
     MakeSettingsButton(canvas, settings);
 
-    MakeCaption(canvas, "DescentCaption", "Next row", UIAnchor::TopRight, {-28, 22}, {150, 24}, 18,
+    MakeCaption(canvas, "DescentCaption", "Next row", UIAnchor::TopRight, {-28, 18}, {150, 28}, kMinCaptionPx,
                 TextAlign::MiddleRight);
     auto& track = MakeImage(canvas, "DescentTrack", "slider_track", UIAnchor::TopRight, {-28, 56}, {150, 22});
     track.raycastTarget = false;
@@ -296,8 +297,13 @@ void BuildArcadeScene() {
 
     GameObject& endCanvas = MakeCanvas("EndGameCanvas", 10);
     GameObject& endWindow = w.CreateObject("EndWindow", &endCanvas);
-    controller._scoreEndGame = &BuildEndWindowContent(endWindow);
+    const EndWindowParts parts = BuildEndWindowContent(endWindow, "The bubbles reached the bottom!");
+    controller._scoreEndGame = parts.digits;
     controller._messageEndGame = &endWindow;
+    auto& praise = endCanvas.AddComponent<ArcadePraise>();
+    praise.controller = &controller;
+    praise.praise = parts.praise;
+    praise.lines = LoadPraiseLines();
     endWindow.SetActive(false);
     shellRoot.GetComponent<shell::SoundButton>()->FindButtons();
 

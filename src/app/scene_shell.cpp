@@ -15,13 +15,6 @@ namespace app {
 
 using namespace platform;
 
-namespace {
-UIText& Localized(UIText& text, const std::string& name) {
-    shell::LocalizedText::Set(text, name);
-    return text;
-}
-}  // namespace
-
 void ReloadSceneOnClick::Reload() { SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex); }
 
 void BuildSceneSound(GameObject& root) {
@@ -35,45 +28,51 @@ void BuildSceneSound(GameObject& root) {
     root.AddComponent<shell::SetDefaultlLanguage>();
 }
 
-UIText& BuildEndWindowContent(GameObject& window) {
+EndWindowParts BuildEndWindowContent(GameObject& window, const std::string& reasonName) {
+    EndWindowParts parts;
     window.AddComponent<UIRect>().Stretch();
     auto& dim = window.AddComponent<UIImage>();
     dim.color = {0.03f, 0.02f, 0.12f, 0.62f};  // catches every tap so the board rests under the window
 
-    MakePanel(window, "Panel", UIAnchor::Center, {0, -20}, {440, 420});
+    MakePanel(window, "Panel", UIAnchor::Center, {0, -20}, {440, 440});
     auto& title =
-        MakeLabel(window, "Title", "", UIAnchor::Center, {0, -170}, {400, 60}, 44, palette::kAccent);
+        MakeLabel(window, "Title", "", UIAnchor::Center, {0, -188}, {400, 56}, 44, palette::kAccent);
     title.outline = true;
     title.outlineColor = Color::Rgb(150, 70, 20);
-    Localized(title, "Game Over");
-    MakeCaption(window, "YourScore", "Your score", UIAnchor::Center, {0, -95}, {400, 36}, 24);
-    auto& digits = MakeLabel(window, "ScoreDigits", "00000000", UIAnchor::Center, {0, -40}, {400, 64}, 52,
+    title.bestFit = true;
+    title.wrap = false;
+    title.minFontSize = kMinCaptionPx;
+    shell::LocalizedText::Set(title, "Game Over");
+    UIText& reason = MakeCaption(window, "Reason", reasonName, UIAnchor::Center, {0, -140}, {400, 32}, 24);
+    reason.color = Color::Rgb(196, 60, 40);
+    parts.reason = &reason;
+    MakeCaption(window, "YourScore", "Your score", UIAnchor::Center, {0, -96}, {400, 32}, 24);
+    auto& digits = MakeLabel(window, "ScoreDigits", "00000000", UIAnchor::Center, {0, -46}, {400, 60}, 50,
                              palette::kTextDark);
     digits.shadow = false;
-    MakeImage(window, "Stars", "icon_star", UIAnchor::Center, {0, 22}, {60, 60});
+    parts.digits = &digits;
+    MakeImage(window, "Stars", "icon_star", UIAnchor::Center, {0, 12}, {52, 52});
     // This line carries its own two texts (the per-text translator), the rest use translation names.
-    UIText& praise = MakeLabel(window, "Praise", "Well played!", UIAnchor::Center, {0, 70}, {400, 30}, 22,
-                               palette::kTextDark);
+    UIText& praise =
+        MakeLabel(window, "Praise", "", UIAnchor::Center, {0, 62}, {400, 34}, 24, palette::kTextDark);
     praise.shadow = false;
-    auto& translator = praise.gameObject().AddComponent<shell::EasyTranslator>();
-    translator.EN = "Well played!";
-    translator.GER = "Gut gespielt!";
-    translator._Upper = true;
+    praise.bestFit = true;
+    praise.wrap = false;
+    praise.minFontSize = kMinCaptionPx;
+    parts.praise = &praise.gameObject().AddComponent<shell::EasyTranslator>();
+    parts.praise->_Upper = true;
 
-    auto& again = MakeButton(window, "PlayAgain", "", UIAnchor::Center, {0, 130}, {300, 84});
-    Localized(*again.gameObject().FindChild("Label")->GetComponent<UIText>(), "Play again");
+    auto& again = MakeButton(window, "PlayAgain", "", UIAnchor::Center, {0, 130}, {320, 84});
+    shell::LocalizedText::Set(*again.gameObject().FindChild("Label")->GetComponent<UIText>(), "Play again");
     auto& reload = again.gameObject().AddComponent<ReloadSceneOnClick>();
     again.onClick.Add(&reload, &ReloadSceneOnClick::Reload);
-    return digits;
+    return parts;
 }
 
 Button& MakeSettingsButton(GameObject& canvas, SettingsWindow& settings) {
-    auto& settingsButton = MakeButton(canvas, "SettingsButton", "", UIAnchor::Top, {0, 34}, {132, 52});
-    auto* label = settingsButton.gameObject().FindChild("Label")->GetComponent<UIText>();
-    label->fontSize = 18;
-    label->bestFit = true;
-    label->wrap = false;
-    Localized(*label, "Settings");
+    // A gear in every language; the caption stays on the button as its name, not drawn.
+    auto& settingsButton =
+        MakeIconButton(canvas, "SettingsButton", "icon_gear", "Settings", UIAnchor::Top, {0, 22}, {68, 68});
     settingsButton.onClick.Add(&settings, &SettingsWindow::Open);
     return settingsButton;
 }

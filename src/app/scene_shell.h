@@ -5,6 +5,10 @@
 #include "platform/ui/button.h"
 #include "platform/ui/ui_text.h"
 
+namespace shell {
+class EasyTranslator;
+}
+
 namespace app {
 
 class SettingsWindow;
@@ -17,10 +21,18 @@ class ReloadSceneOnClick : public platform::Component {
 
 // The forwarder, the background music, button clicks and the language components on root.
 void BuildSceneSound(platform::GameObject& root);
-// Dims the screen behind the end window (catching every tap) and fills it: title, "Your score", the
-// eight digits (returned), praise and "Play again".
-platform::UIText& BuildEndWindowContent(platform::GameObject& window);
-// The HUD's settings button at the top centre.
+
+// What a game sets in its end window once the match is over.
+struct EndWindowParts {
+    platform::UIText* reason = nullptr;  // why it ended (a translation name)
+    platform::UIText* digits = nullptr;  // the score, eight digits
+    shell::EasyTranslator* praise = nullptr;
+};
+// Dims the screen behind the end window (catching every tap) and fills it: title, the reason line,
+// "Your score", the digits, praise and "Play again".
+EndWindowParts BuildEndWindowContent(platform::GameObject& window, const std::string& reasonName);
+
+// The HUD's settings button (a gear) at the top centre.
 platform::Button& MakeSettingsButton(platform::GameObject& canvas, SettingsWindow& settings);
 
 }  // namespace app

@@ -9,6 +9,10 @@
 namespace bubbles {
 class BubbleGameTime;
 }
+namespace platform {
+class PointerHandler;
+class UIRect;
+}  // namespace platform
 namespace shell {
 class SoundsPlay;
 }
@@ -25,9 +29,13 @@ class SettingsWindow : public platform::Component {
     bool pauseGameTime = false;
     // Whether the match is over (the window no longer opens); unset: the tap game's end window.
     std::function<bool()> matchEnded;
+    // The dimmed backdrop around the panel: a tap on it that began and ended off the panel closes.
+    platform::Ref<platform::PointerHandler> backdrop;
+    platform::Ref<platform::UIRect> panel;
 
     void Open();
     void Close();
+    void OnBackdropClick();
     // Escape (the phone's back button) opens and closes the window.
     void Update() override;
     // A scene change while open does not leave game time stopped.

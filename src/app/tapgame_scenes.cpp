@@ -2,7 +2,9 @@
 
 #include "app/art/art_catalogue.h"
 #include "app/clock_warning.h"
+#include "app/end_window_verdict.h"
 #include "app/launch_options.h"
+#include "app/refused_tap_feedback.h"
 #include "app/scene_shell.h"
 #include "app/score_popups.h"
 #include "app/settings_window.h"
@@ -11,6 +13,7 @@
 #include "app/ui_factory.h"
 #include "board/type_move_group.h"
 #include "generation/grid_behaviour.h"
+#include "generation/preset_config.h"
 #include "match/bubble_end_game_message.h"
 #include "match/bubble_game_time.h"
 #include "match/bubble_global_score.h"
@@ -38,26 +41,32 @@ UIText& Localized(UIText& text, const std::string& name) {
     return text;
 }
 
-void BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWindow& settings) {
-    MakePanel(canvas, "TopBar", UIAnchor::Top, {0, 10}, {516, 92});
-
-    MakeImage(canvas, "ClockIcon", "icon_clock", UIAnchor::TopLeft, {28, 22}, {64, 64});
-    MakeCaption(canvas, "TimeCaption", "Time", UIAnchor::TopLeft, {100, 22}, {150, 24}, 18,
+void BuildClock(const bubbles::TapGameScene& scene, GameObject& canvas) {
+    // One block, so a match without a time limit drops icon, caption and time together.
+    GameObject& block = MakeRect(canvas, "Clock", UIAnchor::Stretch, {}, {});
+    MakeImage(block, "ClockIcon", "icon_clock", UIAnchor::TopLeft, {28, 22}, {64, 64});
+    MakeCaption(block, "TimeCaption", "Time", UIAnchor::TopLeft, {100, 18}, {150, 28}, kMinCaptionPx,
                 TextAlign::MiddleLeft);
     auto& timeText =
-        MakeLabel(canvas, "TimeText", "", UIAnchor::TopLeft, {100, 44}, {150, 44}, 36, palette::kTextDark);
+        MakeLabel(block, "TimeText", "", UIAnchor::TopLeft, {100, 44}, {150, 44}, 36, palette::kTextDark);
     timeText.alignment = TextAlign::MiddleLeft;
     timeText.shadow = false;
     // Beats around its left middle, away from the settings button.
     timeText.GetComponent<UIRect>()->pivot = {0.0f, 0.5f};
-    timeText.GetComponent<UIRect>()->anchoredPosition = {100, 66};
+    timeText.GetComponent<UIRect>()->anchoredPosition = {100, 68};
     scene.clock->TimeOutPut = &timeText;
     canvas.AddComponent<ClockWarning>().clock = scene.clock;
+    if (scene.clock->IsUnlimitTime) block.SetActive(false);
+}
+
+void BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWindow& settings) {
+    MakePanel(canvas, "TopBar", UIAnchor::Top, {0, 10}, {516, 92});
+    BuildClock(scene, canvas);
 
     MakeImage(canvas, "ScoreIcon", "icon_star", UIAnchor::TopRight, {-28, 22}, {64, 64});
-    MakeCaption(canvas, "ScoreCaption", "Score", UIAnchor::TopRight, {-100, 22}, {170, 24}, 18,
+    MakeCaption(canvas, "ScoreCaption", "Score", UIAnchor::TopRight, {-100, 18}, {170, 28}, kMinCaptionPx,
                 TextAlign::MiddleRight);
-    auto& scoreText = MakeLabel(canvas, "ScoreText", "0", UIAnchor::TopRight, {-100, 44}, {170, 44}, 36,
+    auto& scoreText = MakeLabel(canvas, "ScoreText", "0", UIAnchor::TopRight, {-100, 46}, {170, 44}, 36,
                                 palette::kTextDark);
     scoreText.alignment = TextAlign::MiddleRight;
     scoreText.shadow = false;
@@ -65,10 +74,8 @@ void BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWi
 
     MakeSettingsButton(canvas, settings);
 
-    auto& hint = MakeLabel(canvas, "Hint", "", UIAnchor::Bottom, {0, -8}, {520, 34}, 17);
-    hint.bestFit = true;
+    auto& hint = MakeLabel(canvas, "Hint", "", UIAnchor::Bottom, {0, -8}, {520, 34}, kMinCaptionPx);
     hint.wrap = false;
-    hint.minFontSize = 10;
     Localized(hint, "Tap a group to select it, tap again to pop it");
 }
 
@@ -76,7 +83,14 @@ void BuildEndWindow(const bubbles::TapGameScene& scene) {
     GameObject& holder = scene.endMessage->gameObject();
     holder.AddComponent<Canvas>(10);
     GameObject& window = *scene.endWindow;
-    scene.endMessage->textScore = &BuildEndWindowContent(window);
+    const EndWindowParts parts = BuildEndWindowContent(window, "No more moves!");  // set at the end
+    scene.endMessage->textScore = parts.digits;
+
+    auto& verdict = holder.AddComponent<EndWindowVerdict>();
+    verdict.clock = scene.clock;
+    verdict.reasonText = parts.reason;
+    verdict.praise = parts.praise;
+    verdict.lines = LoadPraiseLines();
 }
 
 void BuildTapScene(bubbles::TypeMoveGroup defaultMode) {
@@ -108,6 +122,7 @@ void BuildTapScene(bubbles::TypeMoveGroup defaultMode) {
     GameObject& hud = MakeCanvas("Hud", 0);
     BuildHud(scene, hud, settings);
     MakeCanvas("ScorePopups", 5).AddComponent<ScorePopups>();
+    hud.AddComponent<RefusedTapFeedback>().sounds = shellRoot.GetComponent<shell::SoundsPlay>();
     BuildEndWindow(scene);
     shellRoot.GetComponent<shell::SoundButton>()->FindButtons();
 
@@ -126,14 +141,28 @@ void BuildTapGameScene() { BuildTapScene(bubbles::TypeMoveGroup::Upper); }
 void BuildTapGameColumnsScene() { BuildTapScene(bubbles::TypeMoveGroup::Left); }
 
 std::string ValidateTapGameOptions(const CommandLine& o) {
+    // The board the taps land on: the given one, or a random one of the preset's size.
+    int rows = 0, columns = 0;
     if (o.board) {
         bubbles::MatrixGroup cells;
         std::string error;
         if (!bubbles::ParseBoardText(*o.board, cells, error)) return "--board: " + error;
+        rows = static_cast<int>(cells.size());
+        columns = static_cast<int>(cells.front().size());
+    } else {
+        const bubbles::PresetConfig preset = bubbles::LoadPresetConfig();
+        rows = preset.rows;
+        columns = preset.columns;
     }
     if (o.taps) {
         const TapList list = ParseTapList(*o.taps);
         if (!list.error.empty()) return "--taps: " + list.error;
+        for (const platform::Vec2Int cell : list.cells)
+            if (cell.x < 0 || cell.y < 0 || cell.x >= columns || cell.y >= rows)
+                return "--taps: cell " + std::to_string(cell.x) + "," + std::to_string(cell.y) +
+                       " is off the " + std::to_string(columns) + " x " + std::to_string(rows) +
+                       " board (columns 0-" + std::to_string(columns - 1) + ", rows 0-" +
+                       std::to_string(rows - 1) + ")";
     }
     return {};
 }

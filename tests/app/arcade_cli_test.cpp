@@ -1,5 +1,6 @@
 // The arcade shooter as tools drive it: a whole scripted match through the executable, its state lines
-// checked against the rules, repeatable from the seed; and its option errors.
+// checked against the rules, repeatable from the seed. Its option errors are with the others in
+// bubbles_cli_test.cpp.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -136,15 +137,4 @@ TEST(ArcadeCliTest, WithoutThePeriodicStepsOnlyShotsChangeTheField) {
     EXPECT_EQ(Count(after), 5);
     EXPECT_EQ(after[0][4], "3");
     EXPECT_EQ(shot["score"], 70);
-}
-
-TEST(ArcadeCliTest, BadFieldOrAimsExitWithCodeTwo) {
-    testing_support::TempDir dir;
-    for (const char* args :
-         {"--field 0:0", "--field \"9:0=1;\"", "--aims \"1;2\"", "--aims \"1,x\"", "--periodic sometimes"}) {
-        SCOPED_TRACE(args);
-        const RunResult r = RunBubbles(std::string("--headless --scene Arcade ") + args, dir);
-        EXPECT_EQ(r.exitCode, 2);
-        EXPECT_EQ(r.out, "");
-    }
 }
