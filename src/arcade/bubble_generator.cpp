@@ -11,9 +11,10 @@ namespace arcade {
 
 void BubbleGenerator::Init(int maxBubbleType, shell::SoundsPlay* soundsPlay) {
     _maxBubbleCount = std::clamp(maxBubbleType, 1, kBubbleTypeCount);
-    _spriteBubbles = {{BubbleType::Blue, _blue}, {BubbleType::Green, _green},   {BubbleType::Pink, _pink},
-                      {BubbleType::Red, _red},   {BubbleType::Star, _star},     {BubbleType::Yellow, _yellow}};
-    const auto clockSeed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    _spriteBubbles = {{BubbleType::Blue, _blue}, {BubbleType::Green, _green}, {BubbleType::Pink, _pink},
+                      {BubbleType::Red, _red},   {BubbleType::Star, _star},   {BubbleType::Yellow, _yellow}};
+    const auto clockSeed =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     _rand.seed(_seed.value_or(clockSeed));
     _soundsPlay = soundsPlay;
 }

@@ -14,7 +14,8 @@ void FallBallChecker::Check() {
     _checkedBubbles.clear();
     for (int y = 0; y < _gameField.Height(); ++y)
         for (int x = 0; x < _gameField.Width(); ++x)
-            if (Bubble* b = _gameField.GetBubble({x, y})) _checkedBubbles.emplace_back(b, CheckStatus::Uncheck);
+            if (Bubble* b = _gameField.GetBubble({x, y}))
+                _checkedBubbles.emplace_back(b, CheckStatus::Uncheck);
     for (int x = 0; x < _gameField.Width(); ++x)
         if (Bubble* b = _gameField.GetBubble({x, 0})) CheckNeighbor(*b);
     const auto checked = _checkedBubbles;

@@ -52,7 +52,8 @@ FieldTextResult ParseFieldText(const std::string& text, int columns, int rows) {
         if (item.empty()) continue;
         std::string_view s = item;
         int row = 0, column = 0, kind = 0;
-        if (!ReadInt(s, row) || !Expect(s, ':') || !ReadInt(s, column) || !Expect(s, '=') || !ReadInt(s, kind)) {
+        if (!ReadInt(s, row) || !Expect(s, ':') || !ReadInt(s, column) || !Expect(s, '=') ||
+            !ReadInt(s, kind)) {
             r.error = "bad field cell \"" + item + "\" (want row:column=kind, kind -1 ... 5, b for a bomb)";
             break;
         }

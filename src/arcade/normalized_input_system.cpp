@@ -20,7 +20,8 @@ void NormalizedInputSystem::Deactivate() {
 
 Vec2 NormalizedInputSystem::CheckTap(Vec2 pos) const {
     const platform::Camera* camera = platform::Camera::main();
-    const Vec2 w = camera ? camera->ScreenToWorldPoint(pos) : platform::CameraView::Default().ScreenToWorld(pos);
+    const Vec2 w =
+        camera ? camera->ScreenToWorldPoint(pos) : platform::CameraView::Default().ScreenToWorld(pos);
     return CheckWorldPoint(w);
 }
 
