@@ -297,7 +297,7 @@ void BuildArcadeScene() {
 
     GameObject& endCanvas = MakeCanvas("EndGameCanvas", 10);
     GameObject& endWindow = w.CreateObject("EndWindow", &endCanvas);
-    const EndWindowParts parts = BuildEndWindowContent(endWindow, "The bubbles reached the bottom!");
+    const EndWindowParts parts = BuildEndWindowContent(endWindow, "The field is full!");
     controller._scoreEndGame = parts.digits;
     controller._messageEndGame = &endWindow;
     auto& praise = endCanvas.AddComponent<ArcadePraise>();

@@ -45,6 +45,8 @@ EndWindowParts BuildEndWindowContent(GameObject& window, const std::string& reas
     shell::LocalizedText::Set(title, "Game Over");
     UIText& reason = MakeCaption(window, "Reason", reasonName, UIAnchor::Center, {0, -140}, {400, 32}, 24);
     reason.color = Color::Rgb(196, 60, 40);
+    reason.wrap = false;
+    reason.bestFit = true;
     parts.reason = &reason;
     MakeCaption(window, "YourScore", "Your score", UIAnchor::Center, {0, -96}, {400, 32}, 24);
     auto& digits = MakeLabel(window, "ScoreDigits", "00000000", UIAnchor::Center, {0, -46}, {400, 60}, 50,
