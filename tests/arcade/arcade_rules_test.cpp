@@ -9,7 +9,9 @@
 
 #include "arcade/ball_destroy_checker.h"
 #include "arcade/game_score.h"
+#include "arcade/moved_bubble_controller.h"
 #include "arcade_fixture.h"
+#include "platform/prefs.h"
 #include "platform/time.h"
 #include "platform/ui/ui_text.h"
 
@@ -210,3 +212,67 @@ TEST_F(ArcadeTest, RemovedBubblesPlayTheirWayOutAndLeaveTheScene) {
         objects += b->IsDisposed() ? 0 : 1;
     EXPECT_EQ(objects, 3);  // the two left in the field and the bubble waiting at the launcher
 }
+
+TEST_F(ArcadeTest, ABubbleRemovedTwiceLeavesAndScoresOnce) {
+    Build("0:0=1;0:1=2;");
+    arcade::Bubble* b = field->GetBubble({0, 0});
+    ASSERT_NE(b, nullptr);
+    b->Dispose();
+    b->Dispose();
+    EXPECT_EQ(arcade::GameScore::Score, 10);
+    EXPECT_EQ(Occupied(), "0:1=2;");
+}
+
+TEST_F(ArcadeTest, AShotInFlightIgnoresAnotherShotAndTheNextBubbleWaitsForItsLanding) {
+    Build("0:0=1;");
+    arcade::MovedBubbleController& launcher = *controller->MovedBubble();
+    arcade::Bubble* shot = launcher.CurrentBubble();
+    ASSERT_NE(shot, nullptr);
+    launcher.Shot({1.0f, 0.0f});  // straight up from the launcher
+    world().RunFrames(3);
+    const platform::Vec2 velocity = shot->_rigidbody2D->velocity();
+    EXPECT_GT(velocity.y, 1.0f);
+    launcher.Shot({5.0f, -5.0f});
+    world().RunFrames(3);
+    EXPECT_NEAR(shot->_rigidbody2D->velocity().x, velocity.x, 1e-4f);
+    EXPECT_NEAR(shot->_rigidbody2D->velocity().y, velocity.y, 1e-4f);
+    EXPECT_EQ(launcher.CurrentBubble(), shot);
+    EXPECT_TRUE(launcher.IsMoving());
+}
+
+TEST_F(ArcadeTest, TheShotThatEndsTheMatchBurstsInsteadOfFlyingOn) {
+    Build(FullColumn(2));
+    arcade::MovedBubbleController& launcher = *controller->MovedBubble();
+    arcade::Bubble* shot = launcher.CurrentBubble();
+    // Straight up column 2 from below the field: it meets the column's lowest bubble.
+    shot->gameObject().SetPosition(field->gameObject().TransformPoint({0.8f, -4.4f}));
+    launcher.Shot(field->gameObject().TransformPoint({0.8f, 0.0f}));
+    for (int frame = 0; frame < 120 && ends == 0; ++frame) world().RunFrame();
+    ASSERT_EQ(ends, 1);
+    EXPECT_TRUE(shot->IsDisposed());
+    EXPECT_FALSE(field->Holds(*shot));
+    EXPECT_EQ(arcade::GameScore::Score, 0);  // it never was in the field
+}
+
+struct KindsCase {
+    const char* name;
+    int stored;  // "bubbleCount", as a menu or an old version left it
+    int kinds;
+};
+
+class ArcadeKindsInPlay : public ArcadeTest, public ::testing::WithParamInterface<KindsCase> {};
+
+TEST_P(ArcadeKindsInPlay, StayWithinTheKindsThatHavePictures) {
+    platform::Prefs::SetInt("bubbleCount", GetParam().stored);
+    Build("0:0=1;");
+    EXPECT_EQ(generator->MaxBubbleCount(), GetParam().kinds);
+    for (int i = 0; i < 50; ++i) {
+        const arcade::Bubble* b = generator->GetBubble();
+        EXPECT_LT(static_cast<int>(b->BubbleType), GetParam().kinds);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArcadeKindsInPlay,
+                         ::testing::Values(KindsCase{"FiveChosen", 5, 5}, KindsCase{"NineStored", 9, 6},
+                                           KindsCase{"ZeroStored", 0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
