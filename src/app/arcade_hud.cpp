@@ -98,6 +98,25 @@ void AimHint::Update() {
     if (_alpha <= 0.0f) gameObject().SetActive(false);
 }
 
+void LandingMarker::Update() {
+    if (!ring.alive()) return;
+    ring->SetEnabled(false);
+    if (!controller.alive() || !line.alive() || !line->enabled() || line->points.empty()) return;
+    const arcade::MovedBubbleController* launcher = controller->MovedBubble();
+    const arcade::GameField* field = controller->_gameField.get();
+    if (!launcher || !field) return;
+    arcade::Point cell;
+    if (!launcher->ProbeAttach(line->points.back(), probeRadius, cell)) return;
+    // Where the field will settle it: the first free row at or below the cell.
+    cell.X = std::clamp(cell.X, 0, field->Width() - 1);
+    cell.Y = std::max(cell.Y, 0);
+    while (cell.Y < field->Height() && field->GetBubble(cell)) ++cell.Y;
+    const bool endsMatch = cell.Y >= field->Height() - 1;
+    gameObject().SetPosition(field->gameObject().TransformPoint(field->GetCenterPositionFromPoint(cell)));
+    ring->color = endsMatch ? Color{1.0f, 0.35f, 0.35f, 0.9f} : Color{1.0f, 1.0f, 1.0f, 0.7f};
+    ring->SetEnabled(true);
+}
+
 void ArcadePraise::Start() {
     if (!controller.alive()) return;
     controller->OnEndGame.Add(this, &ArcadePraise::OnEndGame);

@@ -6,9 +6,11 @@
 #include "app/end_window_verdict.h"
 #include "platform/game_object.h"
 #include "platform/image.h"
+#include "platform/line_renderer.h"
 #include "platform/math.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
+#include "platform/sprite_renderer.h"
 #include "platform/ui/ui_image.h"
 
 namespace arcade {
@@ -81,6 +83,17 @@ class AimHint : public platform::Component {
   private:
     bool _fading = false;
     float _alpha = 1.0f;
+};
+
+// A faint ring on the cell the aimed shot would settle in, at the end of the preview line.
+class LandingMarker : public platform::Component {
+  public:
+    platform::Ref<arcade::GameController> controller;
+    platform::Ref<platform::LineRenderer> line;
+    platform::Ref<platform::SpriteRenderer> ring;
+    float probeRadius = 0.18f;
+
+    void Update() override;
 };
 
 // The end window's praise line, picked by the arcade score when the match ends.

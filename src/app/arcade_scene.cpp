@@ -278,6 +278,14 @@ void BuildArcadeScene() {
     controller._periodic = o.periodic != "off";
     if (o.field) controller._presetField = arcade::ParseFieldText(*o.field, kColumns, kRows).bubbles;
 
+    GameObject& markerObject = w.CreateObject("LandingMarker");
+    markerObject.SetLocalScale({cell * 1.1f, cell * 1.1f});
+    auto& marker = markerObject.AddComponent<LandingMarker>();
+    marker.controller = &controller;
+    marker.line = &line;
+    marker.ring = &markerObject.AddComponent<SpriteRenderer>(Art("bubble_highlight"), 4);
+    marker.probeRadius = kColliderRadius;
+
     SettingsWindow& settings = BuildSettingsWindow(sounds, &controller, nullptr);
     settings.pauseGameTime = true;
     Ref<arcade::GameController> controllerRef(&controller);

@@ -15,6 +15,7 @@
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/line_renderer.h"
+#include "platform/sprite_renderer.h"
 #include "platform/time.h"
 #include "platform/ui/ui_event_system.h"
 #include "platform/ui/ui_text.h"
@@ -81,15 +82,27 @@ TEST_F(ArcadeSceneTest, ThePreviewBouncesOffTheWallAndTheShotLandsWhereItEnds) {
     }
     EXPECT_GT(furthest, wallSide - 0.05f);              // it reached the wall
     EXPECT_LT(line->points.back().x, furthest - 0.3f);  // and turned back
-    const Vec2 end = line->points.back();
+    // The ring marks the cell the shot will settle in.
+    GameObject* marker = World::Get().Find("LandingMarker");
+    ASSERT_NE(marker, nullptr);
+    ASSERT_TRUE(marker->GetComponent<SpriteRenderer>()->enabled());
+    const Vec2 marked = marker->position();
 
     Input::InjectMouseUp(Screen({1.3f, -1.2f}));
     ASSERT_TRUE(RunUntil([&] { return Field() != before; }, 240));
     EXPECT_FALSE(line->enabled());
-    // The shot rests in row 1 under the column the line ended in.
-    const int column = static_cast<int>((end.x + 0.2f - -1.2f) / 0.4f);
-    const std::string text = Field();
-    EXPECT_EQ(text.find("1:" + std::to_string(column) + "=-1;"), std::string::npos) << text;
+    const arcade::GameField& field = *controller->_gameField;
+    int landed = 0;
+    for (int y = 0; y < field.Height(); ++y)
+        for (int x = 0; x < field.Width(); ++x) {
+            const arcade::Bubble* b = field.GetBubble({x, y});
+            if (!b || y == 0) continue;
+            ++landed;
+            const Vec2 centre = field.gameObject().TransformPoint(field.GetCenterPositionFromPoint({x, y}));
+            EXPECT_NEAR(centre.x, marked.x, 1e-3f);
+            EXPECT_NEAR(centre.y, marked.y, 1e-3f);
+        }
+    EXPECT_EQ(landed, 1);
 }
 
 TEST_F(ArcadeSceneTest, AShotUpAnEmptyColumnStopsAtTheTopBorder) {
