@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "../board/board_fixture.h"
 #include "app/launch_options.h"
@@ -82,6 +83,10 @@ TEST_F(ArcadeSceneTest, ThePreviewBouncesOffTheWallAndTheShotLandsWhereItEnds) {
     }
     EXPECT_GT(furthest, wallSide - 0.05f);              // it reached the wall
     EXPECT_LT(line->points.back().x, furthest - 0.3f);  // and turned back
+    // Held still, the next frames draw the very same path: each preview starts from rest.
+    const std::vector<Vec2> first = line->points;
+    World::Get().RunFrames(3);
+    EXPECT_EQ(line->points, first);
     // The ring marks the cell the shot will settle in.
     GameObject* marker = World::Get().Find("LandingMarker");
     ASSERT_NE(marker, nullptr);

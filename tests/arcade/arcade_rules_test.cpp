@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "arcade/ball_destroy_checker.h"
+#include "arcade/create_line_system.h"
 #include "arcade/game_score.h"
 #include "arcade/moved_bubble_controller.h"
 #include "arcade_fixture.h"
@@ -276,3 +277,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, ArcadeKindsInPlay,
                          ::testing::Values(KindsCase{"FiveChosen", 5, 5}, KindsCase{"NineStored", 9, 6},
                                            KindsCase{"ZeroStored", 0, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ArcadeTest, ANewRowBubbleAFullColumnRefusesIsNeverLeftInTheScene) {
+    Build(FullColumn(1));
+    auto live = [] {
+        int n = 0;
+        for (const arcade::Bubble* b : platform::FindObjectsOfType<arcade::Bubble>())
+            n += b->IsDisposed() ? 0 : 1;
+        return n;
+    };
+    const int before = live();
+    arcade::CreateLineSystem rows(1.0f, *field, *generator);
+    rows.CreateLine();
+    EXPECT_EQ(ends, 1);  // column 1 had no room
+    world().RunFrame();
+    // Five columns took their bubble; the sixth was taken away again.
+    EXPECT_EQ(live(), before + 5);
+    ExpectDrawnWhereHeld(*field);
+}
