@@ -11,6 +11,8 @@
 #include "platform/sprite_renderer.h"
 #include "platform/time.h"
 #include "platform/ui/ui_group.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_text.h"
 #include "platform/world.h"
 #include "shell/i18n/easy_translator.h"
 
@@ -96,6 +98,20 @@ void AimHint::Update() {
     _alpha -= Time::deltaTime() / 0.4f;
     if (auto* group = GetComponent<UIGroup>()) group->alpha = std::max(_alpha, 0.0f);
     if (_alpha <= 0.0f) gameObject().SetActive(false);
+}
+
+void TextPulse::Update() {
+    auto* text = GetComponent<UIText>();
+    auto* rect = GetComponent<UIRect>();
+    if (!text || !rect) return;
+    if (text->text != _last) {
+        if (!_last.empty()) _leftSec = pulseSec;
+        _last = text->text;
+    }
+    if (_leftSec > 0.0f) _leftSec = std::max(0.0f, _leftSec - Time::deltaTime());
+    const float f = _leftSec / pulseSec;
+    const float scale = 1.0f + (peakScale - 1.0f) * f * f;
+    rect->effectScale = {scale, scale};
 }
 
 void LandingMarker::Update() {

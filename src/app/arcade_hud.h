@@ -1,6 +1,7 @@
 #pragma once
 // The arcade HUD's moving parts: the bar that fills up to the next descent (and shakes the view when it
 // comes), and the "+N" labels of a shot's worth where it landed.
+#include <string>
 #include <vector>
 
 #include "app/end_window_verdict.h"
@@ -83,6 +84,19 @@ class AimHint : public platform::Component {
   private:
     bool _fading = false;
     float _alpha = 1.0f;
+};
+
+// Swells the text it sits on for a moment whenever its text changes (the score going up).
+class TextPulse : public platform::Component {
+  public:
+    float peakScale = 1.3f;
+    float pulseSec = 0.3f;
+
+    void Update() override;
+
+  private:
+    std::string _last;
+    float _leftSec = 0.0f;
 };
 
 // A faint ring on the cell the aimed shot would settle in, at the end of the preview line.

@@ -181,6 +181,9 @@ void BuildHud(GameObject& canvas, arcade::GameController& controller, SettingsWi
         MakeLabel(canvas, "ScoreText", "0", UIAnchor::TopLeft, {100, 46}, {150, 44}, 36, palette::kTextDark);
     scoreText.alignment = TextAlign::MiddleLeft;
     scoreText.shadow = false;
+    scoreText.GetComponent<UIRect>()->pivot = {0.0f, 0.5f};  // swells away from the icon
+    scoreText.GetComponent<UIRect>()->anchoredPosition = {100, 68};
+    scoreText.gameObject().AddComponent<TextPulse>();
     canvas.AddComponent<arcade::ScoreOnScene>()._score = &scoreText;
 
     MakeSettingsButton(canvas, settings);
