@@ -245,13 +245,16 @@ TEST_F(ArcadeTest, TheShotThatEndsTheMatchBurstsInsteadOfFlyingOn) {
     Build(FullColumn(2));
     arcade::MovedBubbleController& launcher = *controller->MovedBubble();
     arcade::Bubble* shot = launcher.CurrentBubble();
+    const arcade::BubbleRef shotRef(shot);
     // Straight up column 2 from below the field: it meets the column's lowest bubble.
     shot->gameObject().SetPosition(field->gameObject().TransformPoint({0.8f, -4.4f}));
     launcher.Shot(field->gameObject().TransformPoint({0.8f, 0.0f}));
     for (int frame = 0; frame < 120 && ends == 0; ++frame) world().RunFrame();
     ASSERT_EQ(ends, 1);
-    EXPECT_TRUE(shot->IsDisposed());
-    EXPECT_FALSE(field->Holds(*shot));
+    // On its way out or gone already (this test bubble has no destroy animation to wait for).
+    EXPECT_TRUE(!shotRef.alive() || (shotRef->IsDisposed() && !field->Holds(*shotRef)));
+    world().RunFrames(2);
+    EXPECT_FALSE(shotRef.alive());
     EXPECT_EQ(arcade::GameScore::Score, 0);  // it never was in the field
 }
 
