@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/aim_list.h"
 #include "app/arcade_hud.h"
 #include "app/arcade_script_driver.h"
 #include "app/art/arcade_art.h"
@@ -321,7 +320,7 @@ void BuildArcadeScene() {
     if (o.headless || o.aims || o.printState) {
         auto& driver = w.CreateObject("ScriptDriver").AddComponent<ArcadeScriptDriver>();
         driver.controller = &controller;
-        if (o.aims) driver.SetAims(ParseAimList(*o.aims).points);
+        if (o.aims) driver.SetAims(ParsePointList(*o.aims).points);
         driver.quitWhenDone = o.headless;
     }
 }
@@ -330,10 +329,6 @@ std::string ValidateArcadeOptions(const CommandLine& o) {
     if (o.field) {
         const arcade::FieldTextResult field = arcade::ParseFieldText(*o.field, kColumns, kRows);
         if (!field.error.empty()) return "--field: " + field.error;
-    }
-    if (o.aims) {
-        const AimList list = ParseAimList(*o.aims);
-        if (!list.error.empty()) return "--aims: " + list.error;
     }
     return {};
 }

@@ -9,7 +9,7 @@
 namespace app {
 
 void BuildArcadeScene();
-// One-line error for arcade options that cannot be used (a malformed field or aim list), or "".
+// One-line error for arcade options that cannot be used (a malformed field), or "".
 std::string ValidateArcadeOptions(const CommandLine& options);
 
 }  // namespace app

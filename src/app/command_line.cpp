@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -31,6 +32,29 @@ bool OneOf(const std::string& v, std::initializer_list<const char*> allowed) {
 }
 
 }  // namespace
+
+PointList ParsePointList(const std::string& text) {
+    PointList list;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
+        if (pos >= text.size()) break;
+        size_t end = pos;
+        while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
+        const std::string item = text.substr(pos, end - pos);
+        pos = end;
+        const auto comma = item.find(',');
+        float x = 0.0f, y = 0.0f;
+        if (comma == std::string::npos || !ParseFloat(item.substr(0, comma), x) ||
+            !ParseFloat(item.substr(comma + 1), y)) {
+            list.error = "expected \"x,y\" pairs of numbers, got '" + item + "'";
+            list.points.clear();
+            return list;
+        }
+        list.points.push_back({x, y});
+    }
+    return list;
+}
 
 bool IsCommonOption(const std::string& name) {
     static const char* const kCommon[] = {"--headless", "--scene",       "--frames", "--seconds",
@@ -101,7 +125,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
              if (!OneOf(v, {"on", "off"})) return fail("--refill must be on or off, got '" + v + "'");
              o.refill = v;
          }},
-        {"--aims", [&](const std::string& v) { o.aims = v; }},
+        {"--aims",
+         [&](const std::string& v) {
+             const PointList list = ParsePointList(v);
+             if (!list.error.empty()) return fail("--aims: " + list.error);
+             o.aims = v;
+         }},
         {"--field", [&](const std::string& v) { o.field = v; }},
         {"--periodic",
          [&](const std::string& v) {

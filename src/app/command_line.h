@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/math.h"
+
 namespace app {
 
 struct CommandLine {
@@ -30,11 +32,19 @@ struct CommandLine {
     bool unlimitedTime = false;
     std::string autoplay;  // "best" | "random"
 
-    // Shooter scripting.
-    std::optional<std::string> aims;   // "x,y x,y ..." world release points
-    std::optional<std::string> field;  // arcade field text
+    // Shooter scripting: release points in world coordinates, "x,y x,y ...".
+    std::optional<std::string> aims;
+    // Arcade scripting.
+    std::optional<std::string> field;  // the starting field's text
     std::string periodic;              // "on" | "off"
 };
+
+// A list of world points "x,y x,y ..." (the shooters' release points).
+struct PointList {
+    std::vector<platform::Vec2> points;
+    std::string error;  // empty when the text was well formed
+};
+PointList ParsePointList(const std::string& text);
 
 struct ParseResult {
     CommandLine options;

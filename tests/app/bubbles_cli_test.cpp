@@ -67,7 +67,7 @@ TEST(BubblesCliTest, BadOptionsExitWithCodeTwoAndOneLineBeforeAnythingRuns) {
         {"--scene Gallery --autoplay best", "--autoplay is not used by scene Gallery"},
         {"--scene Arcade --field 0:0", "--field: bad field cell \"0:0\""},
         {"--scene Arcade --field \"9:0=1;\"", "--field: the last row must stay empty"},
-        {"--scene Arcade --aims \"1,x\"", "--aims: expected \"x,y\" pairs of world coordinates, got '1,x'"},
+        {"--scene Arcade --aims \"1,x\"", "--aims: expected \"x,y\" pairs of numbers, got '1,x'"},
         {"--scene Arcade --periodic sometimes", "--periodic must be on or off"},
         {"--scene TapGame --aims \"0,1\"", "--aims is not used by scene TapGame (only by Arcade"},
         {"--wat", "unknown option '--wat'"},
