@@ -2,7 +2,6 @@
 // every frame steps the physics world ahead for the 75 points of the preview.
 #include <benchmark/benchmark.h>
 
-#include "app/launch_options.h"
 #include "app/scene_registry.h"
 #include "arcade/game_controller.h"
 #include "arcade/input_system.h"
@@ -16,11 +15,10 @@ namespace {
 arcade::GameController* BuildMatch() {
     PrepareBenchWorld(5);
     platform::SceneManager::ClearRegistry();
-    app::RegisterScenes();
     app::CommandLine o;
     o.seed = 5;
     o.periodic = "off";
-    app::SetLaunchOptions(o);
+    app::RegisterScenes({o, 5});
     app::StartFirstScene("Arcade");
     platform::World::Get().RunFrames(5);
     return platform::FindObjectOfType<arcade::GameController>();

@@ -26,31 +26,31 @@ constexpr float kShakeWorld = 0.035f;
 constexpr float kWarnFrom = 0.8f;
 }  // namespace
 
-void CameraShake::Start() { _rest = gameObject().position(); }
+void CameraShake::Start() { rest_ = gameObject().position(); }
 
 void CameraShake::Shake(float seconds, float amplitudeWorld) {
-    if (_leftSec > 0.0f && amplitudeWorld * seconds < _amplitude * _leftSec) return;
-    _leftSec = _totalSec = seconds;
-    _amplitude = amplitudeWorld;
+    if (leftSec_ > 0.0f && amplitudeWorld * seconds < amplitude_ * leftSec_) return;
+    leftSec_ = totalSec_ = seconds;
+    amplitude_ = amplitudeWorld;
 }
 
 void CameraShake::Update() {
-    if (_leftSec <= 0.0f) return;
-    _leftSec -= Time::deltaTime();
-    if (_leftSec <= 0.0f) {
-        gameObject().SetPosition(_rest);
+    if (leftSec_ <= 0.0f) return;
+    leftSec_ -= Time::deltaTime();
+    if (leftSec_ <= 0.0f) {
+        gameObject().SetPosition(rest_);
         return;
     }
-    const float f = _leftSec / _totalSec;
-    gameObject().SetPosition(_rest + Vec2{0.0f, _amplitude * f * std::sin(_leftSec * 90.0f)});
+    const float f = leftSec_ / totalSec_;
+    gameObject().SetPosition(rest_ + Vec2{0.0f, amplitude_ * f * std::sin(leftSec_ * 90.0f)});
 }
 
 void DescentMeter::Update() {
     if (!controller.alive() || !fillImage.alive()) return;
     const float progress = controller->IsEnded() ? 0.0f : controller->DescentProgress();
     // The period wrapped: the field just came down a row.
-    if (progress + 0.5f < _lastProgress && shake.alive()) shake->Shake(kShakeSec, kShakeWorld);
-    _lastProgress = progress;
+    if (progress + 0.5f < lastProgress_ && shake.alive()) shake->Shake(kShakeSec, kShakeWorld);
+    lastProgress_ = progress;
     fillImage->fillAmount = progress;
     // Warms to red as the descent nears, and pulses in its last moments.
     const float warn = progress < kWarnFrom ? 0.0f : (progress - kWarnFrom) / (1.0f - kWarnFrom);
@@ -61,11 +61,11 @@ void DescentMeter::Update() {
 void BlastFx::Start() {
     if (!field.alive()) return;
     field->AddBubble.Add(this, &BlastFx::OnAddBubble);
-    _subscribed = true;
+    subscribed_ = true;
 }
 
 void BlastFx::OnDestroy() {
-    if (_subscribed && field.alive()) field->AddBubble.Remove(this, &BlastFx::OnAddBubble);
+    if (subscribed_ && field.alive()) field->AddBubble.Remove(this, &BlastFx::OnAddBubble);
 }
 
 void BlastFx::OnAddBubble(arcade::Bubble* sender, arcade::Point position) {
@@ -92,24 +92,24 @@ Routine BlastFx::Play(Ref<GameObject> burst) {
 }
 
 void AimHint::Update() {
-    if (!_fading && controller.alive() && controller->MovedBubble() && controller->MovedBubble()->IsMoving())
-        _fading = true;
-    if (!_fading) return;
-    _alpha -= Time::deltaTime() / 0.4f;
-    if (auto* group = GetComponent<UIGroup>()) group->alpha = std::max(_alpha, 0.0f);
-    if (_alpha <= 0.0f) gameObject().SetActive(false);
+    if (!fading_ && controller.alive() && controller->MovedBubble() && controller->MovedBubble()->IsMoving())
+        fading_ = true;
+    if (!fading_) return;
+    alpha_ -= Time::deltaTime() / 0.4f;
+    if (auto* group = GetComponent<UIGroup>()) group->alpha = std::max(alpha_, 0.0f);
+    if (alpha_ <= 0.0f) gameObject().SetActive(false);
 }
 
 void TextPulse::Update() {
     auto* text = GetComponent<UIText>();
     auto* rect = GetComponent<UIRect>();
     if (!text || !rect) return;
-    if (text->text != _last) {
-        if (!_last.empty()) _leftSec = pulseSec;
-        _last = text->text;
+    if (text->text != last_) {
+        if (!last_.empty()) leftSec_ = pulseSec;
+        last_ = text->text;
     }
-    if (_leftSec > 0.0f) _leftSec = std::max(0.0f, _leftSec - Time::deltaTime());
-    const float f = _leftSec / pulseSec;
+    if (leftSec_ > 0.0f) leftSec_ = std::max(0.0f, leftSec_ - Time::deltaTime());
+    const float f = leftSec_ / pulseSec;
     const float scale = 1.0f + (peakScale - 1.0f) * f * f;
     rect->effectScale = {scale, scale};
 }
@@ -136,11 +136,11 @@ void LandingMarker::Update() {
 void ArcadePraise::Start() {
     if (!controller.alive()) return;
     controller->OnEndGame.Add(this, &ArcadePraise::OnEndGame);
-    _subscribed = true;
+    subscribed_ = true;
 }
 
 void ArcadePraise::OnDestroy() {
-    if (_subscribed && controller.alive()) controller->OnEndGame.Remove(this, &ArcadePraise::OnEndGame);
+    if (subscribed_ && controller.alive()) controller->OnEndGame.Remove(this, &ArcadePraise::OnEndGame);
 }
 
 void ArcadePraise::OnEndGame() {
@@ -152,20 +152,20 @@ void ArcadePraise::OnEndGame() {
 }
 
 void ShotPopups::Start() {
-    _scoreBefore = arcade::GameScore::Score;
+    scoreBefore_ = arcade::GameScore::Score;
     if (!controller.alive() || !controller->MovedBubble()) return;
     controller->MovedBubble()->StopMove.Add(this, &ShotPopups::OnStopMove);
-    _subscribed = true;
+    subscribed_ = true;
 }
 
 void ShotPopups::OnDestroy() {
-    if (_subscribed && controller.alive() && controller->MovedBubble())
+    if (subscribed_ && controller.alive() && controller->MovedBubble())
         controller->MovedBubble()->StopMove.Remove(this, &ShotPopups::OnStopMove);
 }
 
 void ShotPopups::OnStopMove(arcade::Bubble*, arcade::Point position) {
-    const int gained = arcade::GameScore::Score - _scoreBefore;
-    _scoreBefore = arcade::GameScore::Score;
+    const int gained = arcade::GameScore::Score - scoreBefore_;
+    scoreBefore_ = arcade::GameScore::Score;
     if (gained <= 0 || !popups.alive() || !controller.alive() || !controller->_gameField.alive()) return;
     const arcade::GameField& field = *controller->_gameField;
     const Vec2 centre = field.gameObject().TransformPoint(field.GetCenterPositionFromPoint(position));

@@ -38,10 +38,10 @@ class CameraShake : public platform::Component {
     void Shake(float seconds, float amplitudeWorld);
 
   private:
-    platform::Vec2 _rest{};
-    float _leftSec = 0.0f;
-    float _totalSec = 1.0f;
-    float _amplitude = 0.0f;
+    platform::Vec2 rest_{};
+    float leftSec_ = 0.0f;
+    float totalSec_ = 1.0f;
+    float amplitude_ = 0.0f;
 };
 
 class DescentMeter : public platform::Component {
@@ -54,7 +54,7 @@ class DescentMeter : public platform::Component {
     void Update() override;
 
   private:
-    float _lastProgress = 0.0f;
+    float lastProgress_ = 0.0f;
 };
 
 // A bomb's blast: a burst over the whole square it clears, and a jolt of the view.
@@ -71,7 +71,7 @@ class BlastFx : public platform::Component {
 
   private:
     platform::Routine Play(platform::Ref<platform::GameObject> burst);
-    bool _subscribed = false;
+    bool subscribed_ = false;
 };
 
 // The how-to line over the field: shown until the first shot, then it fades away.
@@ -82,8 +82,8 @@ class AimHint : public platform::Component {
     void Update() override;
 
   private:
-    bool _fading = false;
-    float _alpha = 1.0f;
+    bool fading_ = false;
+    float alpha_ = 1.0f;
 };
 
 // Swells the text it sits on for a moment whenever its text changes (the score going up).
@@ -95,8 +95,8 @@ class TextPulse : public platform::Component {
     void Update() override;
 
   private:
-    std::string _last;
-    float _leftSec = 0.0f;
+    std::string last_;
+    float leftSec_ = 0.0f;
 };
 
 // A faint ring on the cell the aimed shot would settle in, at the end of the preview line.
@@ -122,7 +122,7 @@ class ArcadePraise : public platform::Component {
     void OnEndGame();
 
   private:
-    bool _subscribed = false;
+    bool subscribed_ = false;
 };
 
 class ShotPopups : public platform::Component {
@@ -135,8 +135,8 @@ class ShotPopups : public platform::Component {
     void OnStopMove(arcade::Bubble* sender, arcade::Point position);
 
   private:
-    int _scoreBefore = 0;
-    bool _subscribed = false;
+    int scoreBefore_ = 0;
+    bool subscribed_ = false;
 };
 
 }  // namespace app

@@ -8,7 +8,6 @@
 #include "app/art/arcade_art.h"
 #include "app/art/art_catalogue.h"
 #include "app/cell_slide.h"
-#include "app/launch_options.h"
 #include "app/scene_shell.h"
 #include "app/score_popups.h"
 #include "app/settings_window.h"
@@ -211,8 +210,8 @@ void BuildHud(GameObject& canvas, arcade::GameController& controller, SettingsWi
 
 }  // namespace
 
-void BuildArcadeScene() {
-    const CommandLine& o = LaunchOptions();
+void BuildArcadeScene(const SceneContext& context) {
+    const CommandLine& o = context.options;
     const arcade::ArcadeConfig config = arcade::LoadArcadeConfig();
     World& w = World::Get();
 
@@ -251,7 +250,7 @@ void BuildArcadeScene() {
     generator._yellow = Art("bubble_1");
     generator._simpleBomb = Art("bomb");
     generator._bombPercent = config.bombPercent;
-    if (o.seed) generator._seed = *o.seed;
+    generator.seed = context.seed;
 
     GameObject& trajectoryObject = w.CreateObject("Trajectory");
     auto& trajectory = trajectoryObject.AddComponent<arcade::VisualizeTrajectoryController>();
@@ -277,8 +276,8 @@ void BuildArcadeScene() {
     controller._tickDown = config.tickDownSec;
     controller._variantBubbles = config.variantBubbles;
     controller._bubbleSize = kCell;
-    controller._periodic = o.periodic != "off";
-    if (o.field) controller._presetField = arcade::ParseFieldText(*o.field, kColumns, kRows).bubbles;
+    controller.periodic = o.periodic != "off";
+    if (o.field) controller.presetField = arcade::ParseFieldText(*o.field, kColumns, kRows).bubbles;
 
     GameObject& markerObject = w.CreateObject("LandingMarker");
     markerObject.SetLocalScale({cell * 1.1f, cell * 1.1f});

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/scene_context.h"
 
 namespace app {
 
-void BuildArcadeScene();
+void BuildArcadeScene(const SceneContext& context);
 // One-line error for arcade options that cannot be used (a malformed field), or "".
 std::string ValidateArcadeOptions(const CommandLine& options);
 

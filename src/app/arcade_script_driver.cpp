@@ -36,49 +36,49 @@ void ArcadeScriptDriver::Start() {
     if (!controller.alive() || !controller->MovedBubble()) return;
     controller->MovedBubble()->StopMove.Add(this, &ArcadeScriptDriver::OnStopMove);
     controller->OnEndGame.Add(this, &ArcadeScriptDriver::OnEnd);
-    _subscribed = true;
-    _lastField = Field();
+    subscribed_ = true;
+    lastField_ = Field();
     const platform::Vec2 launcher = controller->StartPoint();
     StateOutput::EmitOrdered(Line{{"event", "field"},
                                   {"columns", controller->_gameField->Width()},
                                   {"rows", controller->_gameField->Height()},
                                   {"launcher", {Rounded(launcher.x), Rounded(launcher.y)}},
-                                  {"field", _lastField}});
+                                  {"field", lastField_}});
 }
 
 void ArcadeScriptDriver::OnDestroy() {
-    if (!_subscribed || !controller.alive()) return;
+    if (!subscribed_ || !controller.alive()) return;
     if (controller->MovedBubble())
         controller->MovedBubble()->StopMove.Remove(this, &ArcadeScriptDriver::OnStopMove);
     controller->OnEndGame.Remove(this, &ArcadeScriptDriver::OnEnd);
 }
 
 void ArcadeScriptDriver::FixedUpdate() {
-    if (_ended || !_subscribed) return;
+    if (ended_ || !subscribed_) return;
     // Only the descent and the new row change the field during a physics step.
     std::string now = Field();
-    if (now == _lastField) return;
-    StateOutput::EmitOrdered(Line{{"event", "descent"}, {"before", _lastField}, {"after", now}});
-    _lastField = std::move(now);
+    if (now == lastField_) return;
+    StateOutput::EmitOrdered(Line{{"event", "descent"}, {"before", lastField_}, {"after", now}});
+    lastField_ = std::move(now);
 }
 
 void ArcadeScriptDriver::OnStopMove(arcade::Bubble* sender, arcade::Point position) {
     // The shot that would have entered the last row ended the match instead; the end line follows.
-    if (_ended || !controller.alive() || controller->IsEnded() || !sender) return;
+    if (ended_ || !controller.alive() || controller->IsEnded() || !sender) return;
     std::string after = Field();
     StateOutput::EmitOrdered(Line{{"event", "attached"},
                                   {"cell", {position.X, position.Y}},
                                   {"kind", static_cast<int>(sender->BubbleType)},
                                   {"bomb", sender->IsBomb},
-                                  {"before", _lastField},
+                                  {"before", lastField_},
                                   {"after", after},
                                   {"score", arcade::GameScore::Score}});
-    _lastField = std::move(after);
+    lastField_ = std::move(after);
 }
 
 void ArcadeScriptDriver::OnEnd() {
-    if (_ended) return;
-    _ended = true;
+    if (ended_) return;
+    ended_ = true;
     const std::string shown =
         controller.alive() && controller->_scoreEndGame.alive() ? controller->_scoreEndGame->text : "";
     StateOutput::EmitOrdered(Line{{"event", "end"}, {"score", arcade::GameScore::Score}, {"shown", shown}});
@@ -94,13 +94,13 @@ bool ArcadeScriptDriver::AtRest() const {
 }
 
 void ArcadeScriptDriver::Update() {
-    if (_ended || !_subscribed || !controller.alive() || controller->IsEnded()) return;
+    if (ended_ || !subscribed_ || !controller.alive() || controller->IsEnded()) return;
     if (!AtRest()) return;
-    if (_nextAim >= _aims.size()) {
-        if (quitWhenDone && !_aims.empty() && !controller->_periodic) platform::Application::Quit();
+    if (nextAim_ >= aims_.size()) {
+        if (quitWhenDone && !aims_.empty() && !controller->periodic) platform::Application::Quit();
         return;
     }
-    const platform::Vec2 aim = _aims[_nextAim++];
+    const platform::Vec2 aim = aims_[nextAim_++];
     const platform::Camera* camera = platform::Camera::main();
     const platform::Vec2 screen =
         camera ? camera->WorldToScreenPoint(aim) : platform::CameraView::Default().WorldToScreen(aim);

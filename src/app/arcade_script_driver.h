@@ -25,7 +25,7 @@ class ArcadeScriptDriver : public platform::Component {
     // shots change.
     bool quitWhenDone = true;
 
-    void SetAims(std::vector<platform::Vec2> aims) { _aims = std::move(aims); }
+    void SetAims(std::vector<platform::Vec2> aims) { aims_ = std::move(aims); }
 
     void Start() override;
     void Update() override;
@@ -39,11 +39,11 @@ class ArcadeScriptDriver : public platform::Component {
     bool AtRest() const;
     std::string Field() const;
 
-    std::vector<platform::Vec2> _aims;
-    std::size_t _nextAim = 0;
-    std::string _lastField;
-    bool _subscribed = false;
-    bool _ended = false;
+    std::vector<platform::Vec2> aims_;
+    std::size_t nextAim_ = 0;
+    std::string lastField_;
+    bool subscribed_ = false;
+    bool ended_ = false;
 };
 
 }  // namespace app

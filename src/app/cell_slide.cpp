@@ -10,7 +10,7 @@ namespace app {
 using namespace platform;
 
 void CellSlide::Start() {
-    if (GameObject* parent = gameObject().parent()) _lastParent = parent->position();
+    if (GameObject* parent = gameObject().parent()) lastParent_ = parent->position();
 }
 
 void CellSlide::Update() {
@@ -20,11 +20,11 @@ void CellSlide::Update() {
     const auto* body = parent->GetComponent<Rigidbody2D>();
     const bool resting = body && body->bodyType == RigidbodyType2D::Static && body->simulated();
     // Only a resting bubble lags; one in flight or falling shows where it is.
-    _lag = resting ? _lag + (_lastParent - now) : Vec2{};
-    _lastParent = now;
-    _lag *= std::exp(-catchUpPerSec * Time::deltaTime());
-    if (_lag.SqrLength() < 1e-6f) _lag = {};
-    gameObject().SetLocalPosition(restLocal + _lag);
+    lag_ = resting ? lag_ + (lastParent_ - now) : Vec2{};
+    lastParent_ = now;
+    lag_ *= std::exp(-catchUpPerSec * Time::deltaTime());
+    if (lag_.SqrLength() < 1e-6f) lag_ = {};
+    gameObject().SetLocalPosition(restLocal + lag_);
 }
 
 }  // namespace app

@@ -17,8 +17,8 @@ class CellSlide : public platform::Component {
     void Update() override;
 
   private:
-    platform::Vec2 _lastParent{};
-    platform::Vec2 _lag{};
+    platform::Vec2 lastParent_{};
+    platform::Vec2 lag_{};
 };
 
 }  // namespace app

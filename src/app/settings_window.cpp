@@ -22,12 +22,12 @@ bool SettingsWindow::MatchEnded() const { return matchEnded ? matchEnded() : bub
 void SettingsWindow::Open() {
     if (!window.alive() || IsOpen()) return;
     // The clock's own stop and resume; a game without a time limit has no countdown to hold.
-    _clockStopped = clock.alive() && !clock->IsUnlimitTime && !MatchEnded();
-    if (_clockStopped) clock->StopTime();
-    if (pauseGameTime && !_timePaused) {
-        _timeScaleBefore = Time::timeScale();
+    clockStopped_ = clock.alive() && !clock->IsUnlimitTime && !MatchEnded();
+    if (clockStopped_) clock->StopTime();
+    if (pauseGameTime && !timePaused_) {
+        timeScaleBefore_ = Time::timeScale();
         Time::SetTimeScale(0.0f);
-        _timePaused = true;
+        timePaused_ = true;
     }
     if (boardInput.alive()) boardInput->SetEnabled(false);
     window->SetActive(true);
@@ -42,8 +42,8 @@ void SettingsWindow::Update() {
 }
 
 void SettingsWindow::OnDestroy() {
-    if (_timePaused) Time::SetTimeScale(_timeScaleBefore);
-    _timePaused = false;
+    if (timePaused_) Time::SetTimeScale(timeScaleBefore_);
+    timePaused_ = false;
 }
 
 void SettingsWindow::Close() {
@@ -51,10 +51,10 @@ void SettingsWindow::Close() {
     window->SetActive(false);
     if (boardInput.alive()) boardInput->SetEnabled(true);
     // A match that ended meanwhile (no move left) keeps its clock stopped.
-    if (_clockStopped && clock.alive() && !MatchEnded()) clock->ContinueTime();
-    _clockStopped = false;
-    if (_timePaused) Time::SetTimeScale(_timeScaleBefore);
-    _timePaused = false;
+    if (clockStopped_ && clock.alive() && !MatchEnded()) clock->ContinueTime();
+    clockStopped_ = false;
+    if (timePaused_) Time::SetTimeScale(timeScaleBefore_);
+    timePaused_ = false;
 }
 
 void SettingsWindow::OnBackdropClick() {

@@ -44,9 +44,9 @@ class SettingsWindow : public platform::Component {
 
   private:
     bool MatchEnded() const;
-    bool _clockStopped = false;
-    float _timeScaleBefore = 1.0f;
-    bool _timePaused = false;
+    bool clockStopped_ = false;
+    float timeScaleBefore_ = 1.0f;
+    bool timePaused_ = false;
 };
 
 // Builds the window (hidden) on its own canvas, and returns the component that opens it.

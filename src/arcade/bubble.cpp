@@ -35,8 +35,8 @@ void Bubble::SetStatic(bool active) {
 }
 
 void Bubble::Dispose(bool dropped) {
-    if (_disposed) return;
-    _disposed = true;
+    if (disposed_) return;
+    disposed_ = true;
     Disposing.Invoke(this);
     StartRoutine(WaitDestroyAnimateAndDestroy(dropped));
 }

@@ -44,11 +44,11 @@ class Bubble : public platform::Component {
     // Leaves the field at once (Disposing), then plays the destroy animation and goes. A dropped
     // bubble falls away first. Only the first call counts.
     void Dispose(bool dropped = false);
-    bool IsDisposed() const { return _disposed; }
+    bool IsDisposed() const { return disposed_; }
 
   private:
     platform::Routine WaitDestroyAnimateAndDestroy(bool dropped);
-    bool _disposed = false;
+    bool disposed_ = false;
 };
 
 }  // namespace arcade

@@ -15,7 +15,7 @@ void BubbleGenerator::Init(int maxBubbleType, shell::SoundsPlay* soundsPlay) {
                       {BubbleType::Red, _red},   {BubbleType::Star, _star},   {BubbleType::Yellow, _yellow}};
     const auto clockSeed =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    _rand.seed(_seed.value_or(clockSeed));
+    _rand.seed(seed.value_or(clockSeed));
     _soundsPlay = soundsPlay;
 }
 

@@ -28,7 +28,7 @@ class BubbleGenerator : public platform::Component {
     // Chance in [0, 1] that the next shot is a bomb.
     float _bombPercent = 0.1f;
     // Seeds the kinds drawn; unset seeds from the clock.
-    std::optional<std::uint64_t> _seed;
+    std::optional<std::uint64_t> seed;
 
     // maxBubbleType: kinds in play, kept within 1 ... 6 (each kind needs a picture).
     void Init(int maxBubbleType, shell::SoundsPlay* soundsPlay);

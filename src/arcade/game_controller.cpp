@@ -52,8 +52,8 @@ void GameController::Start() {
 }
 
 void GameController::StartGenerate() {
-    if (_presetField) {
-        for (const PresetBubble& p : *_presetField)
+    if (presetField) {
+        for (const PresetBubble& p : *presetField)
             _gameField->SetBubble(p.cell, _bubbleGenerator->Create(p.type, p.bomb), false);
     } else {
         for (int y = 0; y < 2; ++y)
@@ -65,8 +65,8 @@ void GameController::StartGenerate() {
 }
 
 void GameController::Activate() {
-    if (_active || !_movedBubbleController) return;
-    _active = true;
+    if (active_ || !_movedBubbleController) return;
+    active_ = true;
     _normalizedInputSystem->Activate();
     if (_trajectory.alive()) _trajectory->Activate();
     _movedBubbleController->Activate();
@@ -78,8 +78,8 @@ void GameController::Activate() {
 }
 
 void GameController::Deactivate() {
-    if (!_active) return;
-    _active = false;
+    if (!active_) return;
+    active_ = false;
     _normalizedInputSystem->Deactivate();
     if (_trajectory.alive()) _trajectory->Deactivate();
     _movedBubbleController->Deactivate();
@@ -95,7 +95,7 @@ void GameController::Deactivate() {
 void GameController::OnDestroy() { Deactivate(); }
 
 float GameController::DescentProgress() const {
-    return _bubbleMovedDown && _periodic ? _bubbleMovedDown->Progress() : 0.0f;
+    return _bubbleMovedDown && periodic ? _bubbleMovedDown->Progress() : 0.0f;
 }
 
 void GameController::Update() {
@@ -105,7 +105,7 @@ void GameController::Update() {
 }
 
 void GameController::FixedUpdate() {
-    if (!_bubbleMovedDown || !_periodic) return;
+    if (!_bubbleMovedDown || !periodic) return;
     _bubbleMovedDown->Update();
     _createLineSystem->Update();
 }
@@ -136,8 +136,8 @@ void GameController::MovedBubbleControllerOnStopMove(Bubble*, Point) {
 }
 
 void GameController::GameFieldOnGameOver() {
-    if (_ended) return;
-    _ended = true;
+    if (ended_) return;
+    ended_ = true;
     Deactivate();
     if (_messageEndGame.alive()) _messageEndGame->SetActive(true);
     char digits[24];

@@ -56,9 +56,9 @@ class GameController : public platform::Component {
     int _variantBubbles = 4;
     float _bubbleSize = 0.4f;
     // Starting layout instead of two random rows (scripted runs); empty: the random rows.
-    std::optional<std::vector<PresetBubble>> _presetField;
+    std::optional<std::vector<PresetBubble>> presetField;
     // Off: no descent and no new rows, the field changes only by shots.
-    bool _periodic = true;
+    bool periodic = true;
 
     GameController();
     ~GameController() override;
@@ -75,7 +75,7 @@ class GameController : public platform::Component {
     void MovedBubbleControllerOnStopMove(Bubble* sender, Point position);
     void GameFieldOnGameOver();
 
-    bool IsEnded() const { return _ended; }
+    bool IsEnded() const { return ended_; }
     MovedBubbleController* MovedBubble() const { return _movedBubbleController.get(); }
     InputSystem* Input() const { return _inputSystem.get(); }
     NormalizedInputSystem* NormalizedInput() const { return _normalizedInputSystem.get(); }
@@ -92,8 +92,8 @@ class GameController : public platform::Component {
     std::unique_ptr<MovedBubbleController> _movedBubbleController;
     std::unique_ptr<BallDestroyChecker> _destroyChecker;
     std::unique_ptr<FallBallChecker> _fallBallChecker;
-    bool _active = false;
-    bool _ended = false;
+    bool active_ = false;
+    bool ended_ = false;
 };
 
 }  // namespace arcade

@@ -9,9 +9,9 @@ namespace arcade {
 using platform::Vec2;
 
 void GameField::Init(int countHorCell, int countVerCell, float sizeBubble, Vec2 startOffset) {
-    _width = std::max(countHorCell, 0);
-    _height = std::max(countVerCell, 0);
-    _bubbles.assign(static_cast<size_t>(_width * _height), BubbleRef());
+    width_ = std::max(countHorCell, 0);
+    height_ = std::max(countVerCell, 0);
+    _bubbles.assign(static_cast<size_t>(width_ * height_), BubbleRef());
     _sizeBubble = sizeBubble;
     _startOffset = startOffset;
 }
@@ -26,15 +26,15 @@ bool GameField::Holds(const Bubble& bubble) const {
 }
 
 bool GameField::CheckGameOver(Point position) {
-    if (position.Y < _height - 1) return false;
+    if (position.Y < height_ - 1) return false;
     if (!GameOver.Empty()) GameOver.Invoke();
     return true;
 }
 
 void GameField::SetBubble(Point position, Bubble* sender, bool checkDestroy) {
-    if (!sender || _width == 0) return;
+    if (!sender || width_ == 0) return;
     // A cell left or right of the columns, or above the top row, would be written outside the grid.
-    position.X = std::clamp(position.X, 0, _width - 1);
+    position.X = std::clamp(position.X, 0, width_ - 1);
     position.Y = std::max(position.Y, 0);
     while (true) {
         if (CheckGameOver(position)) return;

@@ -22,8 +22,8 @@ class GameField : public platform::Component {
     platform::TypedEvent<Bubble*, Point> AddBubble;
 
     void Init(int countHorCell, int countVerCell, float sizeBubble, platform::Vec2 startOffset);
-    int Width() const { return _width; }
-    int Height() const { return _height; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
     float SizeBubble() const { return _sizeBubble; }
     platform::Vec2 StartOffset() const { return _startOffset; }
 
@@ -43,13 +43,13 @@ class GameField : public platform::Component {
     void BubbleOnDisposing(Bubble* sender);
 
   private:
-    bool Inside(Point p) const { return p.X >= 0 && p.Y >= 0 && p.X < _width && p.Y < _height; }
-    BubbleRef& Cell(Point p) { return _bubbles[static_cast<size_t>(p.X * _height + p.Y)]; }
-    const BubbleRef& Cell(Point p) const { return _bubbles[static_cast<size_t>(p.X * _height + p.Y)]; }
+    bool Inside(Point p) const { return p.X >= 0 && p.Y >= 0 && p.X < width_ && p.Y < height_; }
+    BubbleRef& Cell(Point p) { return _bubbles[static_cast<size_t>(p.X * height_ + p.Y)]; }
+    const BubbleRef& Cell(Point p) const { return _bubbles[static_cast<size_t>(p.X * height_ + p.Y)]; }
 
     std::vector<BubbleRef> _bubbles;  // [X, Y] as X * Height + Y
-    int _width = 0;
-    int _height = 0;
+    int width_ = 0;
+    int height_ = 0;
     float _sizeBubble = 0.4f;
     platform::Vec2 _startOffset{};
 };

@@ -22,17 +22,17 @@ void InputSystem::Update() {
     const platform::Vec2 mouse = Input::mousePosition();
 
     if (Input::GetMouseButtonDown(0)) {
-        _mouseOnUi = platform::UIEventSystem::IsPointerOverUI(mouse);
-        if (!_mouseOnUi) Raise(TapDown, mouse);
+        mouseOnUi_ = platform::UIEventSystem::IsPointerOverUI(mouse);
+        if (!mouseOnUi_) Raise(TapDown, mouse);
     }
     if (touching && touch.phase == TouchPhase::Began) {
-        _touchOnUi = platform::UIEventSystem::IsPointerOverUI(touch.position);
-        if (!_touchOnUi) Raise(TapDown, touch.position);
+        touchOnUi_ = platform::UIEventSystem::IsPointerOverUI(touch.position);
+        if (!touchOnUi_) Raise(TapDown, touch.position);
     }
-    if (Input::GetMouseButton(0) && !_mouseOnUi) Raise(Tap, mouse);
-    if (touching && touch.phase == TouchPhase::Moved && !_touchOnUi) Raise(Tap, touch.position);
-    if (Input::GetMouseButtonUp(0) && !_mouseOnUi) Raise(TapUp, mouse);
-    if (touching && touch.phase == TouchPhase::Ended && !_touchOnUi) Raise(TapUp, touch.position);
+    if (Input::GetMouseButton(0) && !mouseOnUi_) Raise(Tap, mouse);
+    if (touching && touch.phase == TouchPhase::Moved && !touchOnUi_) Raise(Tap, touch.position);
+    if (Input::GetMouseButtonUp(0) && !mouseOnUi_) Raise(TapUp, mouse);
+    if (touching && touch.phase == TouchPhase::Ended && !touchOnUi_) Raise(TapUp, touch.position);
 }
 
 }  // namespace arcade

@@ -17,8 +17,8 @@ class InputSystem : public ISystem {
 
   private:
     // A gesture that began on an interface element (a button, a window) is the interface's, not an aim.
-    bool _mouseOnUi = false;
-    bool _touchOnUi = false;
+    bool mouseOnUi_ = false;
+    bool touchOnUi_ = false;
 };
 
 }  // namespace arcade

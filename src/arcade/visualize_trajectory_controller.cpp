@@ -22,25 +22,25 @@ void VisualizeTrajectoryController::Init(NormalizedInputSystem* normalizedInputS
 }
 
 void VisualizeTrajectoryController::Activate() {
-    if (!_normalizedInputSystem || _active) return;
+    if (!_normalizedInputSystem || active_) return;
     _normalizedInputSystem->TapUp.Add(this, &VisualizeTrajectoryController::TapUp);
     _normalizedInputSystem->Tap.Add(this, &VisualizeTrajectoryController::Tap);
     _normalizedInputSystem->TapDown.Add(this, &VisualizeTrajectoryController::TapDown);
-    _active = true;
+    active_ = true;
 }
 
 void VisualizeTrajectoryController::Deactivate() {
     EndTrajectory();
-    if (!_normalizedInputSystem || !_active) return;
+    if (!_normalizedInputSystem || !active_) return;
     _normalizedInputSystem->TapUp.Remove(this, &VisualizeTrajectoryController::TapUp);
     _normalizedInputSystem->Tap.Remove(this, &VisualizeTrajectoryController::Tap);
     _normalizedInputSystem->TapDown.Remove(this, &VisualizeTrajectoryController::TapDown);
-    _active = false;
+    active_ = false;
 }
 
 void VisualizeTrajectoryController::OnDestroy() {
     // The input object may already be gone with its owner; only forget it.
-    _active = false;
+    active_ = false;
     _normalizedInputSystem = nullptr;
     _movedBubbleController = nullptr;
 }

@@ -44,7 +44,7 @@ class VisualizeTrajectoryController : public platform::Component {
     platform::Vec2 _startPos{};
     platform::Ref<platform::GameObject> _bubbleSimulatedInst;
     bool _visible = false;
-    bool _active = false;
+    bool active_ = false;
 };
 
 }  // namespace arcade

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "../board/board_fixture.h"
-#include "app/launch_options.h"
 #include "app/scene_registry.h"
 #include "arcade/field_text.h"
 #include "arcade/game_controller.h"
@@ -30,7 +29,6 @@ class ArcadeSceneTest : public BoardTest {
     void SetUp() override {
         BoardTest::SetUp();
         UIEventSystem::Install();
-        app::RegisterScenes();
     }
 
     void Start(const std::string& field, bool periodic = false) {
@@ -38,7 +36,7 @@ class ArcadeSceneTest : public BoardTest {
         if (!field.empty()) o.field = field;
         o.periodic = periodic ? "on" : "off";
         o.seed = 3;
-        app::SetLaunchOptions(o);
+        app::RegisterScenes({o, 3});
         app::StartFirstScene("Arcade");
         ASSERT_TRUE(RunUntil([this] { return Ready(); }, 120));
     }

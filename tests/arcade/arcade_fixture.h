@@ -40,7 +40,7 @@ class ArcadeTest : public ShellTest {
         generator = &w.CreateObject("BubbleGenerator").AddComponent<arcade::BubbleGenerator>();
         generator->_rootGameField = &root;
         generator->_bubblePrefab = PlainBubble();
-        generator->_seed = 1;
+        generator->seed = 1;
         generator->_bombPercent = 0.0f;
         platform::GameObject& spawn = w.CreateObject("Spawn");
         spawn.SetPosition({1.0f, -5.0f});
@@ -49,10 +49,10 @@ class ArcadeTest : public ShellTest {
         controller->_bubbleGenerator = generator;
         controller->_spawnPoint = &spawn;
         controller->_tickDown = tickDownSec;
-        controller->_periodic = periodic;
+        controller->periodic = periodic;
         const arcade::FieldTextResult parsed = arcade::ParseFieldText(fieldText);
         ASSERT_EQ(parsed.error, "");
-        controller->_presetField = parsed.bubbles;
+        controller->presetField = parsed.bubbles;
         controller->OnEndGame.Add(this, "count", [this] { ++ends; });
         w.RunFrame();
     }
