@@ -169,7 +169,7 @@ void ShotPopups::OnStopMove(arcade::Bubble*, arcade::Point position) {
     if (gained <= 0 || !popups.alive() || !controller.alive() || !controller->_gameField.alive()) return;
     const arcade::GameField& field = *controller->_gameField;
     const Vec2 centre = field.gameObject().TransformPoint(field.GetCenterPositionFromPoint(position));
-    popups->Show(centre, gained, gained / 10);
+    popups->Show(gained, centre, gained / 10);
 }
 
 }  // namespace app

@@ -8,7 +8,7 @@
 #include "app/art/arcade_art.h"
 #include "app/art/art_catalogue.h"
 #include "app/cell_slide.h"
-#include "app/scene_shell.h"
+#include "app/match_hud.h"
 #include "app/score_popups.h"
 #include "app/settings_window.h"
 #include "app/ui_factory.h"
@@ -184,7 +184,7 @@ void BuildHud(GameObject& canvas, arcade::GameController& controller, SettingsWi
     scoreText.gameObject().AddComponent<TextPulse>();
     canvas.AddComponent<arcade::ScoreOnScene>()._score = &scoreText;
 
-    MakeSettingsButton(canvas, settings);
+    BuildSettingsButton(canvas, settings);
 
     MakeCaption(canvas, "DescentCaption", "Next row", UIAnchor::TopRight, {-28, 18}, {150, 28}, kMinCaptionPx,
                 TextAlign::MiddleRight);

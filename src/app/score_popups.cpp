@@ -46,15 +46,15 @@ void ScorePopups::OnPop() {
         ++count;
     }
     if (count == 0) return;
-    Show(centre / static_cast<float>(count), count * pointsPerBubble, count);
+    Show(count * pointsPerBubble, centre / static_cast<float>(count), count);
 }
 
-void ScorePopups::Show(Vec2 worldPoint, int points, int bubbles) {
+void ScorePopups::Show(int points, Vec2 worldCentre, int count) {
     const Camera* camera = Camera::main();
     if (!camera) return;
-    const Vec2 screen = camera->WorldToScreenPoint(worldPoint);
+    const Vec2 screen = camera->WorldToScreenPoint(worldCentre);
     UIText& text = MakeLabel(gameObject(), "ScorePopup", "+" + std::to_string(points), UIAnchor::TopLeft,
-                             {screen.x - 80.0f, screen.y - 30.0f}, {160, 60}, 34 + std::min(bubbles, 10) * 2,
+                             {screen.x - 80.0f, screen.y - 30.0f}, {160, 60}, 34 + std::min(count, 10) * 2,
                              palette::kAccent);
     text.outline = true;
     text.outlineColor = Color::Rgb(120, 50, 10);

@@ -24,14 +24,22 @@ void SettingsWindow::Open() {
     // The clock's own stop and resume; a game without a time limit has no countdown to hold.
     clockStopped_ = clock.alive() && !clock->IsUnlimitTime && !MatchEnded();
     if (clockStopped_) clock->StopTime();
+    if (boardInput.alive()) boardInput->SetEnabled(false);
     if (pauseGameTime && !timePaused_) {
-        timeScaleBefore_ = Time::timeScale();
+        savedTimeScale_ = Time::timeScale();
         Time::SetTimeScale(0.0f);
         timePaused_ = true;
     }
-    if (boardInput.alive()) boardInput->SetEnabled(false);
     window->SetActive(true);
 }
+
+void SettingsWindow::ResumeGameTime() {
+    if (!timePaused_) return;
+    Time::SetTimeScale(savedTimeScale_);
+    timePaused_ = false;
+}
+
+void SettingsWindow::OnDestroy() { ResumeGameTime(); }
 
 void SettingsWindow::Update() {
     if (!Input::GetKeyDown(KeyCode::Escape) || MatchEnded()) return;
@@ -41,20 +49,14 @@ void SettingsWindow::Update() {
         Open();
 }
 
-void SettingsWindow::OnDestroy() {
-    if (timePaused_) Time::SetTimeScale(timeScaleBefore_);
-    timePaused_ = false;
-}
-
 void SettingsWindow::Close() {
     if (!IsOpen()) return;
     window->SetActive(false);
     if (boardInput.alive()) boardInput->SetEnabled(true);
+    ResumeGameTime();
     // A match that ended meanwhile (no move left) keeps its clock stopped.
     if (clockStopped_ && clock.alive() && !MatchEnded()) clock->ContinueTime();
     clockStopped_ = false;
-    if (timePaused_) Time::SetTimeScale(timeScaleBefore_);
-    timePaused_ = false;
 }
 
 void SettingsWindow::OnBackdropClick() {

@@ -25,7 +25,7 @@ class SettingsWindow : public platform::Component {
     // Board input that must not see taps meant for the window.
     platform::Ref<platform::Component> boardInput;
     platform::Ref<bubbles::BubbleGameTime> clock;
-    // A game without a match clock stops all game time while the window is open.
+    // Game time stands still while the window is open (a game whose board moves on its own).
     bool pauseGameTime = false;
     // Whether the match is over (the window no longer opens); unset: the tap game's end window.
     std::function<bool()> matchEnded;
@@ -38,15 +38,15 @@ class SettingsWindow : public platform::Component {
     void OnBackdropClick();
     // Escape (the phone's back button) opens and closes the window.
     void Update() override;
-    // A scene change while open does not leave game time stopped.
     void OnDestroy() override;
     bool IsOpen() const { return window.alive() && window->activeSelf(); }
 
   private:
+    void ResumeGameTime();
     bool MatchEnded() const;
-    bool clockStopped_ = false;
-    float timeScaleBefore_ = 1.0f;
     bool timePaused_ = false;
+    float savedTimeScale_ = 1.0f;
+    bool clockStopped_ = false;
 };
 
 // Builds the window (hidden) on its own canvas, and returns the component that opens it.

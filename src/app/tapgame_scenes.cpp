@@ -3,8 +3,8 @@
 #include "app/art/art_catalogue.h"
 #include "app/clock_warning.h"
 #include "app/end_window_verdict.h"
+#include "app/match_hud.h"
 #include "app/refused_tap_feedback.h"
-#include "app/scene_shell.h"
 #include "app/score_popups.h"
 #include "app/settings_window.h"
 #include "app/tap_list.h"
@@ -35,11 +35,6 @@ using namespace platform;
 
 namespace {
 
-UIText& Localized(UIText& text, const std::string& name) {
-    shell::LocalizedText::Set(text, name);
-    return text;
-}
-
 void BuildClock(const bubbles::TapGameScene& scene, GameObject& canvas) {
     // One block, so a match without a time limit drops icon, caption and time together.
     GameObject& block = MakeRect(canvas, "Clock", UIAnchor::Stretch, {}, {});
@@ -62,34 +57,9 @@ void BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWi
     MakePanel(canvas, "TopBar", UIAnchor::Top, {0, 10}, {516, 92});
     BuildClock(scene, canvas);
 
-    MakeImage(canvas, "ScoreIcon", "icon_star", UIAnchor::TopRight, {-28, 22}, {64, 64});
-    MakeCaption(canvas, "ScoreCaption", "Score", UIAnchor::TopRight, {-100, 18}, {170, 28}, kMinCaptionPx,
-                TextAlign::MiddleRight);
-    auto& scoreText = MakeLabel(canvas, "ScoreText", "0", UIAnchor::TopRight, {-100, 46}, {170, 44}, 36,
-                                palette::kTextDark);
-    scoreText.alignment = TextAlign::MiddleRight;
-    scoreText.shadow = false;
-    scene.score->OutText = &scoreText;
-
-    MakeSettingsButton(canvas, settings);
-
-    auto& hint = MakeLabel(canvas, "Hint", "", UIAnchor::Bottom, {0, -8}, {520, 34}, kMinCaptionPx);
-    hint.wrap = false;
-    Localized(hint, "Tap a group to select it, tap again to pop it");
-}
-
-void BuildEndWindow(const bubbles::TapGameScene& scene) {
-    GameObject& holder = scene.endMessage->gameObject();
-    holder.AddComponent<Canvas>(10);
-    GameObject& window = *scene.endWindow;
-    const EndWindowParts parts = BuildEndWindowContent(window, "No more moves!");  // set at the end
-    scene.endMessage->textScore = parts.digits;
-
-    auto& verdict = holder.AddComponent<EndWindowVerdict>();
-    verdict.clock = scene.clock;
-    verdict.reasonText = parts.reason;
-    verdict.praise = parts.praise;
-    verdict.lines = LoadPraiseLines();
+    BuildScoreBox(canvas, *scene.score);
+    BuildSettingsButton(canvas, settings);
+    BuildHint(canvas, "Tap a group to select it, tap again to pop it");
 }
 
 void BuildTapScene(const SceneContext& context, bubbles::TypeMoveGroup defaultMode) {
@@ -122,7 +92,9 @@ void BuildTapScene(const SceneContext& context, bubbles::TypeMoveGroup defaultMo
     BuildHud(scene, hud, settings);
     MakeCanvas("ScorePopups", 5).AddComponent<ScorePopups>();
     hud.AddComponent<RefusedTapFeedback>().sounds = shellRoot.GetComponent<shell::SoundsPlay>();
-    BuildEndWindow(scene);
+    EndWindowOptions end;
+    end.clock = scene.clock;
+    BuildEndWindow(*scene.endMessage, *scene.endWindow, end);
     shellRoot.GetComponent<shell::SoundButton>()->FindButtons();
 
     // Headless runs always end with the match; windows stay for the player to start again.
