@@ -1,5 +1,6 @@
 #include "app/scene_registry.h"
 
+#include "app/ai_game_scene.h"
 #include "app/first_scene.h"
 #include "app/gallery_scene.h"
 #include "app/tapgame_scenes.h"
@@ -14,6 +15,7 @@ void RegisterScenes() {
     SceneManager::Register("TapGame", BuildTapGameScene);
     SceneManager::Register("TapGameColumns", BuildTapGameColumnsScene);
     SceneManager::Register("Gallery", BuildGalleryScene);
+    SceneManager::Register("AiGame", BuildAiGameScene);
 }
 
 std::string DefaultSceneName() { return "TapGame"; }

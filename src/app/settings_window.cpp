@@ -22,6 +22,7 @@ void SettingsWindow::Open() {
     if (_clockStopped) clock->StopTime();
     if (boardInput.alive()) boardInput->SetEnabled(false);
     window->SetActive(true);
+    if (onOpenChanged) onOpenChanged(true);
 }
 
 void SettingsWindow::Update() {
@@ -36,6 +37,7 @@ void SettingsWindow::Close() {
     if (!IsOpen()) return;
     window->SetActive(false);
     if (boardInput.alive()) boardInput->SetEnabled(true);
+    if (onOpenChanged) onOpenChanged(false);
     // A match that ended meanwhile (no move left) keeps its clock stopped.
     if (_clockStopped && clock.alive() && !bubbles::TapMatchEnded()) clock->ContinueTime();
     _clockStopped = false;

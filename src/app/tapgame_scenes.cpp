@@ -10,6 +10,7 @@
 #include "app/ui_factory.h"
 #include "board/type_move_group.h"
 #include "generation/grid_behaviour.h"
+#include "match/add_score_to_profile_classic.h"
 #include "match/bubble_end_game_message.h"
 #include "match/bubble_game_time.h"
 #include "match/bubble_global_score.h"
@@ -38,12 +39,7 @@ class ReloadSceneOnClick : public Component {
     void Reload() { SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex); }
 };
 
-UIText& Localized(UIText& text, const std::string& name) {
-    shell::LocalizedText::Set(text, name);
-    return text;
-}
-
-void BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWindow& settings) {
+UIText& BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWindow& settings) {
     MakePanel(canvas, "TopBar", UIAnchor::Top, {0, 10}, {516, 92});
 
     MakeImage(canvas, "ClockIcon", "icon_clock", UIAnchor::TopLeft, {28, 22}, {64, 64});
@@ -66,7 +62,6 @@ void BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWi
                                 palette::kTextDark);
     scoreText.alignment = TextAlign::MiddleRight;
     scoreText.shadow = false;
-    scene.score->OutText = &scoreText;
 
     auto& settingsButton = MakeButton(canvas, "SettingsButton", "", UIAnchor::Top, {0, 34}, {132, 52});
     auto* label = settingsButton.gameObject().FindChild("Label")->GetComponent<UIText>();
@@ -81,6 +76,7 @@ void BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWi
     hint.wrap = false;
     hint.minFontSize = 10;
     Localized(hint, "Tap a group to select it, tap again to pop it");
+    return scoreText;
 }
 
 void BuildEndWindow(const bubbles::TapGameScene& scene) {
@@ -112,10 +108,7 @@ void BuildEndWindow(const bubbles::TapGameScene& scene) {
     translator.GER = "Gut gespielt!";
     translator._Upper = true;
 
-    auto& again = MakeButton(window, "PlayAgain", "", UIAnchor::Center, {0, 130}, {300, 84});
-    Localized(*again.gameObject().FindChild("Label")->GetComponent<UIText>(), "Play again");
-    auto& reload = again.gameObject().AddComponent<ReloadSceneOnClick>();
-    again.onClick.Add(&reload, &ReloadSceneOnClick::Reload);
+    MakePlayAgainButton(window, {0, 130});
 }
 
 void BuildSceneSound(GameObject& root) {
@@ -129,7 +122,22 @@ void BuildSceneSound(GameObject& root) {
     root.AddComponent<shell::SetDefaultlLanguage>();
 }
 
-void BuildTapScene(bubbles::TypeMoveGroup defaultMode) {
+}  // namespace
+
+UIText& Localized(UIText& text, const std::string& name) {
+    shell::LocalizedText::Set(text, name);
+    return text;
+}
+
+Button& MakePlayAgainButton(GameObject& window, Vec2 position) {
+    auto& again = MakeButton(window, "PlayAgain", "", UIAnchor::Center, position, {300, 84});
+    Localized(*again.gameObject().FindChild("Label")->GetComponent<UIText>(), "Play again");
+    auto& reload = again.gameObject().AddComponent<ReloadSceneOnClick>();
+    again.onClick.Add(&reload, &ReloadSceneOnClick::Reload);
+    return again;
+}
+
+TapSceneParts BuildTapSceneBase(bubbles::TypeMoveGroup defaultMode, bool singlePlayer) {
     const CommandLine& o = LaunchOptions();
     World& w = World::Get();
     w.CreateObject("Main Camera").AddComponent<Camera>();
@@ -151,29 +159,45 @@ void BuildTapScene(bubbles::TypeMoveGroup defaultMode) {
     options.board = o.board;
     options.sprites = [](const std::string& name) { return art::ArtCatalogue::Get().Find(name); };
     options.createCamera = false;
-    const bubbles::TapGameScene scene = bubbles::BuildTapGameBoard(options);
+    options.playerInput = singlePlayer;
+    options.singlePlayerResult = singlePlayer;
 
-    SettingsWindow& settings = BuildSettingsWindow(*shellRoot.GetComponent<shell::SoundsPlay>(),
-                                                   scene.tapSystem.get(), scene.clock.get());
-    GameObject& hud = MakeCanvas("Hud", 0);
-    BuildHud(scene, hud, settings);
+    TapSceneParts parts{bubbles::BuildTapGameBoard(options)};
+    parts.shellRoot = &shellRoot;
+    parts.settings = &BuildSettingsWindow(*shellRoot.GetComponent<shell::SoundsPlay>(),
+                                          parts.scene.tapSystem.get(), parts.scene.clock.get());
+    parts.hud = &MakeCanvas("Hud", 0);
+    parts.scoreText = &BuildHud(parts.scene, *parts.hud, *parts.settings);
     MakeCanvas("ScorePopups", 5).AddComponent<ScorePopups>();
-    BuildEndWindow(scene);
-    shellRoot.GetComponent<shell::SoundButton>()->FindButtons();
+    return parts;
+}
 
+TapGameScriptDriver* AddScriptDriverWhenScripted() {
+    const CommandLine& o = LaunchOptions();
     // Headless runs always end with the match; windows stay for the player to start again.
-    if (o.headless || o.taps || !o.autoplay.empty() || o.printState) {
-        auto& driver = w.CreateObject("ScriptDriver").AddComponent<TapGameScriptDriver>();
-        if (o.taps) driver.SetTaps(ParseTapList(*o.taps).cells);
-        if (!o.autoplay.empty()) driver.SetAutoplay(o.autoplay == "best");
-        driver.quitWhenDone = o.headless;
-    }
+    if (!o.headless && !o.taps && o.autoplay.empty() && !o.printState) return nullptr;
+    auto& driver = World::Get().CreateObject("ScriptDriver").AddComponent<TapGameScriptDriver>();
+    if (o.taps) driver.SetTaps(ParseTapList(*o.taps).cells);
+    if (!o.autoplay.empty()) driver.SetAutoplay(o.autoplay == "best");
+    driver.quitWhenDone = o.headless;
+    return &driver;
+}
+
+namespace {
+
+void BuildSinglePlayerTapScene(bubbles::TypeMoveGroup defaultMode) {
+    const TapSceneParts parts = BuildTapSceneBase(defaultMode, true);
+    parts.scene.score->OutText = parts.scoreText;
+    BuildEndWindow(parts.scene);
+    World::Get().CreateObject("ScoreRecorder").AddComponent<bubbles::AddScoreToProfileClassic>();
+    parts.shellRoot->GetComponent<shell::SoundButton>()->FindButtons();
+    AddScriptDriverWhenScripted();
 }
 
 }  // namespace
 
-void BuildTapGameScene() { BuildTapScene(bubbles::TypeMoveGroup::Upper); }
-void BuildTapGameColumnsScene() { BuildTapScene(bubbles::TypeMoveGroup::Left); }
+void BuildTapGameScene() { BuildSinglePlayerTapScene(bubbles::TypeMoveGroup::Upper); }
+void BuildTapGameColumnsScene() { BuildSinglePlayerTapScene(bubbles::TypeMoveGroup::Left); }
 
 std::string ValidateTapGameOptions(const CommandLine& o) {
     if (o.board) {

@@ -1,11 +1,39 @@
 #pragma once
 // The two single-player tap-game scenes: "TapGame" (bubbles fall) and "TapGameColumns" (emptied columns
-// close up too), with the clock, the score, the end window, refill, sound and the language switch.
+// close up too), with the clock, the score, the end window, refill, sound and the language switch, and
+// the parts they share with the other scenes played on one tap board.
 #include <string>
 
 #include "app/command_line.h"
+#include "platform/game_object.h"
+#include "platform/math.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_text.h"
+#include "tapgame/tapgame_scene.h"
 
 namespace app {
+
+class SettingsWindow;
+class TapGameScriptDriver;
+
+// What every scene on one tap board shares: camera, background, sound and language, the board from the
+// launch options, the settings window, the top bar (clock, score number, settings) and the pop labels.
+struct TapSceneParts {
+    bubbles::TapGameScene scene;
+    platform::GameObject* shellRoot = nullptr;
+    SettingsWindow* settings = nullptr;
+    platform::GameObject* hud = nullptr;
+    // The top bar's score number, for the scene's score holder to print into.
+    platform::UIText* scoreText = nullptr;
+};
+// singlePlayer: the single-player input, score and end window; otherwise the scene brings its own.
+TapSceneParts BuildTapSceneBase(bubbles::TypeMoveGroup defaultMode, bool singlePlayer);
+// The scripted-run driver when the launch options ask for one (headless, taps, autoplay, state lines).
+TapGameScriptDriver* AddScriptDriverWhenScripted();
+// A "Play again" button that reloads the running scene.
+platform::Button& MakePlayAgainButton(platform::GameObject& window, platform::Vec2 position);
+// Sets the text's translation name.
+platform::UIText& Localized(platform::UIText& text, const std::string& name);
 
 void BuildTapGameScene();
 void BuildTapGameColumnsScene();

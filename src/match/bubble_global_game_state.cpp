@@ -14,6 +14,7 @@ void BubbleGlobalGameState::Awake() {
 }
 
 void BubbleGlobalGameState::SetEndGame() {
+    ++_endCount;
     if (!OnEndGame.Empty()) OnEndGame.Invoke();
     platform::Log("End Game!");
 }

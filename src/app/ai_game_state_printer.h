@@ -1,0 +1,27 @@
+#pragma once
+// State lines of a scripted computer match: one "turn" line per popping tap (who popped, how many, the
+// board as it was, both scores after it) and the "result" line at the end.
+#include <string>
+
+#include "platform/game_object.h"
+
+namespace app {
+
+class AiGameStatePrinter : public platform::Component {
+  public:
+    // Subscribes to the pops; must start after the scores so it prints them with this pop counted.
+    void Start() override;
+    void OnDestroy() override;
+
+    void EmitResult() const;
+
+  private:
+    void BeforePop();
+    void AfterPop();
+    bool _subscribed = false;
+    bool _playerPopped = false;
+    int _popped = 0;
+    std::string _before;
+};
+
+}  // namespace app

@@ -1,0 +1,33 @@
+#include "match/add_score_to_profile_multiplayer.h"
+
+#include "match/bubble_global_game_state.h"
+#include "match/multiplayer_score_holder.h"
+
+namespace bubbles {
+
+void AddScoreToProfileMultiplayer::Start() {
+    if (BubbleGlobalGameState::Instance.alive())
+        BubbleGlobalGameState::Instance->OnEndGame.Add(this, &AddScoreToProfileMultiplayer::AddScore);
+    if (!_playerProfile) {
+        _playerProfile.emplace();
+        _playerProfile->Initialization();
+    }
+    _isSendingScore = false;
+}
+
+void AddScoreToProfileMultiplayer::OnDestroy() {
+    if (BubbleGlobalGameState::Instance.alive())
+        BubbleGlobalGameState::Instance->OnEndGame.Remove(this, &AddScoreToProfileMultiplayer::AddScore);
+}
+
+void AddScoreToProfileMultiplayer::AddScore() {
+    if (_isSendingScore || !_playerProfile) return;
+    if (const auto& online = MultiplayerScoreHolder::OnlineInstance; online.alive())
+        _playerProfile->SetScoreMultiplayer(_playerProfile->ScoreMultiplayer() + online->PlayerMatchScore());
+    if (const auto& computer = MultiplayerScoreHolder::ComputerInstance; computer.alive())
+        _playerProfile->SetScoreMultiplayer(_playerProfile->ScoreMultiplayer() +
+                                            computer->PlayerMatchScore());
+    _isSendingScore = true;
+}
+
+}  // namespace bubbles
