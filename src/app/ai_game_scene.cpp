@@ -25,10 +25,12 @@ using namespace platform;
 
 namespace {
 
+// Whose turn it is, where the single-player game shows its hint.
 UIText& TurnLabel(GameObject& hud) {
-    MakePanel(hud, "TurnPanel", UIAnchor::Top, {0, 110}, {300, 50});
+    if (GameObject* hint = hud.FindChild("Hint")) hint->SetActive(false);
+    MakePanel(hud, "TurnPanel", UIAnchor::Bottom, {0, -2}, {300, 44});
     UIText& label =
-        MakeLabel(hud, "TurnText", "", UIAnchor::Top, {0, 114}, {280, 42}, 24, palette::kTextDark);
+        MakeLabel(hud, "TurnText", "", UIAnchor::Bottom, {0, -4}, {280, 40}, 24, palette::kTextDark);
     label.shadow = false;
     label.bestFit = true;
     label.wrap = false;
