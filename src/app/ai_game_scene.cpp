@@ -111,7 +111,7 @@ void BuildResultWindow() {
 
 void BuildAiGameScene() {
     TapSceneParts parts = BuildTapSceneBase(bubbles::TypeMoveGroup::Upper, false);
-    if (auto* popups = FindObjectOfType<ScorePopups>()) popups->pointsPerBubble = 10;
+    parts.popups->pointsPerBubble = 10;
     const bubbles::AiGameConfig config = bubbles::LoadAiGameConfig();
     World& w = World::Get();
 

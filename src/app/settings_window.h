@@ -9,6 +9,10 @@
 namespace bubbles {
 class BubbleGameTime;
 }
+namespace platform {
+class PointerHandler;
+class UIRect;
+}  // namespace platform
 namespace shell {
 class SoundsPlay;
 }
@@ -23,9 +27,13 @@ class SettingsWindow : public platform::Component {
     platform::Ref<bubbles::BubbleGameTime> clock;
     // Told when the window opens (true) and closes (false), for scenes with more to hold than the input.
     std::function<void(bool open)> onOpenChanged;
+    // The dimmed backdrop around the panel: a tap on it that began and ended off the panel closes.
+    platform::Ref<platform::PointerHandler> backdrop;
+    platform::Ref<platform::UIRect> panel;
 
     void Open();
     void Close();
+    void OnBackdropClick();
     // Escape (the phone's back button) opens and closes the window.
     void Update() override;
     bool IsOpen() const { return window.alive() && window->activeSelf(); }

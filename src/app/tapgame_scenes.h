@@ -13,6 +13,7 @@
 
 namespace app {
 
+class ScorePopups;
 class SettingsWindow;
 class TapGameScriptDriver;
 
@@ -25,6 +26,7 @@ struct TapSceneParts {
     platform::GameObject* hud = nullptr;
     // The top bar's score number, for the scene's score holder to print into.
     platform::UIText* scoreText = nullptr;
+    ScorePopups* popups = nullptr;
 };
 // singlePlayer: the single-player input, score and end window; otherwise the scene brings its own.
 TapSceneParts BuildTapSceneBase(bubbles::TypeMoveGroup defaultMode, bool singlePlayer);
