@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 
 #include "../board/board_fixture.h"
@@ -19,6 +20,7 @@
 #include "platform/camera.h"
 #include "platform/credential_store.h"
 #include "platform/input.h"
+#include "platform/system.h"
 #include "platform/ui/ui_event_system.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
@@ -251,4 +253,53 @@ TEST_F(AiGameTest, AMatchEndedOnTheComputersTurnLeavesItsTurnUntilTheNextMatch) 
     Start();
     EXPECT_TRUE(PlayerTurnAI::IsYourTurn);
     EXPECT_TRUE(input->enabled());
+}
+
+TEST_F(AiGameTest, PlayAgainStartsAFreshMatchAndTheCataloguesStay) {
+    Start();
+    const auto* icons = FindObjectOfType<bubbles::ProfileIcons>(true);
+    const auto* ranks = FindObjectOfType<bubbles::ProfileRanks>(true);
+    PlayerPops(0, 0);
+    bubbles::BubbleGlobalGameState::Instance->SetEndGame();
+    ASSERT_TRUE(RunUntil([] { return Shown("ResultWindow"); }, 10));
+    World::Get().RunFrames(2);
+    Input::InjectClick({270.0f, 630.0f});  // the button's centre on the 540x960 screen
+    ASSERT_TRUE(RunUntil([this] { return LogCount("IsYoutTurn: True") == 2; }, 30)) << "a new match";
+    EXPECT_FALSE(Shown("ResultWindow"));
+    ASSERT_TRUE(RunUntil([] { return bubbles::IsTapBoardSettled(); }, 600));
+    EXPECT_TRUE(PlayerTurnAI::IsYourTurn);
+    EXPECT_EQ(ScoreAI::Instance->MyScore, 0);
+    EXPECT_EQ(FindObjectOfType<bubbles::ProfileIcons>(true), icons) << "the catalogues live across scenes";
+    EXPECT_EQ(FindObjectOfType<bubbles::ProfileRanks>(true), ranks);
+    EXPECT_EQ(FindObjectsOfType<bubbles::ProfileIcons>(true).size(), 1u);
+}
+
+TEST_F(AiGameTest, ABrokenSettingsFileIsRefusedWithItsReason) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* reason;
+    };
+    for (const Case& c : {
+             Case{"think time out of range", R"({"agent": {"timeForTurn": 11}})", "0..10"},
+             Case{"spread out of range", R"({"agent": {"timeOffSetForTurn": -1}})", "0..2"},
+             Case{"no names", R"({"nickNames": []})", "at least one name"},
+             Case{"an empty name", R"({"nickNames": ["Ann", ""]})", "empty"},
+             Case{"a name that is not text", R"({"nickNames": [3]})", "ai_game.json"},
+         }) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir;
+        const std::string path = dir / "ai_game.json";
+        { std::ofstream(path) << c.text; }
+        bubbles::AiGameConfig config;
+        std::string error;
+        EXPECT_FALSE(bubbles::ReadAiGameConfig(path, config, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(config.nickNames.size(), 1u) << "left unchanged";
+    }
+    bubbles::AiGameConfig shipped;
+    std::string error;
+    ASSERT_TRUE(
+        bubbles::ReadAiGameConfig(platform::Application::AssetDir() + "/ai_game.json", shipped, error))
+        << error;
 }
