@@ -11,10 +11,12 @@
 #include "ai/ai_game_config.h"
 #include "ai/end_game_message_ai.h"
 #include "ai/player_turn_ai.h"
+#include "ai/random_nick_names.h"
 #include "ai/score_ai.h"
 #include "ai/tap_system_ai.h"
 #include "app/launch_options.h"
 #include "app/scene_registry.h"
+#include "app/settings_window.h"
 #include "board/bubble_global_container.h"
 #include "match/bubble_global_game_state.h"
 #include "platform/camera.h"
@@ -302,4 +304,40 @@ TEST_F(AiGameTest, ABrokenSettingsFileIsRefusedWithItsReason) {
     ASSERT_TRUE(
         bubbles::ReadAiGameConfig(platform::Application::AssetDir() + "/ai_game.json", shipped, error))
         << error;
+}
+
+TEST_F(AiGameTest, WhileTheSettingsAreOpenNeitherSideMoves) {
+    Start(0.5f, 0.0f);
+    auto* settings = FindObjectOfType<app::SettingsWindow>();
+    ASSERT_NE(settings, nullptr);
+    PlayerPops(0, 0);
+    settings->Open();
+    const int moves = ComputerMoves();
+    World::Get().RunFrames(5 * 60);
+    EXPECT_EQ(ComputerMoves(), moves);
+    EXPECT_FALSE(PlayerTurnAI::IsYourTurn);
+    EXPECT_FALSE(input->enabled());
+    settings->Close();
+    EXPECT_FALSE(input->enabled()) << "closing does not hand the computer's turn to the player";
+    ASSERT_TRUE(RunUntil([] { return PlayerTurnAI::IsYourTurn; }, 120)) << "the computer carries on";
+    EXPECT_TRUE(input->enabled());
+}
+
+TEST_F(AiGameTest, AResultWindowWithoutCataloguesOrNamesStillShowsTheScores) {
+    app::CommandLine o;
+    o.board = kBoard;
+    o.refill = "off";
+    app::SetLaunchOptions(o);
+    // Straight into the scene, without the start scene that makes the catalogues.
+    SceneManager::LoadSceneNow("AiGame");
+    World::Get().RunFrames(2);
+    ASSERT_EQ(FindObjectOfType<bubbles::ProfileIcons>(true), nullptr);
+    FindObjectOfType<bubbles::RandomNickNames>()->Names.clear();
+    World::Get().RunFrames(1);
+    ScoreAI::Instance->MyScore = 70;
+    bubbles::BubbleGlobalGameState::Instance->SetEndGame();
+    EXPECT_TRUE(Shown("ResultWindow"));
+    EXPECT_EQ(TextOf("MyScore"), "00000070");
+    EXPECT_EQ(TextOf("OtherName"), "");
+    EXPECT_EQ(bubbles::EndGameMessageAI::Instance->_avatarMy->sprite, nullptr);
 }
