@@ -37,7 +37,7 @@ platform::Routine AgentAI::MakeTurn() {
         if (_timeOffSetForTurn > 0.0f)
             think += platform::Random::Range(-_timeOffSetForTurn, _timeOffSetForTurn);
         co_await platform::Wait(std::max(0.0f, think));
-        auto held = platform::While([this] { return _held; });
+        auto held = platform::While([this] { return held_; });
         co_await held;
 
         const int need =
@@ -54,7 +54,7 @@ platform::Routine AgentAI::MakeTurn() {
 
         BubbleTapGameController::instance->TapBubble(target);
         co_await platform::Wait(platform::Random::Range(0.5f, 1.0f));
-        auto heldBeforePop = platform::While([this] { return _held; });
+        auto heldBeforePop = platform::While([this] { return held_; });
         co_await heldBeforePop;
         // The target may have gone meanwhile (the match ended and the board was emptied).
         if (target.alive() && BubbleTapGameController::instance.alive())

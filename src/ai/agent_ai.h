@@ -29,11 +29,11 @@ class AgentAI : public platform::Component {
     platform::Routine MakeTurn();
 
     // While held (the settings window is open) the computer makes no tap.
-    void Hold(bool held) { _held = held; }
+    void Hold(bool held) { held_ = held; }
 
   private:
     platform::Routine StartAfterDelay();
-    bool _held = false;
+    bool held_ = false;
 };
 
 }  // namespace bubbles

@@ -7,6 +7,7 @@
 #include "match/bubble_global_game_state.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/singleton.h"
 #include "platform/world.h"
 #include "profile/player_profile.h"
 #include "profile/profile_icons.h"
@@ -39,22 +40,13 @@ void ShowText(const platform::Ref<platform::UIText>& text, const std::string& va
 }  // namespace
 
 void EndGameMessageAI::Awake() {
-    if (Instance.alive()) {
-        platform::Destroy(this);
-        return;
-    }
-    Instance = this;
+    platform::ClaimSingleton(Instance, this, platform::DuplicateRemoval::Component);
 }
 
 void EndGameMessageAI::Start() {
     if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Add(this, &EndGameMessageAI::ShowResult);
+        endGame_ = BubbleGlobalGameState::Instance->OnEndGame.Subscribe(this, &EndGameMessageAI::ShowResult);
     Init();
-}
-
-void EndGameMessageAI::OnDestroy() {
-    if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Remove(this, &EndGameMessageAI::ShowResult);
 }
 
 void EndGameMessageAI::Init() {
@@ -73,10 +65,10 @@ void EndGameMessageAI::ShowResult() {
     platform::Log("my = " + std::to_string(my) + ", other = " + std::to_string(other));
     ShowText(_textScoreMy, EightDigits(my));
     ShowText(_textScoreOther, EightDigits(other));
-    _outcome = my > other ? "win" : my == other ? "draw" : "lose";
-    ShowObject(_win, _outcome == "win");
-    ShowObject(_draw, _outcome == "draw");
-    ShowObject(_lose, _outcome == "lose");
+    outcome_ = my > other ? "win" : my == other ? "draw" : "lose";
+    ShowObject(_win, outcome_ == "win");
+    ShowObject(_draw, outcome_ == "draw");
+    ShowObject(_lose, outcome_ == "lose");
 
     PlayerProfile profile;
     profile.Initialization();
@@ -84,20 +76,20 @@ void EndGameMessageAI::ShowResult() {
     const auto& avatars = _profileIcons.alive() ? _profileIcons->Avatars : none;
     const auto& ranks = _profileRanks.alive() ? _profileRanks->Icons : none;
     // The opponent is drawn once: a match ended a second time keeps the face and name already shown.
-    if (_opponentAvatar < 0) {
-        _opponentAvatar = platform::Random::Range(0, static_cast<int>(avatars.size()));
+    if (opponentAvatar_ < 0) {
+        opponentAvatar_ = platform::Random::Range(0, static_cast<int>(avatars.size()));
         const auto& names = _randomNickNames.alive() ? _randomNickNames->Names : std::vector<std::string>{};
         if (!names.empty())
-            _opponentName =
+            opponentName_ =
                 names[static_cast<size_t>(platform::Random::Range(0, static_cast<int>(names.size())))];
     }
     ShowSprite(_avatarMy, Entry(avatars, profile.Icon()));
-    ShowSprite(_avatarOther, Entry(avatars, _opponentAvatar));
+    ShowSprite(_avatarOther, Entry(avatars, opponentAvatar_));
     // The opponent is presented with the player's own rank.
     ShowSprite(_rankMy, Entry(ranks, profile.Rank()));
     ShowSprite(_rankOther, Entry(ranks, profile.Rank()));
     ShowText(_nameMy, profile.Name());
-    ShowText(_nameOther, _opponentName);
+    ShowText(_nameOther, opponentName_);
 }
 
 }  // namespace bubbles

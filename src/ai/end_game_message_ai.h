@@ -3,6 +3,7 @@
 // draw or loss.
 #include <string>
 
+#include "platform/event.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
 #include "platform/ui/ui_image.h"
@@ -30,21 +31,21 @@ class EndGameMessageAI : public platform::Component {
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     // Hides the three results and finds the catalogues and the name list.
     void Init();
     void ShowResult();
 
     // "win", "draw" or "lose"; "" before the end.
-    const std::string& Outcome() const { return _outcome; }
+    const std::string& Outcome() const { return outcome_; }
     // The opponent's name, drawn at the first end; "" before.
-    const std::string& OpponentName() const { return _opponentName; }
+    const std::string& OpponentName() const { return opponentName_; }
 
   private:
-    std::string _outcome;
-    std::string _opponentName;
-    int _opponentAvatar = -1;
+    std::string outcome_;
+    std::string opponentName_;
+    int opponentAvatar_ = -1;
+    platform::Subscription endGame_;
 };
 
 }  // namespace bubbles

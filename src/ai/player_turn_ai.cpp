@@ -14,17 +14,12 @@ void PlayerTurnAI::Start() {
     platform::Log(std::string("IsYoutTurn: ") + (IsYourTurn ? "True" : "False"));
 }
 
-void PlayerTurnAI::OnDestroy() {
-    if (BubbleTapGameController::instance.alive())
-        BubbleTapGameController::instance->OnDestroy.Remove(this, &PlayerTurnAI::ChangeTurn);
-}
-
 void PlayerTurnAI::Initialization() {
     _tapSystem = platform::FindObjectOfType<TapSystemAI>();
     _agentAi = platform::FindObjectOfType<AgentAI>();
     IsYourTurn = true;
     if (BubbleTapGameController::instance.alive())
-        BubbleTapGameController::instance->OnDestroy.Add(this, &PlayerTurnAI::ChangeTurn);
+        pops_ = BubbleTapGameController::instance->OnDestroy.Subscribe(this, &PlayerTurnAI::ChangeTurn);
     if (_tapSystem.alive()) _tapSystem->SetEnabled(IsYourTurn);
 }
 

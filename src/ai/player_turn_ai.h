@@ -1,6 +1,7 @@
 #pragma once
 // Whose turn it is in a match against the computer: the player starts, and every popped group, by
 // either side, hands the turn over. The player's touch input is on exactly during the player's turn.
+#include "platform/event.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
 
@@ -18,12 +19,14 @@ class PlayerTurnAI : public platform::Component {
     platform::Ref<AgentAI> _agentAi;
 
     void Start() override;
-    void OnDestroy() override;
 
     // Finds the input and the computer player, starts with the player's turn and listens to the pops.
     void Initialization();
     // On every popping tap: the other side's turn.
     void ChangeTurn();
+
+  private:
+    platform::Subscription pops_;
 };
 
 }  // namespace bubbles

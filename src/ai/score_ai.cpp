@@ -3,31 +3,25 @@
 #include "ai/player_turn_ai.h"
 #include "board/bubble_global_container.h"
 #include "match/bubble_global_game_state.h"
-#include "platform/world.h"
+#include "platform/singleton.h"
 #include "tapgame/bubble_tap_game_controller.h"
 
 namespace bubbles {
 
 void ScoreAI::Awake() {
-    if (Instance.alive()) {
-        platform::Destroy(this);
-        return;
-    }
-    Instance = this;
-    ComputerInstance = this;
+    if (platform::ClaimSingleton(Instance, this, platform::DuplicateRemoval::Component))
+        ComputerInstance = this;
 }
 
 void ScoreAI::Start() { Init(); }
-
-void ScoreAI::OnDestroy() { Unsubscribe(); }
 
 void ScoreAI::Init() {
     MyScore = 0;
     OtherScore = 0;
     if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Add(this, &ScoreAI::HideScore);
+        endGame_ = BubbleGlobalGameState::Instance->OnEndGame.Subscribe(this, &ScoreAI::HideScore);
     if (BubbleTapGameController::instance.alive())
-        BubbleTapGameController::instance->OnDestroy.Add(this, &ScoreAI::AddScore);
+        pops_ = BubbleTapGameController::instance->OnDestroy.Subscribe(this, &ScoreAI::AddScore);
 }
 
 void ScoreAI::AddScore() {
@@ -43,19 +37,13 @@ void ScoreAI::AddScore() {
 
 void ScoreAI::HideScore() {
     Show("");
-    Unsubscribe();
-}
-
-void ScoreAI::Unsubscribe() {
-    if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Remove(this, &ScoreAI::HideScore);
-    if (BubbleTapGameController::instance.alive())
-        BubbleTapGameController::instance->OnDestroy.Remove(this, &ScoreAI::AddScore);
+    endGame_.Reset();
+    pops_.Reset();
 }
 
 void ScoreAI::Show(std::string text) {
-    _shownText = std::move(text);
-    if (_scoreText.alive()) _scoreText->text = _shownText;
+    shownText_ = std::move(text);
+    if (_scoreText.alive()) _scoreText->text = shownText_;
 }
 
 }  // namespace bubbles

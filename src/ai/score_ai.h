@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "match/multiplayer_score_holder.h"
+#include "platform/event.h"
 #include "platform/ref.h"
 #include "platform/ui/ui_text.h"
 
@@ -21,7 +22,6 @@ class ScoreAI : public MultiplayerScoreHolder {
     void Awake() override;
     // Subscribes to the pops; must start before the turn handler so points go to the side that moved.
     void Start() override;
-    void OnDestroy() override;
 
     void Init();
     void AddScore();
@@ -29,12 +29,13 @@ class ScoreAI : public MultiplayerScoreHolder {
     void HideScore();
 
     int PlayerMatchScore() const override { return MyScore; }
-    const std::string& ShownText() const { return _shownText; }
+    const std::string& ShownText() const { return shownText_; }
 
   private:
     void Show(std::string text);
-    void Unsubscribe();
-    std::string _shownText;
+    std::string shownText_;
+    platform::Subscription endGame_;
+    platform::Subscription pops_;
 };
 
 }  // namespace bubbles

@@ -23,7 +23,7 @@ void TapSystemAI::Update() {
 }
 
 void TapSystemAI::Tap(platform::Vec2 pos) {
-    if (!MatrixStatic::EndMoveAllBubble) return;
+    if (!MatrixStatic::Settled()) return;
     const platform::Camera* camera = platform::Camera::main();
     const platform::Vec2 world =
         camera ? camera->ScreenToWorldPoint(pos) : platform::CameraView::Default().ScreenToWorld(pos);

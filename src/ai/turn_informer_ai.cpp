@@ -16,8 +16,8 @@ platform::Routine TurnInformerAI::WatchTurn() {
         auto changed = platform::Until([this] { return _turn != PlayerTurnAI::IsYourTurn; });
         co_await changed;
         _turn = PlayerTurnAI::IsYourTurn;
-        _shownName = _turn ? "Your turn" : "Opponent's turn";
-        if (_infoTurn.alive()) shell::LocalizedText::Set(*_infoTurn, _shownName);
+        shownName_ = _turn ? "Your turn" : "Opponent's turn";
+        if (_infoTurn.alive()) shell::LocalizedText::Set(*_infoTurn, shownName_);
     }
 }
 

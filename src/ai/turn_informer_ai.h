@@ -21,10 +21,10 @@ class TurnInformerAI : public platform::Component {
     platform::Routine WatchTurn();
 
     // The translation name last set, "" before the first change.
-    const std::string& ShownName() const { return _shownName; }
+    const std::string& ShownName() const { return shownName_; }
 
   private:
-    std::string _shownName;
+    std::string shownName_;
 };
 
 }  // namespace bubbles

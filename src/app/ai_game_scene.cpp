@@ -109,8 +109,8 @@ void BuildResultWindow() {
 
 }  // namespace
 
-void BuildAiGameScene() {
-    TapSceneParts parts = BuildTapSceneBase(bubbles::TypeMoveGroup::Upper, false);
+void BuildAiGameScene(const SceneContext& context) {
+    TapSceneParts parts = BuildTapSceneBase(context, bubbles::TypeMoveGroup::Upper, false);
     parts.popups->pointsPerBubble = 10;
     const bubbles::AiGameConfig config = bubbles::LoadAiGameConfig();
     World& w = World::Get();
@@ -139,7 +139,7 @@ void BuildAiGameScene() {
     };
     parts.shellRoot->GetComponent<shell::SoundButton>()->FindButtons();
 
-    if (TapGameScriptDriver* driver = AddScriptDriverWhenScripted()) {
+    if (TapGameScriptDriver* driver = AddScriptDriverWhenScripted(context.options)) {
         auto& printer = w.CreateObject("StatePrinter").AddComponent<AiGameStatePrinter>();
         Ref<AiGameStatePrinter> printerRef(&printer);
         driver->mayMove = [] { return bubbles::PlayerTurnAI::IsYourTurn; };

@@ -19,32 +19,24 @@ void AiGameStatePrinter::Start() {
     if (!controller.alive()) return;
     // The first of the two pop events comes before anything reacts to the pop: the board and the side
     // are still those of the tap.
-    controller->OnAddScore.Add(this, &AiGameStatePrinter::BeforePop);
-    controller->OnDestroy.Add(this, &AiGameStatePrinter::AfterPop);
-    _subscribed = true;
-}
-
-void AiGameStatePrinter::OnDestroy() {
-    auto& controller = BubbleTapGameController::instance;
-    if (!_subscribed || !controller.alive()) return;
-    controller->OnAddScore.Remove(this, &AiGameStatePrinter::BeforePop);
-    controller->OnDestroy.Remove(this, &AiGameStatePrinter::AfterPop);
+    beforePop_ = controller->OnAddScore.Subscribe(this, &AiGameStatePrinter::BeforePop);
+    afterPop_ = controller->OnDestroy.Subscribe(this, &AiGameStatePrinter::AfterPop);
 }
 
 void AiGameStatePrinter::BeforePop() {
-    _playerPopped = bubbles::PlayerTurnAI::IsYourTurn;
-    _before = bubbles::TapBoardText();
+    playerPopped_ = bubbles::PlayerTurnAI::IsYourTurn;
+    before_ = bubbles::TapBoardText();
     const auto& container = bubbles::BubbleGlobalContainer::Instance;
-    _popped = container.alive() ? static_cast<int>(container->SelectedBubbles.size()) : 0;
+    popped_ = container.alive() ? static_cast<int>(container->SelectedBubbles.size()) : 0;
 }
 
 void AiGameStatePrinter::AfterPop() {
     const auto& score = bubbles::ScoreAI::Instance;
     if (!score.alive() || bubbles::TapMatchEnded()) return;
     platform::StateOutput::EmitOrdered(nlohmann::ordered_json{{"event", "turn"},
-                                                              {"side", _playerPopped ? "player" : "computer"},
-                                                              {"popped", _popped},
-                                                              {"before", _before},
+                                                              {"side", playerPopped_ ? "player" : "computer"},
+                                                              {"popped", popped_},
+                                                              {"before", before_},
                                                               {"my", score->MyScore},
                                                               {"other", score->OtherScore}});
 }

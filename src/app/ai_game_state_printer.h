@@ -3,6 +3,7 @@
 // board as it was, both scores after it) and the "result" line at the end.
 #include <string>
 
+#include "platform/event.h"
 #include "platform/game_object.h"
 
 namespace app {
@@ -11,17 +12,17 @@ class AiGameStatePrinter : public platform::Component {
   public:
     // Subscribes to the pops; must start after the scores so it prints them with this pop counted.
     void Start() override;
-    void OnDestroy() override;
 
     void EmitResult() const;
 
   private:
     void BeforePop();
     void AfterPop();
-    bool _subscribed = false;
-    bool _playerPopped = false;
-    int _popped = 0;
-    std::string _before;
+    bool playerPopped_ = false;
+    int popped_ = 0;
+    std::string before_;
+    platform::Subscription beforePop_;
+    platform::Subscription afterPop_;
 };
 
 }  // namespace app

@@ -3,7 +3,6 @@
 #include "app/art/art_catalogue.h"
 #include "app/clock_warning.h"
 #include "app/end_window_verdict.h"
-#include "app/launch_options.h"
 #include "app/refused_tap_feedback.h"
 #include "app/score_popups.h"
 #include "app/settings_window.h"
@@ -156,8 +155,9 @@ Button& MakePlayAgainButton(GameObject& window, Vec2 position) {
     return again;
 }
 
-TapSceneParts BuildTapSceneBase(bubbles::TypeMoveGroup defaultMode, bool singlePlayer) {
-    const CommandLine& o = LaunchOptions();
+TapSceneParts BuildTapSceneBase(const SceneContext& context, bubbles::TypeMoveGroup defaultMode,
+                                bool singlePlayer) {
+    const CommandLine& o = context.options;
     World& w = World::Get();
     w.CreateObject("Main Camera").AddComponent<Camera>();
     w.CreateObject("Background")
@@ -192,8 +192,7 @@ TapSceneParts BuildTapSceneBase(bubbles::TypeMoveGroup defaultMode, bool singleP
     return parts;
 }
 
-TapGameScriptDriver* AddScriptDriverWhenScripted() {
-    const CommandLine& o = LaunchOptions();
+TapGameScriptDriver* AddScriptDriverWhenScripted(const CommandLine& o) {
     // Headless runs always end with the match; windows stay for the player to start again.
     if (!o.headless && !o.taps && o.autoplay.empty() && !o.printState) return nullptr;
     auto& driver = World::Get().CreateObject("ScriptDriver").AddComponent<TapGameScriptDriver>();
@@ -205,19 +204,23 @@ TapGameScriptDriver* AddScriptDriverWhenScripted() {
 
 namespace {
 
-void BuildSinglePlayerTapScene(bubbles::TypeMoveGroup defaultMode) {
-    const TapSceneParts parts = BuildTapSceneBase(defaultMode, true);
+void BuildSinglePlayerTapScene(const SceneContext& context, bubbles::TypeMoveGroup defaultMode) {
+    const TapSceneParts parts = BuildTapSceneBase(context, defaultMode, true);
     parts.scene.score->OutText = parts.scoreText;
     BuildEndWindow(parts.scene);
     World::Get().CreateObject("ScoreRecorder").AddComponent<bubbles::AddScoreToProfileClassic>();
     parts.shellRoot->GetComponent<shell::SoundButton>()->FindButtons();
-    AddScriptDriverWhenScripted();
+    AddScriptDriverWhenScripted(context.options);
 }
 
 }  // namespace
 
-void BuildTapGameScene() { BuildSinglePlayerTapScene(bubbles::TypeMoveGroup::Upper); }
-void BuildTapGameColumnsScene() { BuildSinglePlayerTapScene(bubbles::TypeMoveGroup::Left); }
+void BuildTapGameScene(const SceneContext& context) {
+    BuildSinglePlayerTapScene(context, bubbles::TypeMoveGroup::Upper);
+}
+void BuildTapGameColumnsScene(const SceneContext& context) {
+    BuildSinglePlayerTapScene(context, bubbles::TypeMoveGroup::Left);
+}
 
 std::string ValidateTapGameOptions(const CommandLine& o) {
     // The board the taps land on: the given one, or a random one of the preset's size.

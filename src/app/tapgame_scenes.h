@@ -1,10 +1,10 @@
 #pragma once
 // The two single-player tap-game scenes: "TapGame" (bubbles fall) and "TapGameColumns" (emptied columns
-// close up too), with the clock, the score, the end window, refill, sound and the language switch, and
-// the parts they share with the other scenes played on one tap board.
+// close up too), with the clock, the score, the end window, refill, sound and the language switch.
 #include <string>
 
 #include "app/command_line.h"
+#include "app/scene_context.h"
 #include "platform/game_object.h"
 #include "platform/math.h"
 #include "platform/ui/button.h"
@@ -18,7 +18,7 @@ class SettingsWindow;
 class TapGameScriptDriver;
 
 // What every scene on one tap board shares: camera, background, sound and language, the board from the
-// launch options, the settings window, the top bar (clock, score number, settings) and the pop labels.
+// run's options, the settings window, the top bar (clock, score number, settings) and the pop labels.
 struct TapSceneParts {
     bubbles::TapGameScene scene;
     platform::GameObject* shellRoot = nullptr;
@@ -29,16 +29,17 @@ struct TapSceneParts {
     ScorePopups* popups = nullptr;
 };
 // singlePlayer: the single-player input, score and end window; otherwise the scene brings its own.
-TapSceneParts BuildTapSceneBase(bubbles::TypeMoveGroup defaultMode, bool singlePlayer);
-// The scripted-run driver when the launch options ask for one (headless, taps, autoplay, state lines).
-TapGameScriptDriver* AddScriptDriverWhenScripted();
+TapSceneParts BuildTapSceneBase(const SceneContext& context, bubbles::TypeMoveGroup defaultMode,
+                                bool singlePlayer);
+// The scripted-run driver when the options ask for one (headless, taps, autoplay, state lines).
+TapGameScriptDriver* AddScriptDriverWhenScripted(const CommandLine& options);
 // A "Play again" button that reloads the running scene.
 platform::Button& MakePlayAgainButton(platform::GameObject& window, platform::Vec2 position);
 // Sets the text's translation name.
 platform::UIText& Localized(platform::UIText& text, const std::string& name);
 
-void BuildTapGameScene();
-void BuildTapGameColumnsScene();
+void BuildTapGameScene(const SceneContext& context);
+void BuildTapGameColumnsScene(const SceneContext& context);
 // One-line error for tap-game options that cannot be used (a malformed board or tap list), or "".
 std::string ValidateTapGameOptions(const CommandLine& options);
 

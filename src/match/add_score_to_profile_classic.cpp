@@ -7,17 +7,13 @@ namespace bubbles {
 
 void AddScoreToProfileClassic::Start() {
     if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Add(this, &AddScoreToProfileClassic::AddScore);
+        endGame_ =
+            BubbleGlobalGameState::Instance->OnEndGame.Subscribe(this, &AddScoreToProfileClassic::AddScore);
     if (!_playerProfile) {
         _playerProfile.emplace();
         _playerProfile->Initialization();
     }
     _isSendingScore = false;
-}
-
-void AddScoreToProfileClassic::OnDestroy() {
-    if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Remove(this, &AddScoreToProfileClassic::AddScore);
 }
 
 void AddScoreToProfileClassic::AddScore() {

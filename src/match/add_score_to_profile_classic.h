@@ -3,6 +3,7 @@
 // per scene even when the match is ended more than once.
 #include <optional>
 
+#include "platform/event.h"
 #include "platform/game_object.h"
 #include "profile/player_profile.h"
 
@@ -15,9 +16,11 @@ class AddScoreToProfileClassic : public platform::Component {
     bool _isSendingScore = false;
 
     void Start() override;
-    void OnDestroy() override;
 
     void AddScore();
+
+  private:
+    platform::Subscription endGame_;
 };
 
 }  // namespace bubbles

@@ -7,17 +7,13 @@ namespace bubbles {
 
 void AddScoreToProfileMultiplayer::Start() {
     if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Add(this, &AddScoreToProfileMultiplayer::AddScore);
+        endGame_ = BubbleGlobalGameState::Instance->OnEndGame.Subscribe(
+            this, &AddScoreToProfileMultiplayer::AddScore);
     if (!_playerProfile) {
         _playerProfile.emplace();
         _playerProfile->Initialization();
     }
     _isSendingScore = false;
-}
-
-void AddScoreToProfileMultiplayer::OnDestroy() {
-    if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Remove(this, &AddScoreToProfileMultiplayer::AddScore);
 }
 
 void AddScoreToProfileMultiplayer::AddScore() {

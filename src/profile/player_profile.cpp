@@ -47,11 +47,11 @@ std::string PlayerProfile::StoredStringOrGuest(const std::string& key) {
 }
 
 void PlayerProfile::StoreString(const std::string& suffix, const std::string& value) const {
-    if (!_detached) Prefs::SetString(_id + suffix, value);
+    if (!detached_) Prefs::SetString(_id + suffix, value);
 }
 
 void PlayerProfile::StoreInt(const std::string& suffix, int value) const {
-    if (!_detached) Prefs::SetInt(_id + suffix, value);
+    if (!detached_) Prefs::SetInt(_id + suffix, value);
 }
 
 std::optional<std::string> PlayerProfile::LoadPassword() const {
@@ -73,7 +73,7 @@ std::optional<std::string> PlayerProfile::LoadPassword() const {
 }
 
 void PlayerProfile::Initialization() {
-    _detached = false;
+    detached_ = false;
     SetId(StoredStringOrGuest(kIdKey));
     SetName(StoredStringOrGuest(_id + "UserName"));
     SetEmail(StoredStringOrGuest(_id + "Email"));
@@ -86,7 +86,7 @@ void PlayerProfile::Initialization() {
 }
 
 void PlayerProfile::Default() {
-    _detached = false;
+    detached_ = false;
     SetId(kGuest);
     Initialization();
 }
@@ -106,14 +106,14 @@ void PlayerProfile::SetEmail(const std::string& value) {
 void PlayerProfile::SetPwd(const std::string& value) {
     RequireValue(value);
     _pwd = value;
-    if (!_detached && !platform::CredentialStore::Store(_id + kPwdSuffix, value))
+    if (!detached_ && !platform::CredentialStore::Store(_id + kPwdSuffix, value))
         platform::LogError("Password of the account could not be stored");
 }
 
 void PlayerProfile::SetId(const std::string& value) {
     RequireValue(value);
     _id = value;
-    if (!_detached) Prefs::SetString(kIdKey, value);
+    if (!detached_) Prefs::SetString(kIdKey, value);
 }
 
 void PlayerProfile::SetIcon(int value) {
@@ -168,7 +168,7 @@ std::optional<PlayerProfile> PlayerProfile::FromRecord(const std::string& text) 
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return std::nullopt;
     PlayerProfile p;
-    p._detached = true;
+    p.detached_ = true;
     TakeInt(j, "_scoreMultiplayer", p._scoreMultiplayer);
     TakeInt(j, "_scoreArcade", p._scoreArcade);
     TakeInt(j, "_scoreClassic", p._scoreClassic);

@@ -13,11 +13,11 @@ namespace bubbles {
 class ArgumentException : public std::invalid_argument {
   public:
     ArgumentException(const std::string& message, std::string paramName)
-        : std::invalid_argument(message), _paramName(std::move(paramName)) {}
-    const std::string& ParamName() const { return _paramName; }
+        : std::invalid_argument(message), paramName_(std::move(paramName)) {}
+    const std::string& ParamName() const { return paramName_; }
 
   private:
-    std::string _paramName;
+    std::string paramName_;
 };
 
 class PlayerProfile {
@@ -72,7 +72,7 @@ class PlayerProfile {
     // A detached profile filled from such a record (missing members keep 0 or ""); its writes touch no
     // stored settings. nullopt when the text is not a JSON object.
     static std::optional<PlayerProfile> FromRecord(const std::string& text);
-    bool IsDetached() const { return _detached; }
+    bool IsDetached() const { return detached_; }
 
   private:
     static void RequireValue(const std::string& value);
@@ -93,7 +93,7 @@ class PlayerProfile {
     std::string _name;
     std::string _pwd;
     std::string _id;
-    bool _detached = false;
+    bool detached_ = false;
 };
 
 }  // namespace bubbles

@@ -14,7 +14,6 @@
 #include "ai/random_nick_names.h"
 #include "ai/score_ai.h"
 #include "ai/tap_system_ai.h"
-#include "app/launch_options.h"
 #include "app/scene_registry.h"
 #include "app/settings_window.h"
 #include "board/bubble_global_container.h"
@@ -43,7 +42,11 @@ class AiGameTest : public BoardTest {
     void SetUp() override {
         BoardTest::SetUp();
         UIEventSystem::Install();
-        app::RegisterScenes();
+    }
+    // Registers the scenes for a run with these options.
+    static void Register(const app::CommandLine& o) {
+        SceneManager::ClearRegistry();
+        app::RegisterScenes({o, 0});
     }
     void TearDown() override {
         CredentialStore::Close();
@@ -57,7 +60,7 @@ class AiGameTest : public BoardTest {
         o.board = kBoard;
         o.refill = "off";
         o.unlimitedTime = true;
-        app::SetLaunchOptions(o);
+        Register(o);
         app::StartFirstScene("AiGame");
         ASSERT_TRUE(RunUntil([] { return bubbles::IsTapBoardSettled(); }, 600));
         agent = FindObjectOfType<bubbles::AgentAI>();
@@ -172,14 +175,14 @@ TEST_F(AiGameTest, ThePlayersTapsCountOnlyOnTheirTurnAndOnASettledBoard) {
 
     // Back on the player's turn while the computer's pop is still falling: the tap is ignored.
     ASSERT_TRUE(RunUntil([] { return PlayerTurnAI::IsYourTurn; }, 300));
-    ASSERT_TRUE(RunUntil([] { return !bubbles::MatrixStatic::EndMoveAllBubble; }, 300));
+    ASSERT_TRUE(RunUntil([] { return !bubbles::MatrixStatic::Settled(); }, 300));
     const Vec2 screen = Camera::main()->WorldToScreenPoint(bubbles::CellWorldPosition(4, 5));
     const auto before = Selected();
     input->Tap(screen);
     EXPECT_EQ(Selected(), before);
 
     // Settled, the same tap selects.
-    ASSERT_TRUE(RunUntil([] { return bubbles::MatrixStatic::EndMoveAllBubble; }, 600));
+    ASSERT_TRUE(RunUntil([] { return bubbles::MatrixStatic::Settled(); }, 600));
     input->Tap(screen);
     EXPECT_FALSE(Selected().empty());
 }
@@ -327,7 +330,7 @@ TEST_F(AiGameTest, AResultWindowWithoutCataloguesOrNamesStillShowsTheScores) {
     app::CommandLine o;
     o.board = kBoard;
     o.refill = "off";
-    app::SetLaunchOptions(o);
+    Register(o);
     // Straight into the scene, without the start scene that makes the catalogues.
     SceneManager::LoadSceneNow("AiGame");
     World::Get().RunFrames(2);
