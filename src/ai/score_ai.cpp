@@ -10,7 +10,7 @@ namespace bubbles {
 
 void ScoreAI::Awake() {
     if (platform::ClaimSingleton(Instance, this, platform::DuplicateRemoval::Component))
-        ComputerInstance = this;
+        MultiplayerScoreLink::computer.Provide(*this, *this);
 }
 
 void ScoreAI::Start() { Init(); }

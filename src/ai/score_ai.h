@@ -3,14 +3,15 @@
 // Only the player's score is shown during the match.
 #include <cstdint>
 
-#include "match/multiplayer_score_holder.h"
+#include "match/multiplayer_score_link.h"
 #include "platform/event.h"
+#include "platform/game_object.h"
 #include "platform/ref.h"
 #include "platform/ui/ui_text.h"
 
 namespace bubbles {
 
-class ScoreAI : public MultiplayerScoreHolder {
+class ScoreAI : public platform::Component, public IPlayerMatchScore {
   public:
     static inline platform::Ref<ScoreAI> Instance;
 

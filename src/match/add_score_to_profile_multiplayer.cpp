@@ -1,7 +1,7 @@
 #include "match/add_score_to_profile_multiplayer.h"
 
 #include "match/bubble_global_game_state.h"
-#include "match/multiplayer_score_holder.h"
+#include "match/multiplayer_score_link.h"
 
 namespace bubbles {
 
@@ -18,9 +18,9 @@ void AddScoreToProfileMultiplayer::Start() {
 
 void AddScoreToProfileMultiplayer::AddScore() {
     if (_isSendingScore || !_playerProfile) return;
-    if (const auto& online = MultiplayerScoreHolder::OnlineInstance; online.alive())
+    if (const auto* online = MultiplayerScoreLink::online.get())
         _playerProfile->SetScoreMultiplayer(_playerProfile->ScoreMultiplayer() + online->PlayerMatchScore());
-    if (const auto& computer = MultiplayerScoreHolder::ComputerInstance; computer.alive())
+    if (const auto* computer = MultiplayerScoreLink::computer.get())
         _playerProfile->SetScoreMultiplayer(_playerProfile->ScoreMultiplayer() +
                                             computer->PlayerMatchScore());
     _isSendingScore = true;

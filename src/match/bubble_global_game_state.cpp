@@ -13,7 +13,7 @@ void BubbleGlobalGameState::Awake() {
 }
 
 void BubbleGlobalGameState::SetEndGame() {
-    ++_endCount;
+    ++endCount_;
     if (!OnEndGame.Empty()) OnEndGame.Invoke();
     platform::Log("End Game!");
 }

@@ -21,10 +21,10 @@ class BubbleGlobalGameState : public platform::Component {
     // Ends the match: raises OnEndGame, then logs "End Game!". Not guarded; each call raises it again.
     void SetEndGame();
     // How many times the match has been ended so far.
-    int EndCount() const { return _endCount; }
+    int EndCount() const { return endCount_; }
 
   private:
-    int _endCount = 0;
+    int endCount_ = 0;
 };
 
 }  // namespace bubbles

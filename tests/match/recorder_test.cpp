@@ -6,7 +6,7 @@
 #include "match/add_score_to_profile_classic.h"
 #include "match/add_score_to_profile_multiplayer.h"
 #include "match/bubble_global_game_state.h"
-#include "match/multiplayer_score_holder.h"
+#include "match/multiplayer_score_link.h"
 #include "platform/credential_store.h"
 #include "platform/prefs.h"
 #include "platform/world.h"
@@ -15,7 +15,7 @@ using bubbles::BubbleGlobalGameState;
 using platform::Prefs;
 
 namespace {
-struct FixedScore : bubbles::MultiplayerScoreHolder {
+struct FixedScore : platform::Component, bubbles::IPlayerMatchScore {
     int points = 0;
     int PlayerMatchScore() const override { return points; }
 };
@@ -81,12 +81,12 @@ TEST_F(RecorderTest, TheMultiplayerRecorderAddsEveryOpponentMatchScoreOnce) {
         if (c.online) {
             auto& online = o.AddComponent<FixedScore>();
             online.points = 120;
-            bubbles::MultiplayerScoreHolder::OnlineInstance = &online;
+            bubbles::MultiplayerScoreLink::online.Provide(online, online);
         }
         if (c.computer) {
             auto& computer = o.AddComponent<FixedScore>();
             computer.points = 30;
-            bubbles::MultiplayerScoreHolder::ComputerInstance = &computer;
+            bubbles::MultiplayerScoreLink::computer.Provide(computer, computer);
         }
         o.AddComponent<bubbles::AddScoreToProfileMultiplayer>();
         Frames(1);
