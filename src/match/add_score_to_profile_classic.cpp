@@ -2,6 +2,7 @@
 
 #include "match/bubble_global_game_state.h"
 #include "match/bubble_global_score.h"
+#include "match/running_total.h"
 
 namespace bubbles {
 
@@ -19,7 +20,7 @@ void AddScoreToProfileClassic::Start() {
 void AddScoreToProfileClassic::AddScore() {
     if (_isSendingScore || !_playerProfile) return;
     const int score = BubbleGlobalScore::instance.alive() ? BubbleGlobalScore::instance->Score() : 0;
-    _playerProfile->SetScoreClassic(_playerProfile->ScoreClassic() + score);
+    _playerProfile->SetScoreClassic(AddToRunningTotal(_playerProfile->ScoreClassic(), score));
     _isSendingScore = true;
 }
 

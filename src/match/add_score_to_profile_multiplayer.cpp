@@ -2,6 +2,7 @@
 
 #include "match/bubble_global_game_state.h"
 #include "match/multiplayer_score_link.h"
+#include "match/running_total.h"
 
 namespace bubbles {
 
@@ -19,10 +20,11 @@ void AddScoreToProfileMultiplayer::Start() {
 void AddScoreToProfileMultiplayer::AddScore() {
     if (_isSendingScore || !_playerProfile) return;
     if (const auto* online = MultiplayerScoreLink::online.get())
-        _playerProfile->SetScoreMultiplayer(_playerProfile->ScoreMultiplayer() + online->PlayerMatchScore());
+        _playerProfile->SetScoreMultiplayer(
+            AddToRunningTotal(_playerProfile->ScoreMultiplayer(), online->PlayerMatchScore()));
     if (const auto* computer = MultiplayerScoreLink::computer.get())
-        _playerProfile->SetScoreMultiplayer(_playerProfile->ScoreMultiplayer() +
-                                            computer->PlayerMatchScore());
+        _playerProfile->SetScoreMultiplayer(
+            AddToRunningTotal(_playerProfile->ScoreMultiplayer(), computer->PlayerMatchScore()));
     _isSendingScore = true;
 }
 

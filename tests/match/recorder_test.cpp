@@ -2,6 +2,8 @@
 // per scene, however often the match is ended.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "../board/board_fixture.h"
 #include "match/add_score_to_profile_classic.h"
 #include "match/add_score_to_profile_multiplayer.h"
@@ -66,15 +68,17 @@ TEST_F(RecorderTest, TheMultiplayerRecorderAddsEveryOpponentMatchScoreOnce) {
     struct Case {
         const char* name;
         bool online, computer;
-        int total;
+        int before, total;
     };
+    const int top = std::numeric_limits<int>::max();
     for (const Case& c :
-         {Case{"both holders", true, true, 500 + 120 + 30}, Case{"online only", true, false, 620},
-          Case{"computer only", false, true, 530}, Case{"none", false, false, 500}}) {
+         {Case{"both holders", true, true, 500, 500 + 120 + 30}, Case{"online only", true, false, 500, 620},
+          Case{"computer only", false, true, 500, 530}, Case{"none", false, false, 500, 500},
+          Case{"a total at the top stays there", true, true, top - 100, top}}) {
         SCOPED_TRACE(c.name);
         platform::World::Reset();
         Prefs::DeleteAll();
-        Prefs::SetInt("GuestScoreMultiplayer", 500);
+        Prefs::SetInt("GuestScoreMultiplayer", c.before);
         platform::World& w = platform::World::Get();
         auto& o = w.CreateObject("Match");
         o.AddComponent<BubbleGlobalGameState>();
