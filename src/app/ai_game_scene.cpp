@@ -68,6 +68,9 @@ GameObject& ResultTitle(GameObject& window, const std::string& name, const std::
     UIText& title = MakeLabel(window, name, "", UIAnchor::Center, {0, -225}, {420, 60}, 44, color);
     title.outline = true;
     title.outlineColor = Color::Rgb(90, 40, 60);
+    title.bestFit = true;
+    title.wrap = false;
+    title.minFontSize = kMinCaptionPx;
     Localized(title, translationName);
     return title.gameObject();
 }
