@@ -9,6 +9,7 @@
 #include "ai/tap_system_ai.h"
 #include "ai/turn_informer_ai.h"
 #include "app/ai_game_state_printer.h"
+#include "app/match_hud.h"
 #include "app/score_popups.h"
 #include "app/settings_window.h"
 #include "app/tapgame_scenes.h"
@@ -107,7 +108,7 @@ void BuildResultWindow() {
     message._nameOther = other.name;
     message._textScoreOther = other.score;
 
-    MakePlayAgainButton(window, {0, 150});
+    BuildPlayAgainButton(window, {0, 150});
 }
 
 }  // namespace

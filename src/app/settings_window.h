@@ -27,6 +27,8 @@ class SettingsWindow : public platform::Component {
     platform::Ref<bubbles::BubbleGameTime> clock;
     // Told when the window opens (true) and closes (false), for scenes with more to hold than the input.
     std::function<void(bool open)> onOpenChanged;
+    // Game time stands still while the window is open (a game whose board moves on its own).
+    bool pauseGameTime = false;
     // The dimmed backdrop around the panel: a tap on it that began and ended off the panel closes.
     platform::Ref<platform::PointerHandler> backdrop;
     platform::Ref<platform::UIRect> panel;
@@ -36,9 +38,13 @@ class SettingsWindow : public platform::Component {
     void OnBackdropClick();
     // Escape (the phone's back button) opens and closes the window.
     void Update() override;
+    void OnDestroy() override;
     bool IsOpen() const { return window.alive() && window->activeSelf(); }
 
   private:
+    void ResumeGameTime();
+    bool timePaused_ = false;
+    float savedTimeScale_ = 1.0f;
     bool clockStopped_ = false;
 };
 
