@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/ai_game_scene.h"
+#include "app/arcade_scene.h"
 #include "app/first_scene.h"
 #include "app/gallery_scene.h"
 #include "app/gungame_scenes.h"
@@ -31,6 +32,7 @@ const std::vector<SceneEntry>& Scenes() {
         {"TapGameColumns", BuildTapGameColumnsScene, kTapGameOptions, {}, ValidateTapGameOptions},
         {"Gallery", [](const SceneContext&) { BuildGalleryScene(); }, {}, {}},
         {"GunGame", BuildGunGameScene, kGunGameOptions, {}, ValidateGunGameOptions},
+        {"Arcade", BuildArcadeScene, {"--field", "--aims", "--periodic"}, {}, ValidateArcadeOptions},
         {"AiGame", BuildAiGameScene, kTapGameOptions, {}, ValidateTapGameOptions},
     };
     return scenes;
