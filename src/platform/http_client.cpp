@@ -116,6 +116,15 @@ void HttpClient::Run() {
         busy_ = true;
         lock.unlock();
         job.response = PerformHttpRequest(job.request);
+        if (job.response.refused && job.request.whenRefused) {
+            job.request.whenRefused();
+            const auto until =
+                std::chrono::steady_clock::now() + std::chrono::seconds(job.request.retryRefusedSec);
+            while (job.response.refused && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                job.response = PerformHttpRequest(job.request);
+            }
+        }
         lock.lock();
         busy_ = false;
         answered_.push_back(std::move(job));

@@ -19,6 +19,10 @@ struct HttpRequest {
     std::string bearer;  // sent as "Authorization: Bearer ..." when set
     std::string body;    // sent as application/json when set
     int timeoutSec = 10;
+    // When nothing listens at the address: run this once on the client's thread (to start a server of
+    // our own) and try again until this many seconds have passed.
+    std::function<void()> whenRefused;
+    int retryRefusedSec = 0;
 };
 
 struct HttpResponse {
