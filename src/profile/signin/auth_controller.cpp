@@ -36,8 +36,12 @@ void AuthController::SetPanel(const platform::Ref<platform::GameObject>& panel, 
     if (panel) panel->SetActive(on);
 }
 
-void AuthController::Awake() {
+platform::AuthService& AuthController::Service() {
     if (!service) service = &platform::AuthService::DefaultInstance();
+    return *service;
+}
+
+void AuthController::Awake() {
     if (Prefs::GetInt(Utils::REMEMBER_ME) == 1 && Prefs::GetInt(Utils::LOGGED) != Utils::NONE) {
         StartRoutine(OpenNextWin());
     }
@@ -48,7 +52,7 @@ void AuthController::Awake() {
 void AuthController::Start() {
     platform::World::Get().DontDestroyOnLoad(&gameObject());
     const platform::Ref<AuthController> self(this);
-    service->CheckDependenciesAsync([self](platform::DependencyStatus status) {
+    Service().CheckDependenciesAsync([self](platform::DependencyStatus status) {
         if (!self) return;
         self->dependencyStatus = status;
         if (status == platform::DependencyStatus::Available) {
@@ -77,7 +81,7 @@ platform::Routine AuthController::OpenNextWin() {
 }
 
 void AuthController::InitializeAuthentication() {
-    auth = service;
+    auth = &Service();
     auth->StateChanged.Add(this, &AuthController::OnAuthStateChanged);
     subscribed_ = true;
     OnAuthStateChanged();
@@ -126,7 +130,7 @@ void AuthController::SignIn_Click() {
 void AuthController::SigninAsync(const std::string& emailText, const std::string& pwd) {
     WriteLog("SigninAsync", "Email: " + emailText);
     const platform::Ref<AuthController> self(this);
-    service->SignInWithEmailAndPasswordAsync(emailText, pwd, [self, pwd](platform::AuthResult result) {
+    Service().SignInWithEmailAndPasswordAsync(emailText, pwd, [self, pwd](platform::AuthResult result) {
         if (self) self->HandleEmailSigninResult(result, pwd);
     });
 }
@@ -188,7 +192,7 @@ void AuthController::CreateUserAsync(const std::string& emailText, const std::st
     WriteLog("CreateUserAsync", "Email: " + emailText);
     platform::Log("CreateUserAsync: \nEmail: " + emailText + "\nName: " + username);
     const platform::Ref<AuthController> self(this);
-    service->CreateUserWithEmailAndPasswordAsync(
+    Service().CreateUserWithEmailAndPasswordAsync(
         emailText, pwd, username, [self, emailText, pwd, username](platform::AuthResult result) {
             if (!self) return;
             auto* c = self.get();
@@ -228,7 +232,7 @@ void AuthController::CreateUserAsync(const std::string& emailText, const std::st
 }
 
 void AuthController::UpdateUserProfileAsync(const std::string& username) {
-    if (!service->CurrentUser()) {
+    if (!Service().CurrentUser()) {
         WriteLog("UpdateUserProfileAsync", "Not signed in, unable to update user profile");
         return;
     }
@@ -267,7 +271,7 @@ void AuthController::OnFacebookSignIn() {
 void AuthController::FacebookSignIn_Click() { OnFacebookSignIn(); }
 
 void AuthController::Logout_Click() {
-    service->SignOut();
+    Service().SignOut();
     user.reset();
     Prefs::SetInt(Utils::LOGGED, Utils::NONE);
     Prefs::Save();

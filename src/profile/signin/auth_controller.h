@@ -22,7 +22,7 @@ class AuthController : public platform::Component {
     platform::AuthService* auth = nullptr;
     std::optional<platform::AuthUser> user;
     std::string email;
-    // The service to use; the default instance when null at Awake (tests hand in their own).
+    // The service to use; the default instance when null at first use (tests hand in their own).
     platform::AuthService* service = nullptr;
 
     void Awake() override;
@@ -54,6 +54,7 @@ class AuthController : public platform::Component {
     const std::string& log() const { return log_; }
 
   private:
+    platform::AuthService& Service();
     void HandleEmailSigninResult(const platform::AuthResult& result, const std::string& pwd);
     void OnAuthStateChanged();
     static void SetPanel(const platform::Ref<platform::GameObject>& panel, bool on);
