@@ -4,6 +4,7 @@
 #include "app/ui_factory.h"
 #include "match/bubble_game_time.h"
 #include "platform/input.h"
+#include "platform/time.h"
 #include "platform/ui/pointer_handler.h"
 #include "platform/ui/slider.h"
 #include "platform/world.h"
@@ -16,17 +17,32 @@ namespace app {
 
 using namespace platform;
 
+bool SettingsWindow::MatchEnded() const { return matchEnded ? matchEnded() : bubbles::TapMatchEnded(); }
+
 void SettingsWindow::Open() {
     if (!window.alive() || IsOpen()) return;
     // The clock's own stop and resume; a game without a time limit has no countdown to hold.
-    clockStopped_ = clock.alive() && !clock->IsUnlimitTime && !bubbles::TapMatchEnded();
+    clockStopped_ = clock.alive() && !clock->IsUnlimitTime && !MatchEnded();
     if (clockStopped_) clock->StopTime();
     if (boardInput.alive()) boardInput->SetEnabled(false);
+    if (pauseGameTime && !timePaused_) {
+        savedTimeScale_ = Time::timeScale();
+        Time::SetTimeScale(0.0f);
+        timePaused_ = true;
+    }
     window->SetActive(true);
 }
 
+void SettingsWindow::ResumeGameTime() {
+    if (!timePaused_) return;
+    Time::SetTimeScale(savedTimeScale_);
+    timePaused_ = false;
+}
+
+void SettingsWindow::OnDestroy() { ResumeGameTime(); }
+
 void SettingsWindow::Update() {
-    if (!Input::GetKeyDown(KeyCode::Escape) || bubbles::TapMatchEnded()) return;
+    if (!Input::GetKeyDown(KeyCode::Escape) || MatchEnded()) return;
     if (IsOpen())
         Close();
     else
@@ -37,8 +53,9 @@ void SettingsWindow::Close() {
     if (!IsOpen()) return;
     window->SetActive(false);
     if (boardInput.alive()) boardInput->SetEnabled(true);
+    ResumeGameTime();
     // A match that ended meanwhile (no move left) keeps its clock stopped.
-    if (clockStopped_ && clock.alive() && !bubbles::TapMatchEnded()) clock->ContinueTime();
+    if (clockStopped_ && clock.alive() && !MatchEnded()) clock->ContinueTime();
     clockStopped_ = false;
 }
 

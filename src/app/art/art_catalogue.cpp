@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "app/art/arcade_art.h"
 #include "app/art/avatar_art.h"
 #include "app/art/bubble_art.h"
+#include "app/art/shooter_art.h"
 #include "app/art/ui_art.h"
 
 namespace art {
@@ -62,6 +64,13 @@ ArtCatalogue::ArtCatalogue() {
     Add("icon_star", DrawIconStar().ToImage(), kUiPixelsPerUnit);
     Add("icon_gear", DrawIconGear().ToImage(), kUiPixelsPerUnit);
     Add("input_field", DrawInputField().ToImage(), kUiPixelsPerUnit);
+    Add("aim_dot", DrawAimDot().ToImage(), kUiPixelsPerUnit);
+    Add("launcher", DrawLauncher().ToImage(), kUiPixelsPerUnit);
+    Add("ceiling", DrawCeiling().ToImage(), kUiPixelsPerUnit);
+    Add("rail", DrawRail().ToImage(), kUiPixelsPerUnit);
+    Add("danger_line", DrawDangerLine().ToImage(), kUiPixelsPerUnit);
+    Add("arcade_well", DrawArcadeWell(6, 10).ToImage(), kArcadePixelsPerUnit);
+    Add("arcade_launcher", DrawArcadeLauncher().ToImage(), kArcadePixelsPerUnit);
 }
 
 void ArtCatalogue::Add(std::string name, platform::Image image, float pixelsPerUnit) {
