@@ -1,13 +1,19 @@
 #pragma once
 // The frame's drawing pass: clears with the main camera's background, draws the world's sprites and
-// lines in sorting order, then the UI canvases on top; windowed, the frame is then shown. The drawn
-// frame stays readable for screenshots (Video::ReadFrame, Video::SaveScreenshot).
+// lines in sorting order, then the UI canvases on top, and shows the frame. A frame whose picture would
+// equal the one on screen is neither drawn nor shown, and motion marked ambient alone is shown only a few
+// times a second. The drawn frame stays readable for screenshots (Video::ReadFrame, Video::SaveScreenshot).
+#include <cstdint>
+
 #include "platform/world.h"
 
 namespace platform {
 
 class Renderer : public WorldSystem {
   public:
+    // Frames a second at which changes of ambient renderables alone are shown.
+    static constexpr float kAmbientFramesPerSec = 15.0f;
+
     // Registers the pass with the world and with Video as the frame drawer (once).
     static void Install();
     static void Uninstall();
@@ -19,6 +25,10 @@ class Renderer : public WorldSystem {
     // Headless runs that only take screenshots may skip drawing every frame; a screenshot then draws the
     // world as it is when taken. Windows always draw. On by default.
     static void SetDrawEveryFrame(bool value);
+    // Frames drawn and shown since start-up; a screen at rest adds none.
+    static std::uint64_t presentedFrameCount();
+    // The next frame is drawn whatever it shows (the window was uncovered, resized or re-created).
+    static void Invalidate();
 
     void Render() override;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/draw_util.h"
+#include "platform/frame_signature.h"
 #include "platform/sprite_texture.h"
 
 namespace platform {
@@ -47,6 +48,20 @@ void SpriteRenderer::Draw(const WorldDrawContext& context) {
     const double angle = -static_cast<double>(gameObject().rotationDeg());
     SDL_RenderCopyExF(context.renderer, texture, nullptr, &dst, angle, nullptr,
                       static_cast<SDL_RendererFlip>(flip));
+}
+
+bool SpriteRenderer::Describe(FrameSignature& s) const {
+    s.Add(sprite.get());
+    if (!sprite || color.a <= 0.0f) return true;
+    s.Add(sprite->image.get());
+    s.Add(color);
+    s.Add(worldSize());
+    s.Add(gameObject().position());
+    s.Add(gameObject().rotationDeg());
+    const Vec2 scale = gameObject().lossyScale();
+    s.Add(flipX != (scale.x < 0.0f));
+    s.Add(flipY != (scale.y < 0.0f));
+    return true;
 }
 
 }  // namespace platform

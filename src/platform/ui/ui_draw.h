@@ -4,10 +4,17 @@ struct SDL_Renderer;
 
 namespace platform {
 
+class FrameSignature;
+struct UIFrame;
+
 class UIDraw {
   public:
     // renderScale: output pixels per logical pixel, for crisp text.
     static void DrawCanvases(SDL_Renderer* renderer, float renderScale);
+    // The same from a frame UILayout::Build has just made.
+    static void DrawCanvases(SDL_Renderer* renderer, float renderScale, const UIFrame& frame);
+    // Adds what drawing that frame depends on; false when some graphic cannot tell.
+    static bool Describe(const UIFrame& frame, float renderScale, FrameSignature& signature);
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/draw_util.h"
+#include "platform/frame_signature.h"
 #include "platform/sprite_texture.h"
 
 namespace platform {
@@ -96,6 +97,23 @@ void UIImage::Draw(const UIDrawContext& ctx) {
         dst.y = rect.y + (rect.height - dst.h) * 0.5f;
     }
     SDL_RenderCopyF(ctx.renderer, texture, nullptr, &dst);
+}
+
+bool UIImage::Describe(FrameSignature& s) const {
+    s.Add(sprite.get());
+    s.Add(sprite ? sprite->image.get() : nullptr);
+    s.Add(color);
+    s.Add(stateTint());
+    s.Add(static_cast<int>(type));
+    s.Add(border.left);
+    s.Add(border.top);
+    s.Add(border.right);
+    s.Add(border.bottom);
+    s.Add(borderScale);
+    s.Add(static_cast<int>(fillMethod));
+    s.Add(fillAmount);
+    s.Add(preserveAspect);
+    return true;
 }
 
 }  // namespace platform
