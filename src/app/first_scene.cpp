@@ -1,6 +1,7 @@
 #include "app/first_scene.h"
 
 #include "app/art/sound_catalogue.h"
+#include "app/launch_options.h"
 #include "platform/scene_manager.h"
 #include "platform/world.h"
 #include "shell/sound/sounds_manager.h"
@@ -26,7 +27,16 @@ void BuildFirstScene() {
     if (!FindObjectOfType<shell::SoundsManager>(true)) {
         GameObject& sound = w.CreateObject("SoundsManager");
         auto& manager = sound.AddComponent<shell::SoundsManager>();
-        manager.SetSounds(art::SoundCatalogue::Get().All());
+        const art::SoundCatalogue& catalogue = art::SoundCatalogue::Get();
+        if (LaunchOptions().headless) {
+            // Headless runs are repeatable to the frame: they wait for the music instead.
+            manager.SetSounds(catalogue.All());
+        } else {
+            // The window opens without waiting for the music; it starts once it is ready.
+            manager.SetSounds(catalogue.Ready());
+            for (const auto& later : catalogue.Later())
+                manager.AddSoundWhenReady(later.name, [clip = later.clip] { return clip->TryGet(); });
+        }
     }
     if (!sceneAfterFirst.empty()) w.CreateObject("Forward").AddComponent<FirstSceneForward>();
 }

@@ -12,6 +12,7 @@
 #include "app/launch_options.h"
 #include "app/scene_registry.h"
 #include "platform/audio.h"
+#include "platform/background_jobs.h"
 #include "platform/credential_store.h"
 #include "platform/frame_pacer.h"
 #include "platform/log.h"
@@ -120,6 +121,8 @@ int RunGame(const std::vector<std::string>& args) {
     if (!o.screenshot.empty() && !platform::Video::SaveScreenshot(o.screenshot)) code = 1;
 
     if (scriptPlayer) world.RemoveSystem(scriptPlayer.get());
+    // Pictures and music still being made are not needed any more.
+    platform::BackgroundJobs::Shutdown();
     platform::World::Reset();
     platform::Audio::Shutdown();
     platform::Video::Shutdown();

@@ -12,9 +12,10 @@ namespace platform {
 
 Vec2 SpriteRenderer::baseSize() const {
     if (size) return *size;
-    if (!sprite || !sprite->image) return {};
+    const Image* image = sprite ? sprite->Picture() : nullptr;
+    if (!image) return {};
     const float ppu = sprite->pixelsPerUnit > 0.0f ? sprite->pixelsPerUnit : 100.0f;
-    return {sprite->image->width / ppu, sprite->image->height / ppu};
+    return {image->width / ppu, image->height / ppu};
 }
 
 Vec2 SpriteRenderer::worldSize() const {
@@ -53,7 +54,7 @@ void SpriteRenderer::Draw(const WorldDrawContext& context) {
 bool SpriteRenderer::Describe(FrameSignature& s) const {
     s.Add(sprite.get());
     if (!sprite || color.a <= 0.0f) return true;
-    s.Add(sprite->image.get());
+    s.Add(sprite->Picture());
     s.Add(color);
     s.Add(worldSize());
     s.Add(gameObject().position());

@@ -1,8 +1,7 @@
 #include "app/art/sound_catalogue.h"
 
-#include <memory>
-
 #include "app/art/synth.h"
+#include "platform/background_jobs.h"
 
 namespace art {
 
@@ -14,22 +13,37 @@ const SoundCatalogue& SoundCatalogue::Get() {
 SoundCatalogue::SoundCatalogue() {
     // Peaks are set per sound so they sit well together: the loop stays under the effects.
     const auto add = [this](const std::string& name, Signal s, float peak) {
-        auto clip = std::make_shared<const platform::AudioClip>(ToClip(name, std::move(s), peak));
-        _clips.push_back(clip);
-        _byName[name] = clip;
+        _clips.push_back(std::make_shared<const platform::AudioClip>(ToClip(name, std::move(s), peak)));
     };
     add("boom1", SynthPop(), 0.85f);
     add("bomb", SynthExplosion(), 0.9f);
     add("bombFire", SynthFuse(), 0.6f);
     add("buttonPress", SynthClick(), 0.6f);
-    add("background", SynthMusicLoop(), 0.7f);
+    auto music = std::make_shared<platform::Deferred<platform::AudioClip>>(
+        [] { return ToClip("background", SynthMusicLoop(), 0.7f); });
+    _later.push_back({"background", music});
+    platform::BackgroundJobs::Post([music] { music->MakeIfUnclaimed(); });
 }
 
 platform::AudioClipRef SoundCatalogue::Find(const std::string& name) const {
-    const auto it = _byName.find(name);
-    return it == _byName.end() ? nullptr : it->second;
+    for (const auto& clip : _clips)
+        if (clip->name == name) return clip;
+    for (const Pending& p : _later)
+        if (p.name == name) return p.clip->Get();
+    return nullptr;
 }
 
-std::vector<platform::AudioClipRef> SoundCatalogue::All() const { return _clips; }
+std::vector<platform::AudioClipRef> SoundCatalogue::All() const {
+    std::vector<platform::AudioClipRef> out = _clips;
+    for (const Pending& p : _later) out.push_back(p.clip->Get());
+    return out;
+}
+
+std::vector<platform::AudioClipRef> SoundCatalogue::Ready() const {
+    std::vector<platform::AudioClipRef> out = _clips;
+    for (const Pending& p : _later)
+        if (auto clip = p.clip->TryGet()) out.push_back(std::move(clip));
+    return out;
+}
 
 }  // namespace art

@@ -144,7 +144,8 @@ Canvas DrawButton(bool pressed) {
 namespace {
 
 const Shape& SliderGroove() {
-    static const Shape groove = RoundRect(4.0f, 8.0f, 248.0f, 16.0f, 8.0f);
+    // Never destroyed: a background worker may still be drawing while the program ends.
+    static const Shape& groove = *new Shape(RoundRect(4.0f, 8.0f, 248.0f, 16.0f, 8.0f));
     return groove;
 }
 

@@ -68,8 +68,8 @@ void UIImage::Draw(const UIDrawContext& ctx) {
     }
     SDL_SetTextureColorMod(texture, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b));
     SDL_SetTextureAlphaMod(texture, ColorByte(c.a));
-    const int tw = sprite->image->width;
-    const int th = sprite->image->height;
+    const int tw = sprite->Picture()->width;
+    const int th = sprite->Picture()->height;
     switch (type) {
         case ImageType::Sliced:
             DrawSliced(ctx.renderer, texture, tw, th, border, borderScale, ctx.scale, rect);
@@ -101,7 +101,7 @@ void UIImage::Draw(const UIDrawContext& ctx) {
 
 bool UIImage::Describe(FrameSignature& s) const {
     s.Add(sprite.get());
-    s.Add(sprite ? sprite->image.get() : nullptr);
+    s.Add(sprite ? sprite->Picture() : nullptr);
     s.Add(color);
     s.Add(stateTint());
     s.Add(static_cast<int>(type));
