@@ -46,6 +46,7 @@ ArtCatalogue::ArtCatalogue() : _cache(platform::ImageCache::UserFolder("art")) {
     Add("button", kUiPixelsPerUnit, [] { return DrawButton(false); });
     Add("icon_clock", kUiPixelsPerUnit, [] { return DrawIconClock(); });
     Add("icon_star", kUiPixelsPerUnit, [] { return DrawIconStar(); });
+    Add("icon_gear", kUiPixelsPerUnit, [] { return DrawIconGear(); });
     Add("bubble_highlight", kBubblePixelsPerUnit, [] { return DrawBubbleHighlight(); });
     Add("button_pressed", kUiPixelsPerUnit, [] { return DrawButton(true); });
     for (int i = 0; i < kPopFrameCount; ++i) {

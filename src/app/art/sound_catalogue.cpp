@@ -19,6 +19,7 @@ SoundCatalogue::SoundCatalogue() {
     add("bomb", SynthExplosion(), 0.9f);
     add("bombFire", SynthFuse(), 0.6f);
     add("buttonPress", SynthClick(), 0.6f);
+    add("tapRefused", SynthBonk(), 0.5f);
     auto music = std::make_shared<platform::Deferred<platform::AudioClip>>(
         [] { return ToClip("background", SynthMusicLoop(), 0.7f); });
     _later.push_back({"background", music});

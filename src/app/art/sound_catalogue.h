@@ -1,6 +1,7 @@
 #pragma once
 // Every sound the game plays, synthesised in code (44.1 kHz mono 16-bit). Names:
-//   boom1 (bubble pop), bomb (explosion), bombFire (fuse), buttonPress (UI click),
+//   boom1 (bubble pop), bomb (explosion), bombFire (fuse), buttonPress (UI click), tapRefused (a tap
+//   that does nothing),
 //   background (16 s music loop, seamless when played looped).
 // The short effects are made with the catalogue; the music loop, which takes longer, is made by a
 // background worker and waited for only by callers that ask for it before it is ready.
