@@ -53,8 +53,10 @@ cleanup() {
 trap cleanup EXIT
 
 # CPU ticks (user + system) of every process in a process group, or of one process.
+# Processes come and go while the files are read; a vanished one only counts no more.
 group_ticks() {
-    awk -v g="$1" '{ sub(/^.*\) /, ""); if ($3 == g) t += $12 + $13 } END { print t + 0 }' /proc/[0-9]*/stat 2>/dev/null
+    awk -v g="$1" '{ sub(/^.*\) /, ""); if ($3 == g) t += $12 + $13 } END { print t + 0 }' /proc/[0-9]*/stat \
+        2>/dev/null || true
 }
 
 pid_ticks() {
@@ -107,7 +109,11 @@ measure() {
     local home out line pid pgid wid t0 t1 x0 x1 idle_cpu idle_x idle_upd act_cpu act_upd
     home="$(fresh_home "$label" "$keep")"
     out="$work/$label-$run"
-    line="$(run_with_home "$home" "$work/firstframe" "$out" -- "$@" 2>/dev/null | tail -1)"
+    # A start that is to find its cache gets one start before it that fills it.
+    if [ -n "$keep" ] && [ -z "$(ls -A "$home/cache" 2>/dev/null)" ]; then
+        run_with_home "$home" timeout 3 "$@" >/dev/null 2>&1 || true
+    fi
+    line="$(run_with_home "$home" "$work/firstframe" "$out" -- "$@" 2>/dev/null | tail -1 || true)"
 
     home="$(fresh_home "$label" "$keep")"
     setsid env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
@@ -119,7 +125,7 @@ measure() {
     s0="$(now_ns)"
     t0="$(group_ticks "$pgid")"
     x0="$(pid_ticks "$xvfb_pid")"
-    idle_upd="$("$work/damagefps" 5 | sed -n 's/.*updates_per_s=\([0-9.]*\).*/\1/p')"
+    idle_upd="$("$work/damagefps" 5 | sed -n 's/.*updates_per_s=\([0-9.]*\).*/\1/p' || true)"
     t1="$(group_ticks "$pgid")"
     x1="$(pid_ticks "$xvfb_pid")"
     s1="$(now_ns)"
@@ -133,7 +139,7 @@ measure() {
     "$work/damagefps" 5 >"$out.act.fps" &
     local fps_pid=$!
     [ -n "$wid" ] && play_mouse 5 "$wid"
-    wait "$fps_pid"
+    wait "$fps_pid" || true
     t1="$(group_ticks "$pgid")"
     s1="$(now_ns)"
     act_upd="$(sed -n 's/.*updates_per_s=\([0-9.]*\).*/\1/p' "$out.act.fps")"
