@@ -55,8 +55,8 @@ trap cleanup EXIT
 # CPU ticks (user + system) of every process in a process group, or of one process.
 # Processes come and go while the files are read; a vanished one only counts no more.
 group_ticks() {
-    awk -v g="$1" '{ sub(/^.*\) /, ""); if ($3 == g) t += $12 + $13 } END { print t + 0 }' /proc/[0-9]*/stat \
-        2>/dev/null || true
+    { cat /proc/[0-9]*/stat 2>/dev/null || true; } |
+        awk -v g="$1" '{ sub(/^.*\) /, ""); if ($3 == g) t += $12 + $13 } END { print t + 0 }'
 }
 
 pid_ticks() {
