@@ -1,7 +1,6 @@
 #include "app/first_scene.h"
 
 #include "app/art/sound_catalogue.h"
-#include "app/launch_options.h"
 #include "platform/scene_manager.h"
 #include "platform/world.h"
 #include "shell/sound/sounds_manager.h"
@@ -21,15 +20,14 @@ class FirstSceneForward : public Component {
 
 void SetSceneAfterFirst(const std::string& name) { sceneAfterFirst = name; }
 
-void BuildFirstScene() {
+void BuildFirstScene(bool waitForMusic) {
     World& w = World::Get();
     // A second start of First (a scene reload) finds the kept manager and adds no other.
     if (!FindObjectOfType<shell::SoundsManager>(true)) {
         GameObject& sound = w.CreateObject("SoundsManager");
         auto& manager = sound.AddComponent<shell::SoundsManager>();
         const art::SoundCatalogue& catalogue = art::SoundCatalogue::Get();
-        if (LaunchOptions().headless) {
-            // Headless runs are repeatable to the frame: they wait for the music instead.
+        if (waitForMusic) {
             manager.SetSounds(catalogue.All());
         } else {
             // The window opens without waiting for the music; it starts once it is ready.

@@ -15,58 +15,58 @@ class Pool {
     ~Pool() { Stop(); }
 
     void Post(std::function<void()> job) {
-        std::lock_guard lock(_mutex);
-        _jobs.push_back(std::move(job));
-        if (_threads.empty()) {
-            _stopping = false;
-            for (int i = 0; i < BackgroundJobs::WorkerCount(); ++i) _threads.emplace_back([this] { Work(); });
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+        if (threads_.empty()) {
+            stopping_ = false;
+            for (int i = 0; i < BackgroundJobs::WorkerCount(); ++i) threads_.emplace_back([this] { Work(); });
         }
-        _wake.notify_one();
+        wake_.notify_one();
     }
 
     void WaitIdle() {
-        std::unique_lock lock(_mutex);
-        _idle.wait(lock, [this] { return _jobs.empty() && _busy == 0; });
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
     }
 
     void Stop() {
         std::vector<std::thread> threads;
         {
-            std::lock_guard lock(_mutex);
-            _stopping = true;
-            _jobs.clear();
-            threads.swap(_threads);
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            jobs_.clear();
+            threads.swap(threads_);
         }
-        _wake.notify_all();
+        wake_.notify_all();
         for (auto& t : threads) t.join();
-        _idle.notify_all();
+        idle_.notify_all();
     }
 
   private:
     void Work() {
-        std::unique_lock lock(_mutex);
+        std::unique_lock lock(mutex_);
         while (true) {
-            _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
-            if (_stopping) return;
-            std::function<void()> job = std::move(_jobs.front());
-            _jobs.pop_front();
-            ++_busy;
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (stopping_) return;
+            std::function<void()> job = std::move(jobs_.front());
+            jobs_.pop_front();
+            ++busy_;
             lock.unlock();
             job();
             job = nullptr;
             lock.lock();
-            --_busy;
-            if (_jobs.empty() && _busy == 0) _idle.notify_all();
+            --busy_;
+            if (jobs_.empty() && busy_ == 0) idle_.notify_all();
         }
     }
 
-    std::mutex _mutex;
-    std::condition_variable _wake;
-    std::condition_variable _idle;
-    std::deque<std::function<void()>> _jobs;
-    std::vector<std::thread> _threads;
-    int _busy = 0;
-    bool _stopping = false;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> threads_;
+    int busy_ = 0;
+    bool stopping_ = false;
 };
 
 Pool& ThePool() {

@@ -12,49 +12,49 @@ template <class T>
 class Deferred {
   public:
     // make runs once, on any thread; it must only use what it captured.
-    explicit Deferred(std::function<T()> make) : _make(std::move(make)) {}
+    explicit Deferred(std::function<T()> make) : make_(std::move(make)) {}
 
     // The value: made here when nobody has started it, waited for when a worker is at it.
     std::shared_ptr<const T> Get() {
-        std::unique_lock lock(_mutex);
-        if (_state == State::Waiting) Make(lock);
-        _done.wait(lock, [this] { return _state == State::Done; });
-        return _value;
+        std::unique_lock lock(mutex_);
+        if (state_ == State::Waiting) Make(lock);
+        done_.wait(lock, [this] { return state_ == State::Done; });
+        return value_;
     }
     // The value when it is made already, null otherwise; never waits.
     std::shared_ptr<const T> TryGet() const {
-        std::lock_guard lock(_mutex);
-        return _state == State::Done ? _value : nullptr;
+        std::lock_guard lock(mutex_);
+        return state_ == State::Done ? value_ : nullptr;
     }
     // Makes it when nobody has started it; returns at once otherwise (a worker's call).
     void MakeIfUnclaimed() {
-        std::unique_lock lock(_mutex);
-        if (_state == State::Waiting) Make(lock);
+        std::unique_lock lock(mutex_);
+        if (state_ == State::Waiting) Make(lock);
     }
     bool IsReady() const {
-        std::lock_guard lock(_mutex);
-        return _state == State::Done;
+        std::lock_guard lock(mutex_);
+        return state_ == State::Done;
     }
 
   private:
     enum class State { Waiting, Making, Done };
 
     void Make(std::unique_lock<std::mutex>& lock) {
-        _state = State::Making;
-        std::function<T()> make = std::move(_make);
+        state_ = State::Making;
+        std::function<T()> make = std::move(make_);
         lock.unlock();
         auto value = std::make_shared<const T>(make ? make() : T{});
         lock.lock();
-        _value = std::move(value);
-        _state = State::Done;
-        _done.notify_all();
+        value_ = std::move(value);
+        state_ = State::Done;
+        done_.notify_all();
     }
 
-    mutable std::mutex _mutex;
-    std::condition_variable _done;
-    std::function<T()> _make;
-    std::shared_ptr<const T> _value;
-    State _state = State::Waiting;
+    mutable std::mutex mutex_;
+    std::condition_variable done_;
+    std::function<T()> make_;
+    std::shared_ptr<const T> value_;
+    State state_ = State::Waiting;
 };
 
 }  // namespace platform

@@ -15,7 +15,7 @@ double NowSec() {
 }
 }  // namespace
 
-FramePacer::FramePacer(double periodSec) : _period(periodSec > 0.0 ? periodSec : 1.0 / 60.0) {}
+FramePacer::FramePacer(double periodSec) : period_(periodSec > 0.0 ? periodSec : 1.0 / 60.0) {}
 
 double FramePacer::DisplayPeriodSec() {
     SDL_Window* window = Video::window();
@@ -28,15 +28,15 @@ double FramePacer::DisplayPeriodSec() {
 
 void FramePacer::WaitForNextFrame() {
     const double now = NowSec();
-    if (_due < 0.0) _due = now;
-    _due += _period;
+    if (due_ < 0.0) due_ = now;
+    due_ += period_;
     // A slow frame moves the schedule instead of making the next ones hurry to catch up.
-    if (_due < now) {
-        _due = now;
+    if (due_ < now) {
+        due_ = now;
         return;
     }
     // Whole milliseconds, rounded down: a frame a little early is better than one a refresh late.
-    const auto ms = static_cast<Uint32>(std::floor((_due - now) * 1000.0));
+    const auto ms = static_cast<Uint32>(std::floor((due_ - now) * 1000.0));
     if (ms > 0) SDL_Delay(ms);
 }
 

@@ -16,8 +16,8 @@ class FramePacer {
     void WaitForNextFrame();
 
   private:
-    double _period;
-    double _due = -1.0;
+    double period_;
+    double due_ = -1.0;
 };
 
 }  // namespace platform

@@ -10,7 +10,7 @@ void FrameSignature::Add(std::string_view s) {
     for (std::size_t i = 0; i < s.size(); i += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, s.data() + i, std::min<std::size_t>(8, s.size() - i));
-        _words.push_back(word);
+        words_.push_back(word);
     }
 }
 

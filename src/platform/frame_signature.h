@@ -14,16 +14,16 @@ namespace platform {
 
 class FrameSignature {
   public:
-    void Clear() { _words.clear(); }
-    void Add(std::uint64_t v) { _words.push_back(v); }
-    void Add(int v) { _words.push_back(static_cast<std::uint64_t>(static_cast<std::int64_t>(v))); }
-    void Add(bool v) { _words.push_back(v ? 1u : 0u); }
+    void Clear() { words_.clear(); }
+    void Add(std::uint64_t v) { words_.push_back(v); }
+    void Add(int v) { words_.push_back(static_cast<std::uint64_t>(static_cast<std::int64_t>(v))); }
+    void Add(bool v) { words_.push_back(v ? 1u : 0u); }
     void Add(float v) {
         std::uint32_t bits = 0;
         std::memcpy(&bits, &v, sizeof bits);
-        _words.push_back(bits);
+        words_.push_back(bits);
     }
-    void Add(const void* p) { _words.push_back(reinterpret_cast<std::uintptr_t>(p)); }
+    void Add(const void* p) { words_.push_back(reinterpret_cast<std::uintptr_t>(p)); }
     void Add(Vec2 v) {
         Add(v.x);
         Add(v.y);
@@ -42,12 +42,12 @@ class FrameSignature {
     }
     void Add(std::string_view s);
 
-    std::size_t size() const { return _words.size(); }
-    bool operator==(const FrameSignature& other) const { return _words == other._words; }
-    void swap(FrameSignature& other) noexcept { _words.swap(other._words); }
+    std::size_t size() const { return words_.size(); }
+    bool operator==(const FrameSignature& other) const { return words_ == other.words_; }
+    void swap(FrameSignature& other) noexcept { words_.swap(other.words_); }
 
   private:
-    std::vector<std::uint64_t> _words;
+    std::vector<std::uint64_t> words_;
 };
 
 }  // namespace platform

@@ -66,11 +66,11 @@ std::string ImageCache::UserFolder(const std::string& name) {
 }
 
 std::string ImageCache::PathOf(const std::string& key) const {
-    return (std::filesystem::path(_folder) / (Hex(Fnv1a(key.data(), key.size())) + ".img")).string();
+    return (std::filesystem::path(folder_) / (Hex(Fnv1a(key.data(), key.size())) + ".img")).string();
 }
 
 bool ImageCache::Load(const std::string& key, Image& out) const {
-    if (_folder.empty()) return false;
+    if (folder_.empty()) return false;
     std::ifstream in(PathOf(key), std::ios::binary);
     if (!in) return false;
     char magic[sizeof kMagic];
@@ -94,10 +94,10 @@ bool ImageCache::Load(const std::string& key, Image& out) const {
 }
 
 bool ImageCache::Store(const std::string& key, const Image& image) const {
-    if (_folder.empty() || image.width <= 0 || image.height <= 0) return false;
+    if (folder_.empty() || image.width <= 0 || image.height <= 0) return false;
     if (image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) return false;
     std::error_code ec;
-    std::filesystem::create_directories(_folder, ec);
+    std::filesystem::create_directories(folder_, ec);
     const std::string path = PathOf(key);
     // A private name per writer, then one rename: a reader sees the old file or the whole new one.
     std::hash<std::thread::id> threadHash;

@@ -11,7 +11,7 @@ namespace platform {
 class ImageCache {
   public:
     // folder: where the files go; empty turns the cache off.
-    explicit ImageCache(std::string folder) : _folder(std::move(folder)) {}
+    explicit ImageCache(std::string folder) : folder_(std::move(folder)) {}
 
     // $XDG_CACHE_HOME/bubbles/<name>, or ~/.cache/bubbles/<name> when that is unset or relative.
     static std::string UserFolder(const std::string& name);
@@ -22,10 +22,10 @@ class ImageCache {
     bool Store(const std::string& key, const Image& image) const;
     // The file that holds key's picture.
     std::string PathOf(const std::string& key) const;
-    const std::string& folder() const { return _folder; }
+    const std::string& folder() const { return folder_; }
 
   private:
-    std::string _folder;
+    std::string folder_;
 };
 
 }  // namespace platform

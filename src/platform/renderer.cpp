@@ -11,8 +11,6 @@
 #include "platform/renderable.h"
 #include "platform/text_cache.h"
 #include "platform/time.h"
-#include "platform/ui/ui_draw.h"
-#include "platform/ui/ui_layout.h"
 #include "platform/video.h"
 
 namespace platform {
@@ -28,7 +26,6 @@ Renderer& System() {
 // What the last shown frame was drawn from, and this frame's lists (reused, so a frame allocates nothing).
 struct Pass {
     std::vector<Renderable*> list;
-    UIFrame ui;
     FrameSignature main;
     FrameSignature ambient;
     FrameSignature shownMain;
@@ -46,6 +43,8 @@ Pass& ThePass() {
 
 int drawnLastFrame = 0;
 bool drawEveryFrame = true;
+Renderer::OverlayPass overlayPass = nullptr;
+Renderer::OverlaySignature overlaySignature = nullptr;
 
 void CollectWorld(std::vector<Renderable*>& list) {
     list.clear();
@@ -54,7 +53,7 @@ void CollectWorld(std::vector<Renderable*>& list) {
     std::sort(list.begin(), list.end(), &Renderable::DrawsBefore);
 }
 
-void Draw(SDL_Renderer* r, const std::vector<Renderable*>& list, const UIFrame& ui) {
+void Draw(SDL_Renderer* r, const std::vector<Renderable*>& list) {
     const Camera* camera = Camera::main();
     const Color bg = camera ? camera->backgroundColor : kNoCameraBackground;
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
@@ -67,7 +66,7 @@ void Draw(SDL_Renderer* r, const std::vector<Renderable*>& list, const UIFrame& 
     for (Renderable* x : list) x->Draw(ctx);
     drawnLastFrame = static_cast<int>(list.size());
 
-    UIDraw::DrawCanvases(r, Video::RenderScale(), ui);
+    if (overlayPass) overlayPass(r, Video::RenderScale());
 }
 
 // Fills both signatures; false when some part cannot say what it draws from.
@@ -93,7 +92,8 @@ bool Describe(Pass& p, SDL_Renderer* r) {
         s.Add(static_cast<const void*>(x));
         if (!x->Describe(x->ambient ? p.ambient : s)) return false;
     }
-    return UIDraw::Describe(p.ui, Video::RenderScale(), s);
+    if (!overlayPass) return true;
+    return overlaySignature && overlaySignature(Video::RenderScale(), s);
 }
 
 int WatchWindow(void* /*userdata*/, SDL_Event* e) {
@@ -146,12 +146,17 @@ void Renderer::Invalidate() { ThePass().invalid = true; }
 void Renderer::DrawFrame() {
     SDL_Renderer* r = Video::renderer();
     if (!r) return;
-    // Its own lists: a screenshot may be taken between frames, from any state.
+    // Its own list: a screenshot may be taken between frames, from any state.
     static std::vector<Renderable*> list;
-    static UIFrame ui;
     CollectWorld(list);
-    UILayout::Build(ui);
-    Draw(r, list, ui);
+    Draw(r, list);
+}
+
+void Renderer::SetOverlayPass(OverlayPass pass, OverlaySignature signature) {
+    if (pass == overlayPass && signature == overlaySignature) return;
+    overlayPass = pass;
+    overlaySignature = signature;
+    Invalidate();
 }
 
 void Renderer::Render() {
@@ -163,14 +168,13 @@ void Renderer::Render() {
     SDL_Renderer* r = Video::renderer();
     Pass& p = ThePass();
     CollectWorld(p.list);
-    UILayout::Build(p.ui);
     const bool known = Describe(p, r);
     const double now = Time::unscaledTime();
     bool draw = !known || p.invalid || !p.shown || !(p.main == p.shownMain);
     if (!draw && !(p.ambient == p.shownAmbient)) draw = now - p.shownAt + 1e-4 >= 1.0 / kAmbientFramesPerSec;
     if (!draw) return;
 
-    Draw(r, p.list, p.ui);
+    Draw(r, p.list);
     TextCache::EndFrame();
     Video::Present();
     ++p.presented;

@@ -7,7 +7,11 @@
 
 #include "platform/world.h"
 
+struct SDL_Renderer;
+
 namespace platform {
+
+class FrameSignature;
 
 class Renderer : public WorldSystem {
   public:
@@ -29,6 +33,13 @@ class Renderer : public WorldSystem {
     static std::uint64_t presentedFrameCount();
     // The next frame is drawn whatever it shows (the window was uncovered, resized or re-created).
     static void Invalidate();
+    // The pass drawn over the world on every drawn frame (the interface layer above installs its canvases
+    // here); renderScale is output pixels per logical pixel.
+    using OverlayPass = void (*)(SDL_Renderer* renderer, float renderScale);
+    // Adds what that pass draws from this frame; false when it cannot tell.
+    using OverlaySignature = bool (*)(float renderScale, FrameSignature& signature);
+    // Without a signature every frame with an overlay is drawn.
+    static void SetOverlayPass(OverlayPass pass, OverlaySignature signature = nullptr);
 
     void Render() override;
 };

@@ -34,7 +34,7 @@ std::string ArtCatalogue::CacheKey(const std::string& name, float pixelsPerUnit)
            "/" + std::to_string(kBackgroundWidthPx) + "x" + std::to_string(kBackgroundHeightPx);
 }
 
-ArtCatalogue::ArtCatalogue() : _cache(platform::ImageCache::UserFolder("art")) {
+ArtCatalogue::ArtCatalogue() : cache_(platform::ImageCache::UserFolder("art")) {
     constexpr float kUiPixelsPerUnit = 96.0f;
     constexpr float kProfilePixelsPerUnit = static_cast<float>(kAvatarPx);
     // What a board's first screen shows comes first, so the workers help draw it; then what a game
@@ -70,7 +70,7 @@ ArtCatalogue::ArtCatalogue() : _cache(platform::ImageCache::UserFolder("art")) {
     for (int i = 0; i < kRankCount; ++i)
         Add("rank_" + std::to_string(i), kProfilePixelsPerUnit, [i] { return DrawRankBadge(i); });
 
-    for (const platform::SpriteRef& sprite : _sprites) {
+    for (const platform::SpriteRef& sprite : sprites_) {
         std::shared_ptr<platform::DeferredImage> deferred = sprite->deferred;
         platform::BackgroundJobs::Post([deferred] { deferred->MakeIfUnclaimed(); });
     }
@@ -82,22 +82,22 @@ void ArtCatalogue::Add(std::string name, float pixelsPerUnit, std::function<Canv
     sprite->pixelsPerUnit = pixelsPerUnit;
     // Everything the maker uses is captured by value: it may run on a worker, even while the program ends.
     sprite->deferred = std::make_shared<platform::DeferredImage>(
-        [cache = _cache, key = CacheKey(name, pixelsPerUnit), draw = std::move(draw)] {
+        [cache = cache_, key = CacheKey(name, pixelsPerUnit), draw = std::move(draw)] {
             platform::Image image;
             if (cache.Load(key, image)) return image;
             image = draw().ToImage();
             cache.Store(key, image);
             return image;
         });
-    _byName[name] = sprite;
-    _sprites.push_back(std::move(sprite));
+    byName_[name] = sprite;
+    sprites_.push_back(std::move(sprite));
 }
 
 platform::SpriteRef ArtCatalogue::Find(const std::string& name) const {
-    const auto it = _byName.find(name);
-    return it == _byName.end() ? nullptr : it->second;
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
 }
 
-std::vector<platform::SpriteRef> ArtCatalogue::All() const { return _sprites; }
+std::vector<platform::SpriteRef> ArtCatalogue::All() const { return sprites_; }
 
 }  // namespace art

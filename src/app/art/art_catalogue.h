@@ -46,9 +46,9 @@ class ArtCatalogue {
     ArtCatalogue();
     void Add(std::string name, float pixelsPerUnit, std::function<Canvas()> draw);
 
-    platform::ImageCache _cache;
-    std::vector<platform::SpriteRef> _sprites;
-    std::unordered_map<std::string, platform::SpriteRef> _byName;
+    platform::ImageCache cache_;
+    std::vector<platform::SpriteRef> sprites_;
+    std::unordered_map<std::string, platform::SpriteRef> byName_;
 };
 
 }  // namespace art

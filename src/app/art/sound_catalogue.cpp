@@ -13,7 +13,7 @@ const SoundCatalogue& SoundCatalogue::Get() {
 SoundCatalogue::SoundCatalogue() {
     // Peaks are set per sound so they sit well together: the loop stays under the effects.
     const auto add = [this](const std::string& name, Signal s, float peak) {
-        _clips.push_back(std::make_shared<const platform::AudioClip>(ToClip(name, std::move(s), peak)));
+        clips_.push_back(std::make_shared<const platform::AudioClip>(ToClip(name, std::move(s), peak)));
     };
     add("boom1", SynthPop(), 0.85f);
     add("bomb", SynthExplosion(), 0.9f);
@@ -22,27 +22,27 @@ SoundCatalogue::SoundCatalogue() {
     add("tapRefused", SynthBonk(), 0.5f);
     auto music = std::make_shared<platform::Deferred<platform::AudioClip>>(
         [] { return ToClip("background", SynthMusicLoop(), 0.7f); });
-    _later.push_back({"background", music});
+    later_.push_back({"background", music});
     platform::BackgroundJobs::Post([music] { music->MakeIfUnclaimed(); });
 }
 
 platform::AudioClipRef SoundCatalogue::Find(const std::string& name) const {
-    for (const auto& clip : _clips)
+    for (const auto& clip : clips_)
         if (clip->name == name) return clip;
-    for (const Pending& p : _later)
+    for (const Pending& p : later_)
         if (p.name == name) return p.clip->Get();
     return nullptr;
 }
 
 std::vector<platform::AudioClipRef> SoundCatalogue::All() const {
-    std::vector<platform::AudioClipRef> out = _clips;
-    for (const Pending& p : _later) out.push_back(p.clip->Get());
+    std::vector<platform::AudioClipRef> out = clips_;
+    for (const Pending& p : later_) out.push_back(p.clip->Get());
     return out;
 }
 
 std::vector<platform::AudioClipRef> SoundCatalogue::Ready() const {
-    std::vector<platform::AudioClipRef> out = _clips;
-    for (const Pending& p : _later)
+    std::vector<platform::AudioClipRef> out = clips_;
+    for (const Pending& p : later_)
         if (auto clip = p.clip->TryGet()) out.push_back(std::move(clip));
     return out;
 }

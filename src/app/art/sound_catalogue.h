@@ -31,13 +31,13 @@ class SoundCatalogue {
         std::shared_ptr<platform::Deferred<platform::AudioClip>> clip;
     };
     // The clips still being made when the catalogue was built (their names, and where they come from).
-    const std::vector<Pending>& Later() const { return _later; }
+    const std::vector<Pending>& Later() const { return later_; }
 
   private:
     SoundCatalogue();
 
-    std::vector<platform::AudioClipRef> _clips;
-    std::vector<Pending> _later;
+    std::vector<platform::AudioClipRef> clips_;
+    std::vector<Pending> later_;
 };
 
 }  // namespace art

@@ -58,6 +58,12 @@ void UIDraw::DrawCanvases(SDL_Renderer* renderer, float renderScale, const UIFra
     if (clipping) SDL_RenderSetClipRect(renderer, nullptr);
 }
 
+bool UIDraw::Describe(float renderScale, FrameSignature& signature) {
+    static UIFrame frame;
+    UILayout::Build(frame);
+    return Describe(frame, renderScale, signature);
+}
+
 bool UIDraw::Describe(const UIFrame& frame, float renderScale, FrameSignature& s) {
     s.Add(renderScale);
     for (const UINode& n : frame.nodes) {

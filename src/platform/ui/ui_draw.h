@@ -13,7 +13,9 @@ class UIDraw {
     static void DrawCanvases(SDL_Renderer* renderer, float renderScale);
     // The same from a frame UILayout::Build has just made.
     static void DrawCanvases(SDL_Renderer* renderer, float renderScale, const UIFrame& frame);
-    // Adds what drawing that frame depends on; false when some graphic cannot tell.
+    // Lays the canvases out as they are now and adds what drawing them depends on; false when some
+    // graphic cannot tell.
+    static bool Describe(float renderScale, FrameSignature& signature);
     static bool Describe(const UIFrame& frame, float renderScale, FrameSignature& signature);
 };
 
