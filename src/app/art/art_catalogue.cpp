@@ -5,6 +5,7 @@
 #include "app/art/avatar_art.h"
 #include "app/art/bubble_art.h"
 #include "app/art/canvas.h"
+#include "app/art/shooter_art.h"
 #include "app/art/ui_art.h"
 #include "platform/background_jobs.h"
 #include "platform/deferred_image.h"
@@ -65,6 +66,11 @@ ArtCatalogue::ArtCatalogue() : cache_(platform::ImageCache::UserFolder("art")) {
     Add("toggle_on", kUiPixelsPerUnit, [] { return DrawToggle(true); });
     Add("toggle_off", kUiPixelsPerUnit, [] { return DrawToggle(false); });
     Add("input_field", kUiPixelsPerUnit, [] { return DrawInputField(); });
+    Add("aim_dot", kUiPixelsPerUnit, [] { return DrawAimDot(); });
+    Add("launcher", kUiPixelsPerUnit, [] { return DrawLauncher(); });
+    Add("ceiling", kUiPixelsPerUnit, [] { return DrawCeiling(); });
+    Add("rail", kUiPixelsPerUnit, [] { return DrawRail(); });
+    Add("danger_line", kUiPixelsPerUnit, [] { return DrawDangerLine(); });
     for (int i = 0; i < kAvatarCount; ++i)
         Add("avatar_" + std::to_string(i), kProfilePixelsPerUnit, [i] { return DrawAvatar(i); });
     for (int i = 0; i < kRankCount; ++i)

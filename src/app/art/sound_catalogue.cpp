@@ -19,6 +19,10 @@ SoundCatalogue::SoundCatalogue() {
     add("bomb", SynthExplosion(), 0.9f);
     add("bombFire", SynthFuse(), 0.6f);
     add("buttonPress", SynthClick(), 0.6f);
+    add("shoot", SynthShoot(), 0.55f);
+    add("land", SynthLand(), 0.6f);
+    add("drop", SynthDrop(), 0.6f);
+    add("descent", SynthRumble(), 0.75f);
     add("tapRefused", SynthBonk(), 0.5f);
     auto music = std::make_shared<platform::Deferred<platform::AudioClip>>(
         [] { return ToClip("background", SynthMusicLoop(), 0.7f); });
