@@ -109,7 +109,7 @@ bool LineRenderer::Describe(FrameSignature& s) const {
     s.Add(width);
     s.Add(color);
     s.Add(loop);
-    for (const Vec2& p : points) s.Add(useWorldSpace ? p : gameObject().TransformPoint(p));
+    for (const Vec2& p : points) s.AddWorld(useWorldSpace ? p : gameObject().TransformPoint(p));
     return true;
 }
 

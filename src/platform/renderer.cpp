@@ -86,6 +86,10 @@ bool Describe(Pass& p, SDL_Renderer* r) {
     s.Add(view.pixelsPerUnit);
     s.Add(view.screenWidth);
     s.Add(view.screenHeight);
+    // Half an output pixel in world units: finer motion never shows.
+    const float step = 0.5f / std::max(view.pixelsPerUnit * Video::RenderScale(), 1e-3f);
+    p.main.SetWorldStep(step);
+    p.ambient.SetWorldStep(step);
     s.Add(static_cast<int>(p.list.size()));
     for (const Renderable* x : p.list) {
         // Which renderables draw, and in what order, is never ambient.

@@ -56,8 +56,8 @@ bool SpriteRenderer::Describe(FrameSignature& s) const {
     if (!sprite || color.a <= 0.0f) return true;
     s.Add(sprite->Picture());
     s.Add(color);
-    s.Add(worldSize());
-    s.Add(gameObject().position());
+    s.AddWorld(worldSize());
+    s.AddWorld(gameObject().position());
     s.Add(gameObject().rotationDeg());
     const Vec2 scale = gameObject().lossyScale();
     s.Add(flipX != (scale.x < 0.0f));

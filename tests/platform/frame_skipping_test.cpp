@@ -149,7 +149,7 @@ TEST_F(RenderTest, AmbientMotionAloneIsShownAFewTimesASecondAndOtherChangesAtOnc
     const std::uint64_t start = Renderer::presentedFrameCount();
     // One second of a pulse that changes every frame.
     for (int i = 1; i <= 60; ++i) {
-        scene.spriteObject->SetLocalScale({1.0f + 0.001f * i, 1.0f});
+        scene.spriteObject->SetLocalScale({1.0f + 0.02f * i, 1.0f});
         world().RunFrame();
     }
     const double perSecond = static_cast<double>(Renderer::presentedFrameCount() - start);
@@ -170,6 +170,22 @@ TEST_F(RenderTest, AmbientMotionAloneIsShownAFewTimesASecondAndOtherChangesAtOnc
     const std::uint64_t settled = Renderer::presentedFrameCount();
     world().RunFrames(30);
     EXPECT_EQ(Renderer::presentedFrameCount(), settled);
+}
+
+TEST_F(RenderTest, MotionTooSmallToSeeIsNotShownUntilItAddsUpToHalfAPixel) {
+    Scene scene = BuildScene(world());
+    world().RunFrame();
+    const std::uint64_t start = Renderer::presentedFrameCount();
+    // A drift of a twentieth of a pixel a frame (96 pixels per unit), as an idle bob moves.
+    const float perFrame = 0.05f / 96.0f;
+    for (int i = 1; i <= 60; ++i) {
+        scene.spriteObject->SetPosition({0.0f, perFrame * i});
+        world().RunFrame();
+    }
+    // Three pixels in all: about six half-pixel steps, not sixty frames.
+    const std::uint64_t shown = Renderer::presentedFrameCount() - start;
+    EXPECT_GE(shown, 5u);
+    EXPECT_LE(shown, 7u);
 }
 
 TEST_F(RenderTest, InvalidatedOrUndescribedFramesAreAlwaysShown) {
