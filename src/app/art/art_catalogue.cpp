@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/art/arcade_art.h"
 #include "app/art/avatar_art.h"
 #include "app/art/bubble_art.h"
 #include "app/art/canvas.h"
@@ -71,6 +72,8 @@ ArtCatalogue::ArtCatalogue() : cache_(platform::ImageCache::UserFolder("art")) {
     Add("ceiling", kUiPixelsPerUnit, [] { return DrawCeiling(); });
     Add("rail", kUiPixelsPerUnit, [] { return DrawRail(); });
     Add("danger_line", kUiPixelsPerUnit, [] { return DrawDangerLine(); });
+    Add("arcade_well", kArcadePixelsPerUnit, [] { return DrawArcadeWell(6, 10); });
+    Add("arcade_launcher", kArcadePixelsPerUnit, [] { return DrawArcadeLauncher(); });
     for (int i = 0; i < kAvatarCount; ++i)
         Add("avatar_" + std::to_string(i), kProfilePixelsPerUnit, [i] { return DrawAvatar(i); });
     for (int i = 0; i < kRankCount; ++i)
