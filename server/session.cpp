@@ -138,6 +138,7 @@ void Session::WriteNext() {
     auto frame = queue_.front();
     ws_.async_write(boost::asio::buffer(*frame),
                     [self = shared_from_this(), frame](beast::error_code ec, std::size_t) {
+                        if (self->finished_) return;  // the queue was emptied when the session ended
                         if (ec) return self->Finish("write failed: " + ec.message());
                         self->queuedBytes_ -= self->queue_.front()->size();
                         self->queue_.pop_front();

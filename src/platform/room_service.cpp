@@ -147,6 +147,7 @@ class Link : public std::enable_shared_from_this<Link> {
 
     // Sends what is queued, then closes. A quiet close tells nobody (the link was replaced).
     void Close(const std::string& reason, bool quiet) {
+        const auto keep = shared_from_this();  // the close callback may drop the last other owner
         if (quiet) onClosed_ = nullptr;
         closeReason_ = reason;
         if (!open_) {
@@ -162,6 +163,7 @@ class Link : public std::enable_shared_from_this<Link> {
 
     // Drops the socket at once, as a crash would.
     void Abort(const std::string& reason) {
+        const auto keep = shared_from_this();
         beast::error_code ignored;
         beast::get_lowest_layer(ws_).socket().close(ignored);
         Closed(reason);
@@ -211,6 +213,7 @@ class Link : public std::enable_shared_from_this<Link> {
         writing_ = true;
         ws_.async_write(
             asio::buffer(queue_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                if (self->done_) return;  // closed meanwhile; the queue stays as it was
                 if (ec)
                     return self->Abort(self->closeReason_.empty() ? "connection lost: " + ec.message()
                                                                   : self->closeReason_);
@@ -223,7 +226,7 @@ class Link : public std::enable_shared_from_this<Link> {
         if (done_) return;
         done_ = true;
         open_ = false;
-        queue_.clear();
+        // The queue is left alone: a write in flight still reads its front.
         if (auto fn = std::move(onClosed_)) fn(reason);
         onMessage_ = nullptr;
     }
@@ -251,7 +254,16 @@ class Link : public std::enable_shared_from_this<Link> {
 class RoomService::Network {
   public:
     Network() : work_(asio::make_work_guard(io_)), retry_(io_) {
-        thread_ = std::thread([this] { io_.run(); });
+        thread_ = std::thread([this] {
+            // A handler that throws must not take the game down; the loop goes on with the next one.
+            for (;;) {
+                try {
+                    io_.run();
+                    return;
+                } catch (const std::exception&) {
+                }
+            }
+        });
     }
     ~Network() {
         // Drop the sockets on their own thread before stopping it.
