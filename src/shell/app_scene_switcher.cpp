@@ -1,0 +1,35 @@
+#include "shell/app_scene_switcher.h"
+
+#include "platform/scene_manager.h"
+#include "platform/world.h"
+
+namespace shell {
+
+using namespace platform;
+
+Ref<AppSceneSwitcher> AppSceneSwitcher::instance;
+
+void AppSceneSwitcher::Awake() {
+    if (instance.alive() && instance.get() != this) {
+        Destroy(&gameObject());
+        return;
+    }
+    instance = this;
+    GameObject* root = &gameObject();
+    while (root->parent()) root = root->parent();
+    World::Get().DontDestroyOnLoad(root);
+}
+
+void AppSceneSwitcher::LoadScene(int index) { SceneManager::LoadScene(index); }
+void AppSceneSwitcher::LoadScene(const std::string& nameScene) { SceneManager::LoadScene(nameScene); }
+
+void AppSceneSwitcher::ReloadScene() { SceneManager::LoadScene(SceneManager::GetActiveScene().name); }
+
+void AppSceneSwitcher::PreLoadScene(int index) {
+    SceneManager::LoadSceneAsync(index)->allowSceneActivation = false;
+}
+void AppSceneSwitcher::PreLoadScene(const std::string& nameScene) {
+    SceneManager::LoadSceneAsync(nameScene)->allowSceneActivation = false;
+}
+
+}  // namespace shell
