@@ -2,6 +2,8 @@
 
 #include "app/first_scene.h"
 #include "app/gallery_scene.h"
+#include "app/menu_scene.h"
+#include "app/signin_scene.h"
 #include "app/tapgame_scenes.h"
 #include "platform/scene_manager.h"
 
@@ -11,12 +13,14 @@ using platform::SceneManager;
 
 void RegisterScenes() {
     SceneManager::Register("First", BuildFirstScene);
+    SceneManager::Register("SignIn", BuildSignInScene);
+    SceneManager::Register("Menu", BuildMenuScene);
     SceneManager::Register("TapGame", BuildTapGameScene);
     SceneManager::Register("TapGameColumns", BuildTapGameColumnsScene);
     SceneManager::Register("Gallery", BuildGalleryScene);
 }
 
-std::string DefaultSceneName() { return "TapGame"; }
+std::string DefaultSceneName() { return "First"; }
 
 std::string ValidateSceneOptions(const CommandLine& options) { return ValidateTapGameOptions(options); }
 

@@ -20,8 +20,12 @@ class SettingsWindow : public platform::Component {
     platform::Ref<platform::Component> boardInput;
     platform::Ref<bubbles::BubbleGameTime> clock;
 
+    static constexpr const char* kMenuScene = "Menu";
+
     void Open();
     void Close();
+    // Leaves the game for the menu.
+    void LeaveToMenu();
     // Escape (the phone's back button) opens and closes the window.
     void Update() override;
     bool IsOpen() const { return window.alive() && window->activeSelf(); }

@@ -3,6 +3,7 @@
 #include "app/art/art_catalogue.h"
 #include "app/clock_warning.h"
 #include "app/launch_options.h"
+#include "app/scene_shell.h"
 #include "app/score_popups.h"
 #include "app/settings_window.h"
 #include "app/tap_list.h"
@@ -112,21 +113,13 @@ void BuildEndWindow(const bubbles::TapGameScene& scene) {
     translator.GER = "Gut gespielt!";
     translator._Upper = true;
 
-    auto& again = MakeButton(window, "PlayAgain", "", UIAnchor::Center, {0, 130}, {300, 84});
+    auto& again = MakeButton(window, "PlayAgain", "", UIAnchor::Center, {-95, 130}, {200, 84});
     Localized(*again.gameObject().FindChild("Label")->GetComponent<UIText>(), "Play again");
     auto& reload = again.gameObject().AddComponent<ReloadSceneOnClick>();
     again.onClick.Add(&reload, &ReloadSceneOnClick::Reload);
-}
-
-void BuildSceneSound(GameObject& root) {
-    auto& forwarder = root.AddComponent<shell::SoundsPlay>();
-    auto& music = root.AddComponent<shell::SoundInvoker>();
-    music.StartEvent.Add(&forwarder, "background",
-                         [&forwarder] { forwarder.PlaySoundBackGround("background"); });
-    auto& clicks = root.AddComponent<shell::SoundButton>();
-    clicks._soundPlay = &forwarder;
-    root.AddComponent<shell::LanguageChanger>();
-    root.AddComponent<shell::SetDefaultlLanguage>();
+    auto& menu = MakeButton(window, "Menu", "", UIAnchor::Center, {115, 130}, {180, 84});
+    Localized(*menu.gameObject().FindChild("Label")->GetComponent<UIText>(), "Menu");
+    menu.onClick.Add(&reload, "menu", [] { SceneManager::LoadScene("Menu"); });
 }
 
 void BuildTapScene(bubbles::TypeMoveGroup defaultMode) {
@@ -138,7 +131,7 @@ void BuildTapScene(bubbles::TypeMoveGroup defaultMode) {
 
     // The shell first: the board's components find the forwarder when they wake.
     GameObject& shellRoot = w.CreateObject("SceneShell");
-    BuildSceneSound(shellRoot);
+    BuildSceneShell(shellRoot);
 
     bubbles::TapGameSceneOptions options;
     options.mode = o.mode.empty()

@@ -1,0 +1,6 @@
+#pragma once
+// The scene "Menu": the main window with every kind of play, the settings, the profile, the about window,
+// and a developer window for --developer runs.
+namespace app {
+void BuildMenuScene();
+}
