@@ -3,11 +3,9 @@
 #include "app/art/art_catalogue.h"
 #include "app/art/sound_catalogue.h"
 #include "app/brand.h"
-#include "app/house_ad_provider.h"
 #include "app/ui_factory.h"
 #include "platform/scene_manager.h"
 #include "platform/world.h"
-#include "shell/ad_service.h"
 #include "shell/app_scene_switcher.h"
 #include "shell/hide_fake_load_circle.h"
 #include "shell/i18n/localized_text.h"
@@ -70,7 +68,6 @@ void BuildFirstScene() {
     if (!shell::AppSceneSwitcher::Instance())
         w.CreateObject("AppSceneSwitcher").AddComponent<shell::AppSceneSwitcher>();
     art::ArtCatalogue::Get();
-    if (!shell::AdService::Provider()) shell::AdService::SetProvider(std::make_unique<HouseAdProvider>());
     w.CreateObject("Language").AddComponent<shell::SetDefaultlLanguage>();
 
     if (!sceneAfterFirst.empty()) {

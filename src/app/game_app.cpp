@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/command_line.h"
+#include "app/house_ad_provider.h"
 #include "app/input_script_player.h"
 #include "app/launch_options.h"
 #include "app/scene_registry.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/ui_event_system.h"
 #include "platform/video.h"
 #include "platform/world.h"
+#include "shell/ad_service.h"
 
 namespace app {
 namespace {
@@ -102,6 +104,8 @@ int RunGame(const std::vector<std::string>& args) {
     // Nobody sees a headless frame; the screenshot draws the world as it is at the end.
     platform::Renderer::SetDrawEveryFrame(!o.headless);
 
+    // The desktop build's ads are our own house ads.
+    shell::AdService::SetProvider(std::make_unique<HouseAdProvider>());
     StartFirstScene(target);
 
     const int frameLimit = o.frames ? *o.frames : (o.headless && !o.seconds ? kHeadlessFrameCap : -1);
@@ -113,10 +117,15 @@ int RunGame(const std::vector<std::string>& args) {
     }
 
     int code = 0;
-    if (!o.screenshot.empty() && !platform::Video::SaveScreenshot(o.screenshot)) code = 1;
+    if (scriptPlayer && !scriptPlayer->failure().empty()) {
+        std::fprintf(stderr, "bubbles: %s\n", scriptPlayer->failure().c_str());
+        code = 3;
+    }
+    if (!o.screenshot.empty() && !platform::Video::SaveScreenshot(o.screenshot) && code == 0) code = 1;
 
     if (scriptPlayer) world.RemoveSystem(scriptPlayer.get());
     platform::World::Reset();
+    shell::AdService::SetProvider(nullptr);
     platform::Audio::Shutdown();
     platform::Video::Shutdown();
     platform::Prefs::Close();

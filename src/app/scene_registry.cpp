@@ -5,6 +5,7 @@
 #include "app/menu_scene.h"
 #include "app/signin_scene.h"
 #include "app/tapgame_scenes.h"
+#include "app/tutorial_scenes.h"
 #include "platform/scene_manager.h"
 
 namespace app {
@@ -17,6 +18,7 @@ void RegisterScenes() {
     SceneManager::Register("Menu", BuildMenuScene);
     SceneManager::Register("TapGame", BuildTapGameScene);
     SceneManager::Register("TapGameColumns", BuildTapGameColumnsScene);
+    SceneManager::Register("TapTutorial", BuildTapTutorialScene);
     SceneManager::Register("Gallery", BuildGalleryScene);
 }
 

@@ -21,6 +21,7 @@
 #include "shell/i18n/language_changer.h"
 #include "shell/i18n/localized_text.h"
 #include "shell/i18n/set_defaultl_language.h"
+#include "shell/show_ad.h"
 #include "shell/sound/sound_button.h"
 #include "shell/sound/sound_invoker.h"
 #include "shell/sound/sounds_play.h"
@@ -132,6 +133,7 @@ void BuildTapScene(bubbles::TypeMoveGroup defaultMode) {
     // The shell first: the board's components find the forwarder when they wake.
     GameObject& shellRoot = w.CreateObject("SceneShell");
     BuildSceneShell(shellRoot);
+    shellRoot.AddComponent<shell::ShowAd>();
 
     bubbles::TapGameSceneOptions options;
     options.mode = o.mode.empty()

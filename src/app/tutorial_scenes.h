@@ -1,0 +1,6 @@
+#pragma once
+// The tutorial scenes: a small fixed board, a pointing hand and a caption for each step, "Skip", and the
+// game itself at the end.
+namespace app {
+void BuildTapTutorialScene();
+}
