@@ -24,15 +24,15 @@ std::string ManualAddress() {
 }
 
 shell::InGame_Window& BuildAboutWindow(GameObject& menu) {
-    auto& window = MakeWindow(menu, "About", shell::MenuType::help, {470, 720}, 20);
+    auto& window = MakeWindow(menu, "About", shell::MenuType::help, {470, 750}, 10);
     window.backWindow = "Main";
     GameObject& o = window.gameObject();
-    MakeTitle(o, "About", -300);
+    MakeTitle(o, "About", -318);
     MakeLogo(o, {0, -190}, 0.8f);
     UIText& text = MakeCaption(o, "Text", "About text", UIAnchor::Center, {0, -50}, {400, 120}, 22);
     text.bestFit = true;
 
-    MakeCaption(o, "VersionCaption", "Version", UIAnchor::Center, {-70, 40}, {160, 36}, 22,
+    MakeCaption(o, "VersionCaption", "Version", UIAnchor::Center, {-84, 40}, {160, 36}, 22,
                 TextAlign::MiddleRight);
     UIText& version =
         MakeLabel(o, "Version", "", UIAnchor::Center, {80, 40}, {140, 36}, 22, palette::kTextDark);
