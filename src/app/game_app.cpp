@@ -22,6 +22,7 @@
 #include "platform/state_output.h"
 #include "platform/system.h"
 #include "platform/time.h"
+#include "platform/ui/focus_navigator.h"
 #include "platform/ui/ui_event_system.h"
 #include "platform/video.h"
 #include "platform/world.h"
@@ -100,6 +101,7 @@ int RunGame(const std::vector<std::string>& args) {
     platform::World& world = platform::World::Get();
     if (scriptPlayer) world.AddSystem(scriptPlayer.get());
     platform::UIEventSystem::Install();
+    platform::FocusNavigator::Install();
     platform::Renderer::Install();
     // Nobody sees a headless frame; the screenshot draws the world as it is at the end.
     platform::Renderer::SetDrawEveryFrame(!o.headless);

@@ -63,6 +63,12 @@ void InputScriptPlayer::PollInput() {
             case PointerAction::Up:
                 Input::InjectMouseUp(screen);
                 break;
+            case PointerAction::KeyDown:
+                Input::InjectKeyDown(e.key);
+                break;
+            case PointerAction::KeyUp:
+                Input::InjectKeyUp(e.key);
+                break;
             case PointerAction::TapCaption:
                 break;
         }

@@ -5,20 +5,28 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/rect.h"
 
 namespace platform {
 
 class Button;
+class Selectable;
+class Slider;
 
 struct VisibleButton {
-    Button* button = nullptr;
+    Selectable* control = nullptr;
+    Button* button = nullptr;  // null for a slider
+    Slider* slider = nullptr;
     std::string caption;         // the first text under the button, as set (before upper-casing)
     std::string accessibleName;  // the control's own name for tools, may be empty
     Vec2 center{};               // screen pixels
+    Rect screen{};               // screen pixels
 };
 
-// In draw order, bottom first (runs a layout pass).
+// Buttons in draw order, bottom first (runs a layout pass).
 std::vector<VisibleButton> VisibleButtons();
+// Buttons and sliders, in reading order: top to bottom, then left to right.
+std::vector<VisibleButton> VisibleControls();
 
 // Whether a caption typed by a person names this button: its caption or accessible name, ignoring case.
 bool ButtonMatches(const VisibleButton& button, const std::string& caption);
