@@ -18,6 +18,11 @@ struct CommandLine {
     std::string inputFile;
     bool printState = false;
     bool help = false;
+    bool version = false;
+    // Shows the developer window's entry in the menu.
+    bool developer = false;
+    // Writes the application icon as a PNG and exits.
+    std::string iconFile;
 
     // Tap game scripting.
     std::string mode;    // "upper" | "left"

@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 
+#include "app/art/app_icon.h"
 #include "app/command_line.h"
 #include "app/house_ad_provider.h"
 #include "app/input_script_player.h"
@@ -14,6 +15,7 @@
 #include "app/scene_registry.h"
 #include "platform/audio.h"
 #include "platform/credential_store.h"
+#include "platform/image_io.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -58,6 +60,14 @@ int RunGame(const std::vector<std::string>& args) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
+    if (o.version) {
+        std::printf("bubbles %s\n", platform::Application::Version().c_str());
+        return 0;
+    }
+    if (!o.iconFile.empty())
+        return platform::SavePng(art::DrawAppIcon(256).ToImage(), o.iconFile)
+                   ? 0
+                   : Fail("cannot write the icon to '" + o.iconFile + "'");
 
     RegisterScenes();
     const std::string target = o.scene.empty() ? DefaultSceneName() : o.scene;
