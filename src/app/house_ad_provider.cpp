@@ -105,8 +105,7 @@ void HouseAdProvider::Show() {
     dim.AddComponent<UIImage>().color = {0.02f, 0.01f, 0.10f, 0.88f};  // the game behind takes no taps
 
     MakePanel(canvas, "Card", UIAnchor::Center, {0, 0}, {470, 700});
-    MakeLabel(canvas, "Tag", "", UIAnchor::Center, {0, -310}, {200, 28}, 16);
-    shell::LocalizedText::Set(*canvas.FindChild("Tag")->GetComponent<UIText>(), "Ad: label");
+    MakeCaption(canvas, "Tag", "Ad: label", UIAnchor::Center, {0, -318}, {240, 28}, 16);
     for (int i = 0; i < 7; ++i) {
         const float x = -150.0f + 50.0f * static_cast<float>(i);
         const float y = -170.0f + ((i % 2) ? 30.0f : 0.0f);
@@ -125,7 +124,7 @@ void HouseAdProvider::Show() {
     Button& play = MakeTextButton(canvas, "PlayNow", "Play now", {0, 200}, {300, 84});
     play.onClick.Add(&view, "play", [scene] { SceneManager::LoadScene(scene); });
 
-    Button& close = MakeSymbolButton(canvas, "Close", "X", "Close", {-24, 24}, {64, 64}, UIAnchor::TopRight);
+    Button& close = MakeSymbolButton(canvas, "Close", "X", "Close", {196, -312}, {60, 60});
     close.onClick.Add(&view, &HouseAdCardView::Close);
     close.gameObject().SetActive(false);
     view.closeButton = &close.gameObject();
