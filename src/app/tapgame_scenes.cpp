@@ -1,6 +1,7 @@
 #include "app/tapgame_scenes.h"
 
 #include "app/art/art_catalogue.h"
+#include "app/board_key_cursor.h"
 #include "app/clock_warning.h"
 #include "app/end_window_verdict.h"
 #include "app/launch_options.h"
@@ -142,6 +143,17 @@ void BuildEndWindow(const bubbles::TapGameScene& scene) {
     menu.onClick.Add(&reload, "menu", [] { SceneManager::LoadScene("Menu"); });
 }
 
+void BuildKeyCursor(const bubbles::TapGameScene& scene) {
+    GameObject& ring = World::Get().CreateObject("KeyCursor");
+    auto& sprite = ring.AddComponent<SpriteRenderer>(art::ArtCatalogue::Get().Find("bubble_highlight"), 50);
+    // Cooler than the selection's glow, and a little smaller, so both read on one bubble.
+    sprite.color = Color::Rgb(150, 235, 255);
+    ring.SetLocalScale({0.8f, 0.8f});
+    auto& cursor = World::Get().CreateObject("KeyCursorControl").AddComponent<BoardKeyCursor>();
+    cursor.boardInput = scene.tapSystem.get();
+    cursor.ring = &ring;
+}
+
 void BuildTapScene(bubbles::TypeMoveGroup defaultMode) {
     const CommandLine& o = LaunchOptions();
     World& w = World::Get();
@@ -174,6 +186,7 @@ void BuildTapScene(bubbles::TypeMoveGroup defaultMode) {
     MakeCanvas("ScorePopups", 5).AddComponent<ScorePopups>();
     hud.AddComponent<RefusedTapFeedback>().sounds = shellRoot.GetComponent<shell::SoundsPlay>();
     BuildEndWindow(scene);
+    BuildKeyCursor(scene);
     shellRoot.GetComponent<shell::SoundButton>()->FindButtons();
 
     // Headless runs always end with the match; windows stay for the player to start again.
