@@ -17,10 +17,17 @@ bool InputScriptPlayer::TryCaption(const PointerEvent& e) {
     // The topmost match: later in draw order is nearer the player.
     for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
         if (!platform::ButtonMatches(*it, e.caption)) continue;
+        if (lastMatch_ != it->button || lastCenter_ != it->center) {
+            lastMatch_ = it->button;
+            lastCenter_ = it->center;
+            return false;
+        }
         Input::InjectClick(it->center);
         waitSince_ = -1.0f;
+        lastMatch_ = nullptr;
         return true;
     }
+    lastMatch_ = nullptr;
     if (now - waitSince_ < kCaptionWaitSec) return false;
     std::string visible;
     for (const auto& b : buttons) {

@@ -28,6 +28,10 @@ class InputScriptPlayer : public platform::WorldSystem {
     InputScript script_;
     std::size_t next_ = 0;
     float waitSince_ = -1.0f;
+    // The match seen in the previous poll: a button is tapped once it has stayed for two frames, so a
+    // scene's first frame, before its menu has hidden the windows it does not show, is not tapped into.
+    const void* lastMatch_ = nullptr;
+    platform::Vec2 lastCenter_{};
     std::string failure_;
 };
 
