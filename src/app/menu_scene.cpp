@@ -63,8 +63,8 @@ void BuildMenuScene() {
     auto& main = MakeWindow(root, "Main", shell::MenuType::menu, {500, 490}, 0);
     GameObject& m = main.gameObject();
     MakeLogo(m, {0, -360});
-    const Vec2 size{220, 76};
-    const float left = -115, right = 115;
+    const Vec2 size{240, 76};
+    const float left = -123, right = 123;
     MakeRoutedButton(m, "TapGame", "Tap game", "TapGame", {left, -185}, size, routing,
                      &shell::BubbleTutorialShow::CheckTapGame);
     MakeSceneButton(m, scenes, "Columns", "Columns", "TapGameColumns", {right, -185}, size);

@@ -43,6 +43,24 @@ shell::LocalizedText& PickerRow(GameObject& window, bubbles::LevelPicker& picker
     return *value.GetComponent<shell::LocalizedText>();
 }
 
+// A short confirmation under a button, shown for a moment after the press.
+class TransientNote : public Component {
+  public:
+    Ref<GameObject> note;
+    void Show() {
+        if (!note.alive()) return;
+        note->SetActive(true);
+        StopAllRoutines();
+        StartRoutine(HideLater());
+    }
+
+  private:
+    Routine HideLater() {
+        co_await Wait(2.0f);
+        if (note.alive()) note->SetActive(false);
+    }
+};
+
 }  // namespace
 
 shell::InGame_Window& BuildMenuSettingsWindow(GameObject& menu, shell::SoundsPlay& sounds,
@@ -81,8 +99,14 @@ shell::InGame_Window& BuildMenuSettingsWindow(GameObject& menu, shell::SoundsPla
     Button& language = MakeButton(o, "LanguageButton", "", UIAnchor::Center, {95, 95}, {200, 60});
     AttachLanguageToggle(language);
 
-    Button& reset = MakeTextButton(o, "ResetTutorials", "Reset tutorials", {0, 180}, {340, 70});
+    Button& reset = MakeTextButton(o, "ResetTutorials", "Reset tutorials", {0, 180}, {420, 70});
     reset.onClick.Add(&tutorials, &shell::BubbleTutorialShow::ResetTutorial);
+    UIText& done = MakeCaption(o, "TutorialsResetNote", "Tutorials will show again", UIAnchor::Center,
+                               {0, 232}, {400, 30}, 20);
+    done.gameObject().SetActive(false);
+    auto& note = o.AddComponent<TransientNote>();
+    note.note = &done.gameObject();
+    reset.onClick.Add(&note, &TransientNote::Show);
 
     MakeMenuButton(o, "Back", "Back", {0, 300}, {260, 76}, shell::ButtonType::openLast);
     return window;

@@ -40,6 +40,8 @@ Button& MakeTextButton(GameObject& parent, const std::string& name, const std::s
     Button& b = MakeButton(parent, name, "", anchor, position, size);
     auto* label = b.gameObject().FindChild("Label")->GetComponent<UIText>();
     label->fontSize = size.y >= 72 ? 28 : 22;
+    // Menu captions may use the button's width up to its rounded ends.
+    label->rect()->size.x = -30.0f;
     shell::LocalizedText::Set(*label, translationName);
     return b;
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/ui_event_system.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
+#include "platform/video.h"
 #include "shell/in_game_button.h"
 #include "shell/in_game_menu_controller.h"
 #include "shell/in_game_window.h"
@@ -201,6 +202,35 @@ TEST_F(MenuWindowsTest, EscapeGoesToTheBackWindow) {
     Input::InjectKeyDown(KeyCode::Escape);
     world().RunFrames(2);
     EXPECT_EQ(Shown(), "A");
+}
+
+TEST_F(MenuWindowsTest, TabletProportionsShowTheAlternativeLayoutAndFollowAResize) {
+    VideoOptions tablet;
+    tablet.headless = true;
+    tablet.width = 768;
+    tablet.height = 1024;
+    ASSERT_TRUE(Video::Init(tablet));
+    Load();
+    InGame_Window& b = *menu->windows[1];
+    GameObject& wide = World::Get().CreateObject("WideB", &menu->gameObject());
+    wide.AddComponent<UIRect>().Stretch();
+    b.useAlternativeVersionForIpad = true;
+    b.alternativeVersionForIpad = &wide;
+    wide.SetActive(false);
+    EXPECT_TRUE(menu->isIPad);
+    Click("ToB");
+    EXPECT_TRUE(wide.activeSelf());
+    EXPECT_FALSE(b.gameObject().activeSelf());
+
+    // The screen turns to phone proportions: the shown window swaps to its own layout.
+    VideoOptions phone;
+    phone.headless = true;
+    ASSERT_TRUE(Video::Init(phone));
+    world().RunFrame();
+    EXPECT_FALSE(menu->isIPad);
+    EXPECT_FALSE(wide.activeSelf());
+    EXPECT_TRUE(b.gameObject().activeSelf());
+    Video::Shutdown();
 }
 
 TEST(TabletProportionsTest, HeightOverWidthBelowOnePointSeven) {
