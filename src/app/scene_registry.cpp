@@ -6,6 +6,7 @@
 #include "app/first_scene.h"
 #include "app/gallery_scene.h"
 #include "app/menu_scene.h"
+#include "app/physics_test_scene.h"
 #include "app/signin_scene.h"
 #include "app/tapgame_scenes.h"
 #include "app/tutorial_scenes.h"
@@ -31,6 +32,7 @@ const std::vector<SceneEntry>& Scenes() {
         {"TapGame", BuildTapGameScene, kTapGameOptions, {"Menu"}, ValidateTapGameOptions},
         {"TapGameColumns", BuildTapGameColumnsScene, kTapGameOptions, {"Menu"}, ValidateTapGameOptions},
         {"TapTutorial", BuildTapTutorialScene, {}, {"TapGame"}},
+        {"PhysicsTest", BuildPhysicsTestScene, {}, {"Menu"}},
         {"Gallery", BuildGalleryScene, {}, {}},
     };
     return scenes;
