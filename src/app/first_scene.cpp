@@ -57,7 +57,7 @@ void BuildLoader() {
 
 void SetSceneAfterFirst(const std::string& name) { sceneAfterFirst = name; }
 
-void BuildFirstScene() {
+void BuildFirstScene(const SceneContext& /*context*/) {
     World& w = World::Get();
     // A second start of First (a scene reload) finds the kept services and adds none.
     if (!FindObjectOfType<shell::SoundsManager>(true)) {

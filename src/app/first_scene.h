@@ -3,8 +3,10 @@
 // the art and sound catalogues, the first-run language), shows the branded loader and goes on.
 #include <string>
 
+#include "app/scene_context.h"
+
 namespace app {
-void BuildFirstScene();
+void BuildFirstScene(const SceneContext& context);
 // The scene First goes on to; set before First loads. Empty: the loader, then "SignIn".
 void SetSceneAfterFirst(const std::string& name);
 }  // namespace app

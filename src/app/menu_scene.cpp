@@ -2,7 +2,6 @@
 
 #include "app/about_window.h"
 #include "app/brand.h"
-#include "app/launch_options.h"
 #include "app/menu_settings_window.h"
 #include "app/menu_ui.h"
 #include "app/scene_shell.h"
@@ -46,7 +45,7 @@ Button& MakeRoutedButton(GameObject& parent, const std::string& name, const std:
 
 }  // namespace
 
-void BuildMenuScene() {
+void BuildMenuScene(const SceneContext& /*context*/) {
     World& w = World::Get();
     GameObject& shellRoot = w.CreateObject("SceneShell");
     BuildSceneShell(shellRoot);

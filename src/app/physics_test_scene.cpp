@@ -16,7 +16,7 @@ namespace app {
 
 using namespace platform;
 
-void BuildPhysicsTestScene() {
+void BuildPhysicsTestScene(const SceneContext& /*context*/) {
     World& w = World::Get();
     w.CreateObject("Main Camera").AddComponent<Camera>();
     w.CreateObject("Background")

@@ -28,12 +28,15 @@ const std::vector<SceneEntry>& Scenes() {
     static const std::vector<SceneEntry> scenes = {
         {"First", BuildFirstScene, {}, {"SignIn"}},
         {"SignIn", BuildSignInScene, {}, {"Menu"}},
-        {"Menu", BuildMenuScene, {"--developer"}, {"TapGame", "TapGameColumns", "TapTutorial"}},
+        {"Menu",
+         BuildMenuScene,
+         {"--developer"},
+         {"TapGame", "TapGameColumns", "TapTutorial", "PhysicsTest"}},
         {"TapGame", BuildTapGameScene, kTapGameOptions, {"Menu"}, ValidateTapGameOptions},
         {"TapGameColumns", BuildTapGameColumnsScene, kTapGameOptions, {"Menu"}, ValidateTapGameOptions},
         {"TapTutorial", BuildTapTutorialScene, {}, {"TapGame"}},
         {"PhysicsTest", BuildPhysicsTestScene, {}, {"Menu"}},
-        {"Gallery", BuildGalleryScene, {}, {}},
+        {"Gallery", [](const SceneContext&) { BuildGalleryScene(); }, {}, {}},
     };
     return scenes;
 }
@@ -69,8 +72,9 @@ std::vector<const SceneEntry*> Reachable(const std::vector<SceneEntry>& scenes, 
 
 }  // namespace
 
-void RegisterScenes() {
-    for (const SceneEntry& e : Scenes()) SceneManager::Register(e.name, e.build);
+void RegisterScenes(const SceneContext& context) {
+    for (const SceneEntry& e : Scenes())
+        SceneManager::Register(e.name, [build = e.build, context] { build(context); });
 }
 
 std::string DefaultSceneName() { return "First"; }

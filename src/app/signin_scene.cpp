@@ -22,7 +22,7 @@ class GuestSignIn : public Component {
 
 }  // namespace
 
-void BuildSignInScene() {
+void BuildSignInScene(const SceneContext& /*context*/) {
     World& w = World::Get();
     GameObject& shellRoot = w.CreateObject("SceneShell");
     BuildSceneShell(shellRoot);

@@ -99,7 +99,7 @@ class TapTutorialGuide : public Component {
 
 }  // namespace
 
-void BuildTapTutorialScene() {
+void BuildTapTutorialScene(const SceneContext& /*context*/) {
     World& w = World::Get();
     w.CreateObject("Main Camera").AddComponent<Camera>();
     w.CreateObject("Background")

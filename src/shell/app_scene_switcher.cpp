@@ -1,6 +1,7 @@
 #include "shell/app_scene_switcher.h"
 
 #include "platform/scene_manager.h"
+#include "platform/singleton.h"
 #include "platform/world.h"
 
 namespace shell {
@@ -10,11 +11,9 @@ using namespace platform;
 Ref<AppSceneSwitcher> AppSceneSwitcher::instance;
 
 void AppSceneSwitcher::Awake() {
-    if (instance.alive() && instance.get() != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    instance = this;
+    if (instance.get() == this) return;
+    // A later scene's own switcher removes its whole object; the registered one stays.
+    if (!ClaimSingleton(instance, this, DuplicateRemoval::Object)) return;
     GameObject* root = &gameObject();
     while (root->parent()) root = root->parent();
     World::Get().DontDestroyOnLoad(root);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "../board/board_fixture.h"
-#include "app/launch_options.h"
 #include "app/scene_registry.h"
 #include "board/bubble_global_container.h"
 #include "platform/input.h"
@@ -22,7 +21,6 @@ class KeyboardTest : public BoardTest {
     void SetUp() override {
         BoardTest::SetUp();
         FocusNavigator::Install();
-        app::RegisterScenes();
     }
     void Key(KeyCode key) {
         Input::InjectKeyDown(key);
@@ -42,7 +40,7 @@ class KeyboardTest : public BoardTest {
 };
 
 TEST_F(KeyboardTest, TabAndArrowsWalkTheMainMenuInReadingOrderAndEnterPresses) {
-    app::SetLaunchOptions({});
+    app::RegisterScenes({});
     app::StartFirstScene("Menu");
     auto mainShown = [] {
         const auto& menu = shell::InGame_MenuController::Instance;
@@ -76,7 +74,8 @@ TEST_F(KeyboardTest, TheCellCursorSelectsAndPopsThroughThePointerPath) {
     app::CommandLine o;
     o.board = "0:0=3;0:1=0;1:0=3;1:1=0;";
     o.refill = "off";
-    app::SetLaunchOptions(o);
+    platform::SceneManager::ClearRegistry();
+    app::RegisterScenes({o, 0});
     app::StartFirstScene("TapGame");
     ASSERT_TRUE(RunUntil([] { return bubbles::IsTapBoardSettled(); }, 600));
     Key(KeyCode::Right);  // shows the cursor at 0,0

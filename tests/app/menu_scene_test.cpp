@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "../board/board_fixture.h"
-#include "app/launch_options.h"
 #include "app/scene_registry.h"
 #include "platform/prefs.h"
 #include "platform/renderer.h"
@@ -27,8 +26,7 @@ class MenuSceneTest : public BoardTest {
     void SetUp() override {
         BoardTest::SetUp();
         UIEventSystem::Install();
-        app::RegisterScenes();
-        app::SetLaunchOptions({});
+        app::RegisterScenes({});
     }
     template <class Pred>
     bool RunUntil(Pred pred, int maxFrames) {
