@@ -2,6 +2,7 @@
 
 #include "app/about_window.h"
 #include "app/brand.h"
+#include "app/developer_window.h"
 #include "app/menu_settings_window.h"
 #include "app/menu_ui.h"
 #include "app/scene_shell.h"
@@ -45,7 +46,7 @@ Button& MakeRoutedButton(GameObject& parent, const std::string& name, const std:
 
 }  // namespace
 
-void BuildMenuScene(const SceneContext& /*context*/) {
+void BuildMenuScene(const SceneContext& context) {
     World& w = World::Get();
     GameObject& shellRoot = w.CreateObject("SceneShell");
     BuildSceneShell(shellRoot);
@@ -87,6 +88,13 @@ void BuildMenuScene(const SceneContext& /*context*/) {
     MakeMenuButton(m, "AboutButton", "About", {left, 180}, size, shell::ButtonType::open,
                    &about.gameObject());
     MakeMenuButton(m, "Quit", "Quit", {right, 180}, size, shell::ButtonType::exitApp);
+
+    // Players do not see the developer window; --developer runs reach it from here.
+    if (context.options.developer) {
+        auto& developer = BuildDeveloperWindow(root, scenes);
+        MakeMenuButton(m, "DeveloperButton", "Developer", {0, 265}, {300, 64}, shell::ButtonType::open,
+                       &developer.gameObject());
+    }
 
     UIText& version = MakeLabel(m, "VersionLabel", "", UIAnchor::Bottom, {0, -14}, {300, 26}, 16);
     version.alignment = TextAlign::MiddleCenter;

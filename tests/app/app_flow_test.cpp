@@ -24,13 +24,14 @@ struct FlowRun {
 };
 
 // Runs a headless bubbles with the script, on the settings file of dir, and sorts its state lines.
-FlowRun Play(const std::string& script, const testing_support::TempDir& dir, float seconds = 12.0f) {
+FlowRun Play(const std::string& script, const testing_support::TempDir& dir, float seconds = 12.0f,
+             const std::string& extra = "") {
     const std::string scriptPath = dir / "script.txt";
     std::ofstream(scriptPath) << script;
     const std::string errPath = dir / "err.txt";
     const std::string cmd = std::string(BUBBLES_EXE) + " --headless --print-state --prefs " +
                             (dir / "prefs.db") + " --seconds " + std::to_string(seconds) + " --input " +
-                            scriptPath + " 2>" + errPath;
+                            scriptPath + " " + extra + " 2>" + errPath;
     FlowRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -108,4 +109,15 @@ TEST(AppFlowTest, ACaptionThatNeverAppearsStopsTheRunNamingWhatWasThere) {
     // Disabled entries are not offered as visible.
     EXPECT_EQ(r.err.find("\"Online\""), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+TEST(AppFlowTest, OnlyDeveloperRunsReachTheDeveloperWindow) {
+    testing_support::TempDir dir;
+    const std::string script = "0 tap \"Play as guest\"\n0 tap \"Developer\"\n0 tap \"Physics test\"\n";
+    const FlowRun player = Play(script, dir, 30);
+    EXPECT_EQ(player.exitCode, 3);
+    const FlowRun developer = Play(script, dir, 6, "--developer");
+    EXPECT_EQ(developer.exitCode, 0) << developer.err;
+    EXPECT_EQ(developer.windows.back(), "Developer");
+    EXPECT_EQ(developer.scenes.back(), "PhysicsTest");
 }
