@@ -85,6 +85,15 @@ TEST(AppFlowTest, EveryMenuWindowOpensAndLeadsBack) {
     EXPECT_EQ(r.scenes.back(), "TapGameColumns");
 }
 
+TEST(AppFlowTest, AGamesSettingsLeadBackToTheMenu) {
+    testing_support::TempDir dir;
+    const FlowRun r =
+        Play("0 tap \"Play as guest\"\n0 tap \"Columns\"\n0 tap \"Settings\"\n0 tap \"Menu\"\n", dir, 8);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.scenes, (Names{"First", "SignIn", "Menu", "TapGameColumns", "Menu"}));
+    EXPECT_EQ(r.windows.back(), "Main");
+}
+
 TEST(AppFlowTest, TheMenuSpeaksGermanOnceTheLanguageIsSwitched) {
     testing_support::TempDir dir;
     const FlowRun r = Play(
