@@ -5,6 +5,7 @@
 
 #include "app/first_scene.h"
 #include "app/gallery_scene.h"
+#include "app/gungame_scenes.h"
 #include "app/menu_scene.h"
 #include "app/physics_test_scene.h"
 #include "app/signin_scene.h"
@@ -23,7 +24,10 @@ using Validator = SceneEntry::Validator;
 const std::vector<std::string> kTapGameOptions = {"--mode",   "--motion",         "--board",   "--taps",
                                                   "--refill", "--unlimited-time", "--autoplay"};
 
-// One line per scene, in build order; a new scene adds its line here (see SceneEntry).
+const std::vector<std::string> kGunGameOptions = {"--board", "--aims", "--descent"};
+
+// One line per scene, in build order; a new scene adds its line here (see SceneEntry). The way back to
+// the menu from a game is not listed: options given for a game are not meant for the games after it.
 const std::vector<SceneEntry>& Scenes() {
     static const std::vector<SceneEntry> scenes = {
         {"First", BuildFirstScene, {}, {"SignIn"}},
@@ -31,12 +35,13 @@ const std::vector<SceneEntry>& Scenes() {
         {"Menu",
          BuildMenuScene,
          {"--developer"},
-         {"TapGame", "TapGameColumns", "TapTutorial", "PhysicsTest"}},
-        {"TapGame", BuildTapGameScene, kTapGameOptions, {"Menu"}, ValidateTapGameOptions},
-        {"TapGameColumns", BuildTapGameColumnsScene, kTapGameOptions, {"Menu"}, ValidateTapGameOptions},
+         {"TapGame", "TapGameColumns", "TapTutorial", "GunGame", "PhysicsTest"}},
+        {"TapGame", BuildTapGameScene, kTapGameOptions, {}, ValidateTapGameOptions},
+        {"TapGameColumns", BuildTapGameColumnsScene, kTapGameOptions, {}, ValidateTapGameOptions},
         {"TapTutorial", BuildTapTutorialScene, {}, {"TapGame"}},
-        {"PhysicsTest", BuildPhysicsTestScene, {}, {"Menu"}},
+        {"PhysicsTest", BuildPhysicsTestScene, {}, {}},
         {"Gallery", [](const SceneContext&) { BuildGalleryScene(); }, {}, {}},
+        {"GunGame", BuildGunGameScene, kGunGameOptions, {}, ValidateGunGameOptions},
     };
     return scenes;
 }

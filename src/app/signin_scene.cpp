@@ -1,8 +1,8 @@
 #include "app/signin_scene.h"
 
 #include "app/brand.h"
+#include "app/match_hud.h"
 #include "app/menu_ui.h"
-#include "app/scene_shell.h"
 #include "app/ui_factory.h"
 #include "platform/scene_manager.h"
 #include "platform/world.h"
@@ -25,7 +25,7 @@ class GuestSignIn : public Component {
 void BuildSignInScene(const SceneContext& /*context*/) {
     World& w = World::Get();
     GameObject& shellRoot = w.CreateObject("SceneShell");
-    BuildSceneShell(shellRoot);
+    BuildSceneSound(shellRoot);
     auto& guest = shellRoot.AddComponent<GuestSignIn>();
 
     GameObject& back = MakeCanvas("Background", 0);
