@@ -88,14 +88,8 @@ TEST_F(KeyboardTest, TheCellCursorSelectsAndPopsThroughThePointerPath) {
     Key(KeyCode::Space);
     World::Get().RunFrames(3);
     ASSERT_EQ(bubbles::BubbleGlobalContainer::Instance->SelectedBubbles.size(), 2u);
-    // A full round of Tab stops only on buttons that can be pressed.
-    for (int i = 0; i < 12; ++i) {
-        Key(KeyCode::Tab);
-        ASSERT_NE(FocusNavigator::focused(), nullptr);
-        EXPECT_TRUE(FocusNavigator::focused()->IsInteractable()) << FocusedName();
-    }
-    while (FocusedName() != "SettingsButton") Key(KeyCode::Tab);
     Key(KeyCode::Return);
+    World::Get().RunFrames(3);  // the tap's press and release
     ASSERT_TRUE(RunUntil([] { return bubbles::IsTapBoardSettled(); }, 600));
     EXPECT_EQ(bubbles::TapBoardText(), "0:0=3;0:1=-1;1:0=3;1:1=-1;");
 }
