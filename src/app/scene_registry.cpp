@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/arcade_scene.h"
 #include "app/first_scene.h"
 #include "app/gallery_scene.h"
 #include "app/gungame_scenes.h"
@@ -35,13 +36,14 @@ const std::vector<SceneEntry>& Scenes() {
         {"Menu",
          BuildMenuScene,
          {"--developer"},
-         {"TapGame", "TapGameColumns", "TapTutorial", "GunGame", "PhysicsTest"}},
+         {"TapGame", "TapGameColumns", "TapTutorial", "GunGame", "Arcade", "PhysicsTest"}},
         {"TapGame", BuildTapGameScene, kTapGameOptions, {}, ValidateTapGameOptions},
         {"TapGameColumns", BuildTapGameColumnsScene, kTapGameOptions, {}, ValidateTapGameOptions},
         {"TapTutorial", BuildTapTutorialScene, {}, {"TapGame"}},
         {"PhysicsTest", BuildPhysicsTestScene, {}, {}},
         {"Gallery", [](const SceneContext&) { BuildGalleryScene(); }, {}, {}},
         {"GunGame", BuildGunGameScene, kGunGameOptions, {}, ValidateGunGameOptions},
+        {"Arcade", BuildArcadeScene, {"--field", "--aims", "--periodic"}, {}, ValidateArcadeOptions},
     };
     return scenes;
 }
