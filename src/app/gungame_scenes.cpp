@@ -36,8 +36,22 @@ SpriteRenderer& Picture(const std::string& name, const std::string& sprite, Vec2
     return o.AddComponent<SpriteRenderer>(art::ArtCatalogue::Get().Find(sprite), order);
 }
 
+void BuildHud(const bubbles::GunGameScene& scene, GameObject& canvas, SettingsWindow& settings) {
+    MakePanel(canvas, "TopBar", UIAnchor::Top, {0, 10}, {516, 92});
+    BuildScoreBox(canvas, *scene.score);
+    BuildSettingsButton(canvas, settings);
+    // Back to the start and a fresh board, the gun game's two scene buttons.
+    auto& leave = MakeButton(canvas, "ExitButton", "", UIAnchor::TopLeft, {24, 28}, {150, 60});
+    Localized(*leave.gameObject().FindChild("Label")->GetComponent<UIText>(), "Menu");
+    auto& exits = canvas.AddComponent<bubbles::BubbleGunButtonExit>();
+    exits.reloadButton = &leave;
+    BuildHint(canvas, "Drag to aim, release to shoot");
+}
+
+}  // namespace
+
 // The frame of the field: ceiling, side rails, the danger line under the bottom row, the launcher.
-void BuildField(const bubbles::GunGameScene& scene) {
+void BuildGunField(const bubbles::GunGameScene& scene) {
     const auto& c = scene.config;
     const float left = c.start.x - c.offsetX * 0.5f;
     const float right = c.start.x + c.offsetX * (static_cast<float>(c.columns) - 0.5f);
@@ -65,20 +79,6 @@ void BuildField(const bubbles::GunGameScene& scene) {
     Picture("NextRing", "launcher", {nextAt.x, nextAt.y - 0.05f}, {0.42f, 0.42f}, 11);
 }
 
-void BuildHud(const bubbles::GunGameScene& scene, GameObject& canvas, SettingsWindow& settings) {
-    MakePanel(canvas, "TopBar", UIAnchor::Top, {0, 10}, {516, 92});
-    BuildScoreBox(canvas, *scene.score);
-    BuildSettingsButton(canvas, settings);
-    // Back to the start and a fresh board, the gun game's two scene buttons.
-    auto& leave = MakeButton(canvas, "ExitButton", "", UIAnchor::TopLeft, {24, 28}, {150, 60});
-    Localized(*leave.gameObject().FindChild("Label")->GetComponent<UIText>(), "Menu");
-    auto& exits = canvas.AddComponent<bubbles::BubbleGunButtonExit>();
-    exits.reloadButton = &leave;
-    BuildHint(canvas, "Drag to aim, release to shoot");
-}
-
-}  // namespace
-
 void BuildGunGameScene(const SceneContext& context) {
     const CommandLine& o = context.options;
     World& w = World::Get();
@@ -98,7 +98,7 @@ void BuildGunGameScene(const SceneContext& context) {
     const bubbles::GunGameScene scene = bubbles::BuildGunGameBoard(options);
     if (!scene.error.empty()) return;
 
-    BuildField(scene);
+    BuildGunField(scene);
     SettingsWindow& settings =
         BuildSettingsWindow(*shellRoot.GetComponent<shell::SoundsPlay>(), scene.thrower.get(), nullptr);
     // The board steps down on its own: it waits, with the bubble in flight, while the window is open.

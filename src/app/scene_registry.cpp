@@ -6,6 +6,7 @@
 #include "app/arcade_scene.h"
 #include "app/first_scene.h"
 #include "app/gallery_scene.h"
+#include "app/gun_tutorial_scene.h"
 #include "app/gungame_scenes.h"
 #include "app/menu_scene.h"
 #include "app/physics_test_scene.h"
@@ -36,10 +37,11 @@ const std::vector<SceneEntry>& Scenes() {
         {"Menu",
          BuildMenuScene,
          {"--developer"},
-         {"TapGame", "TapGameColumns", "TapTutorial", "GunGame", "Arcade", "PhysicsTest"}},
+         {"TapGame", "TapGameColumns", "TapTutorial", "GunGame", "GunTutorial", "Arcade", "PhysicsTest"}},
         {"TapGame", BuildTapGameScene, kTapGameOptions, {}, ValidateTapGameOptions},
         {"TapGameColumns", BuildTapGameColumnsScene, kTapGameOptions, {}, ValidateTapGameOptions},
         {"TapTutorial", BuildTapTutorialScene, {}, {"TapGame"}},
+        {"GunTutorial", BuildGunTutorialScene, {}, {"GunGame"}},
         {"PhysicsTest", BuildPhysicsTestScene, {}, {}},
         {"Gallery", [](const SceneContext&) { BuildGalleryScene(); }, {}, {}},
         {"GunGame", BuildGunGameScene, kGunGameOptions, {}, ValidateGunGameOptions},

@@ -70,6 +70,15 @@ TEST(AppFlowTest, AFreshDeviceMeetsTheTutorialOnceAndGoesStraightToTheGameNextTi
     EXPECT_EQ(second.scenes, (Names{"First", "SignIn", "Menu", "TapGame"}));
 }
 
+TEST(AppFlowTest, TheGunGameToo) {
+    testing_support::TempDir dir;
+    const FlowRun first = Play("0 tap \"Play as guest\"\n0 tap \"Gun game\"\n0 tap \"Skip\"\n", dir, 6);
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.scenes, (Names{"First", "SignIn", "Menu", "GunTutorial", "GunGame"}));
+    const FlowRun second = Play("0 tap \"Play as guest\"\n0 tap \"Gun game\"\n", dir, 5);
+    EXPECT_EQ(second.scenes.back(), "GunGame");
+}
+
 TEST(AppFlowTest, EveryMenuWindowOpensAndLeadsBack) {
     testing_support::TempDir dir;
     const FlowRun r = Play(
