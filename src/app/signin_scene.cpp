@@ -14,10 +14,24 @@ using namespace platform;
 
 namespace {
 
+// Lives across scenes from the first sign-in of the run on: a later visit to SignIn (the gun game's exits
+// lead there) goes on to the menu by itself, as a remembered account does.
+class SignedInThisRun : public Component {};
+
 // "Play as guest": the guest profile becomes current and the menu opens.
 class GuestSignIn : public Component {
   public:
-    void PlayAsGuest() { SceneManager::LoadScene("Menu"); }
+    void Start() override {
+        if (FindObjectOfType<SignedInThisRun>(true)) SceneManager::LoadScene("Menu");
+    }
+    void PlayAsGuest() {
+        if (!FindObjectOfType<SignedInThisRun>(true)) {
+            GameObject& mark = World::Get().CreateObject("SignedInThisRun");
+            mark.AddComponent<SignedInThisRun>();
+            World::Get().DontDestroyOnLoad(&mark);
+        }
+        SceneManager::LoadScene("Menu");
+    }
 };
 
 }  // namespace

@@ -72,9 +72,11 @@ TEST(AppFlowTest, AFreshDeviceMeetsTheTutorialOnceAndGoesStraightToTheGameNextTi
 
 TEST(AppFlowTest, TheGunGameToo) {
     testing_support::TempDir dir;
-    const FlowRun first = Play("0 tap \"Play as guest\"\n0 tap \"Gun game\"\n0 tap \"Skip\"\n", dir, 6);
+    const FlowRun first =
+        Play("0 tap \"Play as guest\"\n0 tap \"Gun game\"\n0 tap \"Skip\"\n0 tap \"Menu\"\n", dir, 8);
     EXPECT_EQ(first.exitCode, 0) << first.err;
-    EXPECT_EQ(first.scenes, (Names{"First", "SignIn", "Menu", "GunTutorial", "GunGame"}));
+    // The gun game's way out leads through SignIn, which knows the player and goes on to the menu.
+    EXPECT_EQ(first.scenes, (Names{"First", "SignIn", "Menu", "GunTutorial", "GunGame", "SignIn", "Menu"}));
     const FlowRun second = Play("0 tap \"Play as guest\"\n0 tap \"Gun game\"\n", dir, 5);
     EXPECT_EQ(second.scenes.back(), "GunGame");
 }
