@@ -11,6 +11,7 @@
 #include "app/match_hud.h"
 #include "app/score_popups.h"
 #include "app/settings_window.h"
+#include "app/shooter_key_aim.h"
 #include "app/ui_factory.h"
 #include "arcade/arcade_config.h"
 #include "arcade/bubble.h"
@@ -288,6 +289,11 @@ void BuildArcadeScene(const SceneContext& context) {
     marker.line = &line;
     marker.ring = &markerObject.AddComponent<SpriteRenderer>(Art("bubble_highlight"), 4);
     marker.probeRadius = kColliderRadius;
+
+    auto& keys = w.CreateObject("KeyAim").AddComponent<ShooterKeyAim>();
+    keys.launcherWorld = kLauncherCentre;
+    const Ref<arcade::GameController> aimed(&controller);
+    keys.canAim = [aimed] { return aimed.alive() && aimed->enabled() && !aimed->IsEnded(); };
 
     SettingsWindow& settings = BuildSettingsWindow(sounds, &controller, nullptr);
     settings.pauseGameTime = true;

@@ -6,6 +6,7 @@
 #include "app/match_hud.h"
 #include "app/score_popups.h"
 #include "app/settings_window.h"
+#include "app/shooter_key_aim.h"
 #include "app/ui_factory.h"
 #include "board/matrix_controller.h"
 #include "match/bubble_end_game_message.h"
@@ -126,6 +127,13 @@ void BuildGunGameScene(const SceneContext& context) {
     sounds.thrower = scene.thrower;
     sounds.gun = scene.gun;
     sounds.progress = scene.progress;
+
+    auto& keys = w.CreateObject("KeyAim").AddComponent<ShooterKeyAim>();
+    keys.launcherWorld = scene.config.launcher;
+    const Ref<bubbles::ThrowBallSystem> thrower = scene.thrower;
+    keys.canAim = [thrower] {
+        return thrower.alive() && thrower->enabled() && thrower->isPlaying && !bubbles::GunMatchEnded();
+    };
 
     if (o.headless || o.aims || o.printState) {
         auto& driver = w.CreateObject("ScriptDriver").AddComponent<GunGameScriptDriver>();
