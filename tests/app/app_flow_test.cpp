@@ -20,6 +20,7 @@ struct FlowRun {
     int exitCode = -1;
     std::vector<std::string> scenes;
     std::vector<std::string> windows;
+    std::vector<std::string> events;  // every line's kind, in order
     std::string err;
 };
 
@@ -45,6 +46,7 @@ FlowRun Play(const std::string& script, const testing_support::TempDir& dir, flo
         const auto j = nlohmann::json::parse(line, nullptr, false);
         if (!j.is_object()) continue;
         const std::string event = j.value("event", "");
+        r.events.push_back(event);
         if (event == "scene") r.scenes.push_back(j.value("name", ""));
         if (event == "window") r.windows.push_back(j.value("name", ""));
     }
@@ -140,4 +142,12 @@ TEST(AppFlowTest, OnlyDeveloperRunsReachTheDeveloperWindow) {
     EXPECT_EQ(developer.exitCode, 0) << developer.err;
     EXPECT_EQ(developer.windows.back(), "Developer");
     EXPECT_EQ(developer.scenes.back(), "PhysicsTest");
+}
+
+TEST(AppFlowTest, TheArrowsAimAndSpaceThrowsInTheShooters) {
+    testing_support::TempDir dir;
+    const FlowRun r =
+        Play("1.5 key left\n1.7 key left\n2.0 key space\n", dir, 3.5, "--scene Arcade --seed 3");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(std::find(r.events.begin(), r.events.end(), "attached"), r.events.end());
 }
