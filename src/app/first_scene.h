@@ -6,6 +6,8 @@
 #include "app/scene_context.h"
 
 namespace app {
+// Headless runs (context.options.headless) have the music loop ready before the scene goes on
+// (repeatable to the frame); otherwise it starts once a worker has made it.
 void BuildFirstScene(const SceneContext& context);
 // The scene First goes on to; set before First loads. Empty: the loader, then "SignIn".
 void SetSceneAfterFirst(const std::string& name);
