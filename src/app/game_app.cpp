@@ -13,6 +13,7 @@
 #include "app/input_script_player.h"
 #include "app/scene_registry.h"
 #include "platform/audio.h"
+#include "platform/auth_service.h"
 #include "platform/background_jobs.h"
 #include "platform/credential_store.h"
 #include "platform/frame_pacer.h"
@@ -148,6 +149,9 @@ int RunGame(const std::vector<std::string>& args) {
         if (frameLimit >= 0 && frame >= frameLimit) break;
         // Wall-clock of the run, not game time: a paused game still ends its run.
         if (o.seconds && platform::Time::unscaledTime() >= *o.seconds - 1e-4f) break;
+        // The fixed clock of a headless run does not run ahead of the account service: a player waits
+        // for its answer in real time too.
+        if (o.headless) platform::AuthService::WaitForAnswers(10.0);
         world.RunFrame();
         if (!o.headless) pacer.WaitForNextFrame();
     }

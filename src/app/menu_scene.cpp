@@ -6,9 +6,14 @@
 #include "app/match_hud.h"
 #include "app/menu_settings_window.h"
 #include "app/menu_ui.h"
+#include "app/signin_scene.h"
 #include "app/ui_factory.h"
+#include "platform/prefs.h"
 #include "platform/scene_manager.h"
 #include "platform/world.h"
+#include "profile/signin/log_out_profile.h"
+#include "profile/signin/menu_log_out_log_in.h"
+#include "profile/utils.h"
 #include "shell/app_scene_controller.h"
 #include "shell/bubble_tutorial_show.h"
 #include "shell/get_app_version.h"
@@ -42,6 +47,19 @@ Button& MakeRoutedButton(GameObject& parent, const std::string& name, const std:
     b.interactable = SceneManager::Exists(scene);
     b.onClick.Add(&routing, entry);
     return b;
+}
+
+// "Log-in" while signed out, "Log-out" while signed in; either way on to the sign-in screen.
+void BuildLogInOutEntry(GameObject& window, Vec2 position) {
+    Button& b = MakeTextButton(window, "LogInOut", "Log-in", position, {300, 76});
+    auto& label = b.gameObject().AddComponent<bubbles::MenuLogOutLogIn>();
+    label._actionText = b.gameObject().FindChild("Label")->GetComponent<UIText>();
+    auto& logout = b.gameObject().AddComponent<bubbles::LogOutProfile>();
+    b.onClick.Add(&logout, "logInOut", [&logout] {
+        if (Prefs::GetInt(bubbles::Utils::LOGGED) != bubbles::Utils::NONE) logout.LogOutClick();
+        ShowSignInScreenNextTime();
+        SceneManager::LoadScene("SignIn");
+    });
 }
 
 }  // namespace
@@ -80,6 +98,7 @@ void BuildMenuScene(const SceneContext& context) {
     profile.backWindow = "Main";
     MakeTitle(profile.gameObject(), "Profile", -320);
     MakeMenuButton(profile.gameObject(), "Back", "Back", {0, 300}, {260, 76}, shell::ButtonType::openLast);
+    BuildLogInOutEntry(profile.gameObject(), {0, 200});
 
     MakeMenuButton(m, "ProfileButton", "Profile", {left, 95}, size, shell::ButtonType::open,
                    &profile.gameObject());

@@ -22,9 +22,9 @@ using namespace platform;
 
 namespace {
 
-constexpr Vec2 kPanelSize{600, 900};
-constexpr Vec2 kFieldSize{480, 72};
-constexpr Vec2 kWideButton{480, 84};
+constexpr Vec2 kPanelSize{500, 860};
+constexpr Vec2 kFieldSize{420, 64};
+constexpr Vec2 kWideButton{420, 72};
 
 Button& TextButton(GameObject& parent, const std::string& name, const std::string& caption, Vec2 at,
                    Vec2 size = kWideButton) {
@@ -35,9 +35,9 @@ Button& TextButton(GameObject& parent, const std::string& name, const std::strin
 
 InputField& Field(GameObject& parent, const std::string& name, const std::string& placeholder, Vec2 at,
                   InputContentType type) {
-    InputField& f = UIFactory::CreateInputField(parent, name, {UIAnchor::Center, at, kFieldSize},
-                                                {Color::White(), art::ArtCatalogue::Get().Find("panel"), {24, 24, 24, 24}},
-                                                "", type, 28);
+    InputField& f = UIFactory::CreateInputField(
+        parent, name, {UIAnchor::Center, at, kFieldSize},
+        {Color::White(), art::ArtCatalogue::Get().Find("panel"), {24, 24, 24, 24}}, "", type, 28);
     shell::LocalizedText::Set(*f.placeholder.get(), placeholder);
     return f;
 }
@@ -63,34 +63,34 @@ SignInPanels BuildSignInPanels(GameObject& canvas, const std::string& nextScene)
 
     // Sign-in panel: the resting one.
     GameObject& signIn = Panel(canvas, "PanelSignIn");
-    MakeCaption(signIn, "Title", "Welcome!", UIAnchor::Top, {0, 40}, {520, 70}, 44);
+    MakeCaption(signIn, "Title", "Welcome!", UIAnchor::Top, {0, 40}, {440, 70}, 44);
     ui.txtSignInEmail = &Field(signIn, "Email", "E-mail", {0, -280}, InputContentType::EmailAddress);
     ui.ipfSignInPwd = &Field(signIn, "Password", "Password", {0, -190}, InputContentType::Password);
-    ui._loginInButton = &TextButton(signIn, "SignIn", "Sign in", {0, -90});
-    TextButton(signIn, "GotoSignUp", "Sign up", {0, 10}).onClick.Add(controller, "GotoSignUp",
-                                                                     call(&bubbles::AuthController::GotoSignUp));
-    ui._regGoogleButton = &TextButton(signIn, "Google", "Sign in with Google", {0, 110});
-    ui._regFbButton = &TextButton(signIn, "Facebook", "Sign in with Facebook", {0, 200});
-    ui._gotoMainmenu = &TextButton(signIn, "PlayAsGuest", "Play as guest", {0, 300});
-    ui._gotoMainmenu->onClick.Add(&ui, "goOn", [nextScene] { SceneManager::LoadScene(nextScene); });
+    ui._loginInButton = &TextButton(signIn, "SignIn", "Sign in", {0, -105});
+    TextButton(signIn, "GotoSignUp", "Sign up", {0, -20})
+        .onClick.Add(controller, "GotoSignUp", call(&bubbles::AuthController::GotoSignUp));
+    ui._regGoogleButton = &TextButton(signIn, "Google", "Sign in with Google", {0, 65});
+    ui._regFbButton = &TextButton(signIn, "Facebook", "Sign in with Facebook", {0, 150});
+    ui._gotoMainmenu = &TextButton(signIn, "PlayAsGuest", "Play as guest", {0, 245});
     out.guestButton = ui._gotoMainmenu.get();
-    TextButton(signIn, "Log", "Log", {0, 390}, {200, 64})
+    TextButton(signIn, "Log", "Log", {0, 340}, {200, 60})
         .onClick.Add(controller, "Log_Click", call(&bubbles::AuthController::Log_Click));
     ui.PanelSignIn = &signIn;
 
     // Sign-up panel.
     GameObject& signUp = Panel(canvas, "PanelSignUp");
-    MakeCaption(signUp, "Title", "Sign up", UIAnchor::Top, {0, 40}, {520, 70}, 44);
+    MakeCaption(signUp, "Title", "Sign up", UIAnchor::Top, {0, 40}, {440, 70}, 44);
     ui.txtSignUpEmail = &Field(signUp, "Email", "E-mail", {0, -280}, InputContentType::EmailAddress);
     ui.txtSignUpUsername = &Field(signUp, "Name", "Name", {0, -190}, InputContentType::Standard);
     ui.ipfSignUpPwd = &Field(signUp, "Password", "Password", {0, -100}, InputContentType::Password);
     InputField& confirm = Field(signUp, "Confirm", "Confirm password", {0, -10}, InputContentType::Password);
     const auto& art = art::ArtCatalogue::Get();
-    Toggle& consent = UIFactory::CreateToggle(signUp, "Consent", {UIAnchor::Center, {-200, 80}, {56, 56}},
-                                              {Color::White(), art.Find("toggle_off"), {}}, palette::kAccent, "", 26);
+    Toggle& consent =
+        UIFactory::CreateToggle(signUp, "Consent", {UIAnchor::Center, {-180, 80}, {56, 56}},
+                                {Color::White(), art.Find("toggle_off"), {}}, palette::kAccent, "", 26);
     consent.SetIsOnWithoutNotify(false);
-    MakeCaption(signUp, "ConsentLabel", "I accept the privacy policy", UIAnchor::Center, {40, 80}, {420, 60}, 24,
-                TextAlign::MiddleLeft);
+    MakeCaption(signUp, "ConsentLabel", "I accept the privacy policy", UIAnchor::Center, {40, 80}, {360, 60},
+                22, TextAlign::MiddleLeft);
     out.consentToggle = &consent;
     ui._createButton = &TextButton(signUp, "Create", "Create account", {0, 180});
     out.createButton = ui._createButton.get();
@@ -100,17 +100,18 @@ SignInPanels BuildSignInPanels(GameObject& canvas, const std::string& nextScene)
     check._confirm = &confirm;
     check._authController = controller;
     ui._createButton->onClick.Add(&check, &bubbles::CheckPassword::CheckCorrectPass);
-    TextButton(signUp, "Back", "Back", {0, 290}).onClick.Add(controller, "GotoSignIn",
-                                                            call(&bubbles::AuthController::GotoSignIn));
+    TextButton(signUp, "Back", "Back", {0, 290})
+        .onClick.Add(controller, "GotoSignIn", call(&bubbles::AuthController::GotoSignIn));
     signUp.SetActive(false);
     ui.PanelSignUp = &signUp;
 
     // Signed-in panel: the avatar and the name, then on.
-    GameObject& signed_ = Panel(canvas, "PanelSigned", {520, 520});
-    MakeCaption(signed_, "Title", "Signed in", UIAnchor::Top, {0, 40}, {460, 70}, 40);
+    GameObject& signed_ = Panel(canvas, "PanelSigned", {460, 500});
+    MakeCaption(signed_, "Title", "Signed in", UIAnchor::Top, {0, 40}, {400, 70}, 40);
     UIImage& avatar = MakeImage(signed_, "Avatar", "avatar_0", UIAnchor::Center, {0, -20}, {200, 200});
     // The player's own name: shown as it is, never looked up.
-    UIText& name = MakeLabel(signed_, "Name", "", UIAnchor::Center, {0, 150}, {460, 70}, 36, palette::kTextDark);
+    UIText& name =
+        MakeLabel(signed_, "Name", "", UIAnchor::Center, {0, 150}, {400, 70}, 36, palette::kTextDark);
     auto& signedWindow = signed_.AddComponent<bubbles::SignedWindow>();
     signedWindow._avatarMy = &avatar;
     signedWindow._nameMy = &name;
@@ -123,31 +124,33 @@ SignInPanels BuildSignInPanels(GameObject& canvas, const std::string& nextScene)
     GameObject& loading = MakeRect(canvas, "PanelLoading", UIAnchor::Stretch, {}, {});
     loading.AddComponent<UIImage>().color = Color{0.0f, 0.0f, 0.0f, 0.55f};
     loading.GetComponent<UIImage>()->raycastTarget = true;
-    MakeLabel(loading, "Wait", "", UIAnchor::Center, {0, 0}, {500, 80}, 36);
+    MakeLabel(loading, "Wait", "", UIAnchor::Center, {0, 0}, {460, 80}, 36);
     shell::LocalizedText::Set(*loading.FindChild("Wait")->GetComponent<UIText>(), "Please wait...");
     loading.SetActive(false);
     ui.PanelLoading = &loading;
 
     // Popup on top.
-    GameObject& popup = Panel(canvas, "PanelPopup", {540, 420});
-    ui.PopupTitle = &MakeCaption(popup, "Title", "", UIAnchor::Top, {0, 40}, {480, 64}, 36);
-    ui.PopupMessage = &MakeCaption(popup, "Message", "", UIAnchor::Center, {0, -30}, {460, 160}, 28);
+    GameObject& popup = Panel(canvas, "PanelPopup", {480, 400});
+    ui.PopupTitle = &MakeLabel(popup, "Title", "", UIAnchor::Top, {0, 40}, {420, 64}, 34, palette::kTextDark);
+    ui.PopupMessage =
+        &MakeLabel(popup, "Message", "", UIAnchor::Center, {0, -30}, {420, 160}, 26, palette::kTextDark);
     ui.PopupMessage->wrap = true;
     GameObject* popupObject = &popup;
-    TextButton(popup, "Close", "Close", {-120, 130}, {200, 72}).onClick.Add(&popup, "close", [popupObject] {
+    TextButton(popup, "Close", "Close", {-105, 125}, {190, 64}).onClick.Add(&popup, "close", [popupObject] {
         popupObject->SetActive(false);
     });
-    TextButton(popup, "Log", "Log", {120, 130}, {200, 72})
+    TextButton(popup, "Log", "Log", {105, 125}, {190, 64})
         .onClick.Add(controller, "Log_Click", call(&bubbles::AuthController::Log_Click));
     popup.SetActive(false);
     ui.PanelPopup = &popup;
 
     // The numbered log.
-    GameObject& logPanel = Panel(canvas, "PanelLog", {660, 1000});
-    ui.txtLog = &MakeLabel(logPanel, "Text", "", UIAnchor::Stretch, {0, -40}, {-60, -160}, 20, palette::kTextDark);
+    GameObject& logPanel = Panel(canvas, "PanelLog", {520, 900});
+    ui.txtLog =
+        &MakeLabel(logPanel, "Text", "", UIAnchor::Stretch, {0, -40}, {-50, -150}, 18, palette::kTextDark);
     ui.txtLog->alignment = TextAlign::UpperLeft;
     ui.txtLog->wrap = true;
-    TextButton(logPanel, "Close", "Close", {0, 430}, {220, 72})
+    TextButton(logPanel, "Close", "Close", {0, 380}, {220, 64})
         .onClick.Add(controller, "CloseLog_Click", call(&bubbles::AuthController::CloseLog_Click));
     logPanel.SetActive(false);
     ui.PanelLog = &logPanel;

@@ -16,7 +16,7 @@ namespace app {
 struct SignInPanels {
     platform::Button* createButton = nullptr;  // the sign-up panel's button, behind the consent toggle
     platform::Toggle* consentToggle = nullptr;
-    platform::Button* guestButton = nullptr;
+    platform::Button* guestButton = nullptr;  // makes the guest current; the scene adds where it goes
 };
 
 // `nextScene`: where the signed-in panel and an automatic sign-in go on to.

@@ -1,6 +1,8 @@
 #include "platform/auth_service.h"
 
+#include <chrono>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "platform/embedded_server.h"
 #include "platform/http_client.h"
@@ -64,13 +66,24 @@ AuthService::AuthService(AuthServiceSettings settings)
 
 AuthService::~AuthService() = default;
 
+namespace {
+AuthService* defaultInstance = nullptr;
+}
+
 AuthService& AuthService::DefaultInstance() {
-    static AuthService* instance = [] {
-        auto* s = new AuthService();
-        World::Get().AddSystem(s);
-        return s;
-    }();
-    return *instance;
+    if (!defaultInstance) {
+        defaultInstance = new AuthService();
+        World::Get().AddSystem(defaultInstance);
+    }
+    return *defaultInstance;
+}
+
+void AuthService::WaitForAnswers(double maxSec) {
+    if (!defaultInstance) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSec);
+    while (defaultInstance->http_->InFlight() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 void AuthService::CheckDependenciesAsync(std::function<void(DependencyStatus)> done) {

@@ -88,6 +88,8 @@ class AuthService : public WorldSystem {
     void SignOut();
 
     const std::optional<AuthUser>& CurrentUser() const { return user_; }
+    // Blocks until the default instance (if made) has no request on its way, at most maxSec seconds.
+    static void WaitForAnswers(double maxSec);
     bool Idle() const;
 
     void Dispatch();

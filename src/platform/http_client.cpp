@@ -106,6 +106,11 @@ bool HttpClient::Idle() {
     return queue_.empty() && answered_.empty() && !busy_;
 }
 
+bool HttpClient::InFlight() {
+    std::lock_guard lock(mutex_);
+    return !queue_.empty() || busy_;
+}
+
 void HttpClient::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {

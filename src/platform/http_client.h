@@ -51,6 +51,8 @@ class HttpClient {
     void Dispatch();
     // True when nothing is queued, under way or waiting for Dispatch.
     bool Idle();
+    // True while a request is queued or under way (answers waiting for Dispatch do not count).
+    bool InFlight();
 
   private:
     struct Job {
