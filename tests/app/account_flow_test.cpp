@@ -107,7 +107,7 @@ TEST(AccountFlowTest, SignUpRestartSignedInThenSignOut) {
     EXPECT_EQ(second.err.find("correct horse"), std::string::npos);
 
     // Signing out from the menu's profile window leads back to the sign-in screen as the guest.
-    const GameRun third = Play("0 tap \"Profile\"\n0 tap \"Log-out\"\n", dir, 6);
+    const GameRun third = Play("0 tap \"Profile\"\n0 tap \"Log out\"\n", dir, 6);
     ASSERT_EQ(third.exitCode, 0) << third.err;
     EXPECT_EQ(third.Scenes(), (Names{"First", "SignIn", "Menu", "SignIn"}));
     EXPECT_EQ(StoredInt(dir, "LOGGED"), 0);
