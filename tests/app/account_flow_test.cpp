@@ -103,7 +103,10 @@ TEST(AccountFlowTest, SignUpRestartSignedInThenSignOut) {
     const GameRun second = Play("", dir, 4);
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(second.Scenes(), (Names{"First", "SignIn", "Menu"}));
-    EXPECT_NE(second.err.find("Email signin done."), std::string::npos) << second.err;
+    const auto again = second.Of("signed");
+    ASSERT_EQ(again.size(), 1u) << second.err;
+    EXPECT_EQ(again[0]["userId"], signedIn[0]["userId"]);
+    EXPECT_EQ(again[0]["name"], "Ann");
     EXPECT_EQ(second.err.find("correct horse"), std::string::npos);
 
     // Signing out from the menu's profile window leads back to the sign-in screen as the guest.

@@ -93,8 +93,7 @@ TEST(AppFlowTest, EveryMenuWindowOpensAndLeadsBack) {
         "0 tap \"Columns\"\n",
         dir, 10);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.windows,
-              (Names{"SignIn", "Loader", "Main", "Settings", "Main", "About", "Main", "Profile", "Main"}));
+    EXPECT_EQ(r.windows, (Names{"Loader", "Main", "Settings", "Main", "About", "Main", "Profile", "Main"}));
     EXPECT_EQ(r.scenes.back(), "TapGameColumns");
 }
 

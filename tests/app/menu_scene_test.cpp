@@ -15,6 +15,7 @@
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
 #include "platform/video.h"
+#include "profile/signin/signed_window.h"
 #include "shell/i18n/language_changer.h"
 #include "shell/in_game_menu_controller.h"
 #include "shell/in_game_window.h"
@@ -64,14 +65,7 @@ TEST_F(MenuSceneTest, EveryWindowsCaptionsStayReadableInBothLanguages) {
             World::Get().RunFrames(3);
             ASSERT_TRUE(shell::LanguageChanger::Instance.alive());
             shell::LanguageChanger::Instance->SelectLanguage(language);
-            const auto& menu = shell::InGame_MenuController::Instance;
-            ASSERT_TRUE(menu.alive());
-            std::vector<std::string> names;
-            for (auto& w : menu->windows) names.push_back(w->name);
-            for (const std::string& name : names) {
-                SCOPED_TRACE(name);
-                menu->WindowOpen(name);
-                World::Get().RunFrame();
+            auto checkTexts = [smallest] {
                 Renderer::DrawFrame();
                 for (UIText* t : FindObjectsOfType<UIText>()) {
                     if (!t->isActiveAndEnabled() || t->displayedText().empty()) continue;
@@ -84,6 +78,33 @@ TEST_F(MenuSceneTest, EveryWindowsCaptionsStayReadableInBothLanguages) {
                         EXPECT_EQ(t->lines().size(), 1u);
                     }
                 }
+            };
+            const auto& menu = shell::InGame_MenuController::Instance;
+            if (std::string(scene) == "SignIn") {
+                // The sign-in screen's panels, one at a time.
+                const char* panels[] = {"PanelSignIn", "PanelSignUp", "PanelSigned", "PanelPopup",
+                                        "PanelLog"};
+                for (const char* shown : panels) {
+                    SCOPED_TRACE(shown);
+                    for (const char* p : panels) {
+                        if (GameObject* o = World::Get().Find(p)) o->SetActive(p == shown);
+                    }
+                    if (GameObject* o = World::Get().Find("PanelSigned"); o && o->activeSelf()) {
+                        o->GetComponent<bubbles::SignedWindow>()->_nextScene.clear();
+                    }
+                    World::Get().RunFrame();
+                    checkTexts();
+                }
+                continue;
+            }
+            ASSERT_TRUE(menu.alive());
+            std::vector<std::string> names;
+            for (auto& w : menu->windows) names.push_back(w->name);
+            for (const std::string& name : names) {
+                SCOPED_TRACE(name);
+                menu->WindowOpen(name);
+                World::Get().RunFrame();
+                checkTexts();
             }
         }
     }

@@ -1,7 +1,5 @@
 #include "profile/signin/auth_log.h"
 
-#include "platform/log.h"
-
 namespace bubbles {
 
 int AuthLog::cntLog = 0;
@@ -13,15 +11,9 @@ std::mutex& AuthLog::Mutex() {
 }
 
 void AuthLog::Write(const std::string& operation, const std::string& message) {
-    std::string line;
-    {
-        std::lock_guard lock(Mutex());
-        ++cntLog;
-        line = std::to_string(cntLog) + ". [" + operation + "] " + message + "\n";
-        lstLog.push_back(line);
-    }
-    line.pop_back();
-    platform::Log(line);
+    std::lock_guard lock(Mutex());
+    ++cntLog;
+    lstLog.push_back(std::to_string(cntLog) + ". [" + operation + "] " + message + "\n");
 }
 
 std::string AuthLog::Text() {
