@@ -1,6 +1,7 @@
 #include "platform/auth_service.h"
 
 #include <chrono>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -15,10 +16,12 @@ using nlohmann::json;
 
 namespace {
 
+// Beside the stored settings; the folder may not exist yet on a fresh device.
 std::string EmbeddedLogPath() {
-    const std::string prefs = Prefs::DefaultPath();
-    const auto slash = prefs.rfind('/');
-    return slash == std::string::npos ? std::string() : prefs.substr(0, slash + 1) + "bubbles-server.log";
+    const std::filesystem::path dir = std::filesystem::path(Prefs::DefaultPath()).parent_path();
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return ec ? std::string() : (dir / "bubbles-server.log").string();
 }
 
 bool IsLoopback(const std::string& host) {

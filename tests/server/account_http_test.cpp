@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../platform/temp_dir.h"
+#include "platform/auth_service.h"
 #include "platform/http_client.h"
 #include "platform/room_service.h"
 #include "server_process.h"
@@ -76,6 +78,30 @@ TEST(AccountHttp, TheLockoutAnswersWithRetryAfter) {
     EXPECT_EQ(locked.status, 429);
     EXPECT_GT(locked.retryAfterSec, 590);
     EXPECT_LE(locked.retryAfterSec, 600);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AccountHttp, WithNoServerAnsweringTheClientStartsItsOwn) {
+    testing_support::TempDir dir;
+    testing_support::ScopedEnv home("XDG_DATA_HOME", dir.Path().string());
+    platform::AuthServiceSettings s;
+    s.port = testing_support::FreeLoopbackPort();
+    s.embeddedIdleExitSec = 1;  // gone again soon after the test
+    platform::AuthService auth(s);
+    std::optional<platform::AuthResult> result;
+    auth.CreateUserWithEmailAndPasswordAsync("ann@example.org", "correct horse", "Ann",
+                                             [&](platform::AuthResult r) { result = std::move(r); });
+    for (int i = 0; i < 1000 && !result; ++i) {
+        auth.Dispatch();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(result.has_value());
+    EXPECT_TRUE(result->ok) << result->error.message;
+    EXPECT_EQ(auth.CurrentUser()->DisplayName, "Ann");
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "bubbles" / "accounts.db"));
 }
 
 }  // namespace
