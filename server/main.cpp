@@ -10,6 +10,7 @@
 #include <string>
 
 #include "accounts/account_worker.h"
+#include "accounts/postgres_account_store.h"
 #include "accounts/sqlite_account_store.h"
 #include "room_server.h"
 
@@ -30,7 +31,7 @@ const char* kUsage = R"(Usage: bubbles-server [options]
   --hello-timeout SEC   drop a connection that has not greeted in this long (default 10)
   --exit-when-idle SEC  exit after this long without connections (default: never)
   --accounts-db FILE    the account service's SQLite file (default: bubbles/accounts.db in the user's
-                        data folder)
+                        data folder), or postgresql://USER@HOST:PORT/DB for accounts shared by servers
   --no-accounts         serve rooms only; plain HTTP requests get 404
   --quiet               log only refusals, violations and start/stop
   --help                this text
@@ -141,16 +142,18 @@ int main(int argc, char** argv) {
     std::unique_ptr<server::accounts::AccountWorker> accounts;
     if (accountsOn) {
         if (accountsDb.empty()) accountsDb = DefaultAccountsDb();
-        if (accountsDb.rfind("postgresql://", 0) == 0 || accountsDb.rfind("postgres://", 0) == 0) {
-            std::cerr
-                << "bubbles-server: this build keeps accounts in SQLite only; give --accounts-db a file\n";
-            return 2;
-        }
         if (!server::accounts::InitCrypto()) {
             std::cerr << "bubbles-server: libsodium failed to initialise\n";
             return 1;
         }
-        auto store = server::accounts::SqliteAccountStore::Open(accountsDb, error);
+        const bool postgres =
+            accountsDb.rfind("postgresql://", 0) == 0 || accountsDb.rfind("postgres://", 0) == 0;
+        std::unique_ptr<server::accounts::AccountStore> store;
+        if (postgres) {
+            store = server::accounts::PostgresAccountStore::Open(accountsDb, error);
+        } else {
+            store = server::accounts::SqliteAccountStore::Open(accountsDb, error);
+        }
         if (!store) {
             std::cerr << "bubbles-server: accounts: " << error << "\n";
             return 1;
@@ -188,7 +191,10 @@ int main(int argc, char** argv) {
         });
     };
     watch();
-    if (accounts) srv.LogLine("accounts in " + accountsDb);
+    // A PostgreSQL address may carry a password: name only the kind of store.
+    if (accounts)
+        srv.LogLine(accountsDb.rfind("postgres", 0) == 0 ? "accounts in postgresql"
+                                                         : "accounts in " + accountsDb);
     io.run();
     accounts.reset();  // finishes the requests under way
     srv.LogLine("stopped");

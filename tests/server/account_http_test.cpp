@@ -7,6 +7,7 @@
 #include "platform/auth_service.h"
 #include "platform/http_client.h"
 #include "platform/room_service.h"
+#include "postgres_process.h"
 #include "server_process.h"
 
 namespace {
@@ -102,6 +103,34 @@ TEST(AccountHttp, WithNoServerAnsweringTheClientStartsItsOwn) {
     EXPECT_TRUE(result->ok) << result->error.message;
     EXPECT_EQ(auth.CurrentUser()->DisplayName, "Ann");
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "bubbles" / "accounts.db"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AccountHttp, TwoServersOnOnePostgresShareTheirAccounts) {
+    if (!testing_support::PostgresInstalled()) GTEST_SKIP() << "PostgreSQL is not installed";
+    testing_support::PostgresProcess postgres;
+    ASSERT_TRUE(postgres.ready()) << postgres.error();
+    const std::string db = postgres.CreateDatabase();
+    ASSERT_FALSE(db.empty()) << postgres.error();
+    RoomServerProcess a({"--accounts-db", db});
+    RoomServerProcess b({"--accounts-db", db});
+    ASSERT_GT(a.port(), 0) << (a.process().Lines().empty() ? "" : a.process().Lines().back());
+    ASSERT_GT(b.port(), 0);
+    const auto created = Post(
+        a.port(), "/v1/signup",
+        json{{"email", "ann@example.org"}, {"password", "correct horse"}, {"displayName", "Ann"}}.dump());
+    ASSERT_EQ(created.status, 201) << created.error << created.body;
+    const auto signedIn = Post(b.port(), "/v1/signin",
+                               json{{"email", "ann@example.org"}, {"password", "correct horse"}}.dump());
+    ASSERT_EQ(signedIn.status, 200) << signedIn.body;
+    EXPECT_EQ(json::parse(signedIn.body)["userId"], json::parse(created.body)["userId"]);
+    for (auto* server : {&a, &b}) {
+        for (const auto& line : server->process().Lines())
+            EXPECT_EQ(line.find(db), std::string::npos) << line;
+    }
 }
 
 }  // namespace

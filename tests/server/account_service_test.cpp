@@ -8,7 +8,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "accounts/postgres_account_store.h"
 #include "accounts/sqlite_account_store.h"
+#include "postgres_process.h"
 
 namespace {
 
@@ -18,10 +20,21 @@ using server::accounts::AccountRequest;
 using server::accounts::AccountResponse;
 using server::accounts::AccountService;
 
-class AccountServiceTest : public ::testing::Test {
+enum class Store { Sqlite, Postgres };
+
+class AccountServiceTest : public ::testing::TestWithParam<Store> {
   protected:
+    static void TearDownTestSuite() { postgres_.reset(); }
     void SetUp() override {
         ASSERT_TRUE(server::accounts::InitCrypto());
+        if (GetParam() == Store::Postgres) {
+            if (!testing_support::PostgresInstalled()) GTEST_SKIP() << "PostgreSQL is not installed";
+            if (!postgres_) postgres_ = std::make_unique<testing_support::PostgresProcess>();
+            ASSERT_TRUE(postgres_->ready()) << postgres_->error();
+            // A database of its own for each test.
+            database_ = postgres_->CreateDatabase();
+            ASSERT_FALSE(database_.empty()) << postgres_->error();
+        }
         dir_ = std::filesystem::temp_directory_path() /
                ("bubbles-accounts-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -35,7 +48,12 @@ class AccountServiceTest : public ::testing::Test {
     void Open() {
         service_.reset();
         std::string error;
-        auto store = server::accounts::SqliteAccountStore::Open((dir_ / "accounts.db").string(), error);
+        std::unique_ptr<server::accounts::AccountStore> store;
+        if (GetParam() == Store::Postgres) {
+            store = server::accounts::PostgresAccountStore::Open(database_, error);
+        } else {
+            store = server::accounts::SqliteAccountStore::Open((dir_ / "accounts.db").string(), error);
+        }
         ASSERT_TRUE(store) << error;
         AccountOptions o;
         o.hashCost = {1, 8 * 1024};  // the library's floor: the tests check behaviour, not cost
@@ -69,6 +87,8 @@ class AccountServiceTest : public ::testing::Test {
         return all;
     }
 
+    static inline std::unique_ptr<testing_support::PostgresProcess> postgres_;
+    std::string database_;
     std::filesystem::path dir_;
     std::int64_t now_ = 1'800'000'000'000;
     std::unique_ptr<AccountService> service_;
@@ -76,7 +96,7 @@ class AccountServiceTest : public ::testing::Test {
 
 std::string Reason(const AccountResponse& r) { return json::parse(r.body).value("error", ""); }
 
-TEST_F(AccountServiceTest, SignUpRefusesBadInputWithAReason) {
+TEST_P(AccountServiceTest, SignUpRefusesBadInputWithAReason) {
     struct Case {
         const char* what;
         json body;
@@ -119,7 +139,7 @@ TEST_F(AccountServiceTest, SignUpRefusesBadInputWithAReason) {
     EXPECT_EQ(service_->Handle(broken).status, 400);
 }
 
-TEST_F(AccountServiceTest, SignUpAnswersWithTheUserAndTokensAndRefusesATakenAddress) {
+TEST_P(AccountServiceTest, SignUpAnswersWithTheUserAndTokensAndRefusesATakenAddress) {
     const json user = SignUp("Ann@Example.org", "correct horse", "Ann");
     EXPECT_EQ(user["email"], "Ann@Example.org");
     EXPECT_EQ(user["displayName"], "Ann");
@@ -134,7 +154,7 @@ TEST_F(AccountServiceTest, SignUpAnswersWithTheUserAndTokensAndRefusesATakenAddr
     EXPECT_EQ(Reason(again), "email_taken");
 }
 
-TEST_F(AccountServiceTest, SignInGivesTheSameUserAndItsTokenOpensMe) {
+TEST_P(AccountServiceTest, SignInGivesTheSameUserAndItsTokenOpensMe) {
     const json created = SignUp("ann@example.org");
     const auto r = SignIn("ANN@example.org", "correct horse");
     ASSERT_EQ(r.status, 200) << r.body;
@@ -155,7 +175,7 @@ TEST_F(AccountServiceTest, SignInGivesTheSameUserAndItsTokenOpensMe) {
     EXPECT_EQ(Call("GET", "/v1/me", nullptr, signedIn["refreshToken"]).status, 401);
 }
 
-TEST_F(AccountServiceTest, UnknownAddressAndWrongPasswordGetTheSameAnswer) {
+TEST_P(AccountServiceTest, UnknownAddressAndWrongPasswordGetTheSameAnswer) {
     SignUp("ann@example.org");
     const auto wrong = SignIn("ann@example.org", "wrong horse");
     const auto unknown = SignIn("bob@example.org", "correct horse");
@@ -165,7 +185,7 @@ TEST_F(AccountServiceTest, UnknownAddressAndWrongPasswordGetTheSameAnswer) {
     EXPECT_EQ(unknown.retryAfterSec, wrong.retryAfterSec);
 }
 
-TEST_F(AccountServiceTest, FiveFailuresLockTheAddressUntilTheWindowPasses) {
+TEST_P(AccountServiceTest, FiveFailuresLockTheAddressUntilTheWindowPasses) {
     SignUp("ann@example.org");
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(SignIn("ann@example.org", "wrong horse").status, 401) << i;
@@ -184,12 +204,12 @@ TEST_F(AccountServiceTest, FiveFailuresLockTheAddressUntilTheWindowPasses) {
     EXPECT_EQ(SignIn("ann@example.org", "correct horse").status, 200);
 }
 
-TEST_F(AccountServiceTest, AnUnknownAddressLocksLikeAKnownOne) {
+TEST_P(AccountServiceTest, AnUnknownAddressLocksLikeAKnownOne) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(SignIn("ghost@example.org", "whatever1").status, 401);
     EXPECT_EQ(SignIn("ghost@example.org", "whatever1").status, 429);
 }
 
-TEST_F(AccountServiceTest, RefreshGivesAWorkingAccessTokenAndSignOutRevokesBoth) {
+TEST_P(AccountServiceTest, RefreshGivesAWorkingAccessTokenAndSignOutRevokesBoth) {
     const json user = SignUp("ann@example.org");
     const auto refreshed = Call("POST", "/v1/token", {{"refreshToken", user["refreshToken"]}});
     ASSERT_EQ(refreshed.status, 200);
@@ -203,7 +223,7 @@ TEST_F(AccountServiceTest, RefreshGivesAWorkingAccessTokenAndSignOutRevokesBoth)
     EXPECT_EQ(Call("POST", "/v1/signout", {{"refreshToken", user["refreshToken"]}}).status, 401);
 }
 
-TEST_F(AccountServiceTest, AccessTokensExpireAfterAnHour) {
+TEST_P(AccountServiceTest, AccessTokensExpireAfterAnHour) {
     const json user = SignUp("ann@example.org");
     now_ += 3600 * 1000 - 1;
     EXPECT_EQ(Call("GET", "/v1/me", nullptr, user["accessToken"]).status, 200);
@@ -212,7 +232,7 @@ TEST_F(AccountServiceTest, AccessTokensExpireAfterAnHour) {
     EXPECT_EQ(Call("POST", "/v1/token", {{"refreshToken", user["refreshToken"]}}).status, 200);
 }
 
-TEST_F(AccountServiceTest, PatchMeChangesNameAndPhotoAndSurvivesAReopen) {
+TEST_P(AccountServiceTest, PatchMeChangesNameAndPhotoAndSurvivesAReopen) {
     const json user = SignUp("ann@example.org");
     const auto patched =
         Call("PATCH", "/v1/me", {{"displayName", "Annie"}, {"photoUrl", "https://example.org/a.png"}},
@@ -228,7 +248,7 @@ TEST_F(AccountServiceTest, PatchMeChangesNameAndPhotoAndSurvivesAReopen) {
     EXPECT_EQ(me["photoUrl"], "https://example.org/a.png");
 }
 
-TEST_F(AccountServiceTest, SqlLookingInputIsStoredAsText) {
+TEST_P(AccountServiceTest, SqlLookingInputIsStoredAsText) {
     const std::string email = "o'brien@example.org";
     const std::string name = "Robert'); DROP TABLE users;--";
     SignUp(email, "x' OR '1'='1", name);
@@ -238,7 +258,8 @@ TEST_F(AccountServiceTest, SqlLookingInputIsStoredAsText) {
     EXPECT_EQ(SignIn(email, "' OR 1=1 --").status, 401);
 }
 
-TEST_F(AccountServiceTest, NeitherPasswordsNorTokensAreStoredAsGiven) {
+TEST_P(AccountServiceTest, NeitherPasswordsNorTokensAreStoredAsGiven) {
+    if (GetParam() != Store::Sqlite) GTEST_SKIP() << "reads the SQLite file itself";
     const json user = SignUp("ann@example.org", "very secret words");
     const std::string raw = RawFile();
     ASSERT_FALSE(raw.empty());
@@ -248,7 +269,7 @@ TEST_F(AccountServiceTest, NeitherPasswordsNorTokensAreStoredAsGiven) {
     EXPECT_EQ(raw.find(user["refreshToken"].get<std::string>()), std::string::npos);
 }
 
-TEST_F(AccountServiceTest, ProviderSignInTakesNoTokenWithoutAConfiguredProvider) {
+TEST_P(AccountServiceTest, ProviderSignInTakesNoTokenWithoutAConfiguredProvider) {
     const auto r =
         Call("POST", "/v1/signin/idp", {{"provider", "google"}, {"idToken", "eyJhbGciOiJub25lIn0.e30."}});
     EXPECT_EQ(r.status, 400);
@@ -256,10 +277,16 @@ TEST_F(AccountServiceTest, ProviderSignInTakesNoTokenWithoutAConfiguredProvider)
     EXPECT_EQ(Reason(Call("POST", "/v1/signin/idp", {{"provider", "myspace"}})), "unknown_provider");
 }
 
-TEST_F(AccountServiceTest, UnknownPathsAndMethodsAreRefused) {
+TEST_P(AccountServiceTest, UnknownPathsAndMethodsAreRefused) {
     EXPECT_EQ(Call("GET", "/v1/nothing", nullptr).status, 404);
     EXPECT_EQ(Call("GET", "/v1/signin", nullptr).status, 405);
     EXPECT_EQ(Call("DELETE", "/v1/me", nullptr).status, 405);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, AccountServiceTest, ::testing::Values(Store::Sqlite, Store::Postgres),
+                         [](const ::testing::TestParamInfo<Store>& info) {
+                             return info.param == Store::Sqlite ? std::string("SQLite")
+                                                                : std::string("PostgreSQL");
+                         });
 
 }  // namespace
