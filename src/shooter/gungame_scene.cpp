@@ -229,13 +229,9 @@ GunGameScene BuildGunGameBoard(const GunGameSceneOptions& options) {
     platform::GameObject& scoreObject = world.CreateObject("Score");
     scene.score = Add<BubbleGlobalScore>(scoreObject);
 
-    platform::GameObject& endObject = world.CreateObject("EndGameMessage");
-    platform::GameObject& window = world.CreateObject("EndWindow", &endObject);
-    window.SetActive(false);
-    auto& message = endObject.AddComponent<BubbleEndGameMessage>();
-    message.messageEndGame = &window;
+    auto& message = CreateEndGameMessage();
     scene.endMessage = &message;
-    scene.endWindow = &window;
+    scene.endWindow = message.messageEndGame;
 
     platform::GameObject& gunObject = world.CreateObject("GunGame");
     scene.gun = Add<BubbleGunController>(gunObject);

@@ -224,13 +224,9 @@ TapGameScene BuildTapGameBoard(const TapGameSceneOptions& options) {
     scene.detector = Add<BubblesTapEndGameNothingTurns>(stateObject);
 
     if (options.singlePlayerResult) {
-        platform::GameObject& endObject = world.CreateObject("EndGameMessage");
-        platform::GameObject& window = world.CreateObject("EndWindow", &endObject);
-        window.SetActive(false);
-        auto& message = endObject.AddComponent<BubbleEndGameMessage>();
-        message.messageEndGame = &window;
+        auto& message = CreateEndGameMessage();
         scene.endMessage = &message;
-        scene.endWindow = &window;
+        scene.endWindow = message.messageEndGame;
     }
 
     if (options.refill.value_or(tap.refill)) {
