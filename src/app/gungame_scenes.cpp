@@ -82,12 +82,7 @@ void BuildHud(const bubbles::GunGameScene& scene, GameObject& canvas, SettingsWi
 void BuildGunGameScene(const SceneContext& context) {
     const CommandLine& o = context.options;
     World& w = World::Get();
-    w.CreateObject("Main Camera").AddComponent<Camera>();
-    w.CreateObject("Background")
-        .AddComponent<SpriteRenderer>(art::ArtCatalogue::Get().Find("background"), -100);
-
-    GameObject& shellRoot = w.CreateObject("SceneShell");
-    BuildSceneSound(shellRoot);
+    GameObject& shellRoot = BuildSceneBackdrop();
 
     bubbles::GunGameSceneOptions options;
     options.board = o.board;
