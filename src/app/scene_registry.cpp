@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/ai_game_scene.h"
 #include "app/arcade_scene.h"
 #include "app/first_scene.h"
 #include "app/gallery_scene.h"
@@ -37,7 +38,8 @@ const std::vector<SceneEntry>& Scenes() {
         {"Menu",
          BuildMenuScene,
          {"--developer"},
-         {"TapGame", "TapGameColumns", "TapTutorial", "GunGame", "GunTutorial", "Arcade", "PhysicsTest"}},
+         {"TapGame", "TapGameColumns", "TapTutorial", "GunGame", "GunTutorial", "Arcade", "AiGame",
+          "PhysicsTest"}},
         {"TapGame", BuildTapGameScene, kTapGameOptions, {}, ValidateTapGameOptions},
         {"TapGameColumns", BuildTapGameColumnsScene, kTapGameOptions, {}, ValidateTapGameOptions},
         {"TapTutorial", BuildTapTutorialScene, {}, {"TapGame"}},
@@ -46,6 +48,7 @@ const std::vector<SceneEntry>& Scenes() {
         {"Gallery", [](const SceneContext&) { BuildGalleryScene(); }, {}, {}},
         {"GunGame", BuildGunGameScene, kGunGameOptions, {}, ValidateGunGameOptions},
         {"Arcade", BuildArcadeScene, {"--field", "--aims", "--periodic"}, {}, ValidateArcadeOptions},
+        {"AiGame", BuildAiGameScene, kTapGameOptions, {}, ValidateTapGameOptions},
     };
     return scenes;
 }

@@ -34,6 +34,7 @@ void SettingsWindow::Open() {
     }
     window->SetActive(true);
     StateOutput::Emit({{"event", "window"}, {"name", "GameSettings"}});
+    if (onOpenChanged) onOpenChanged(true);
 }
 
 void SettingsWindow::LeaveToMenu() { SceneManager::LoadScene(kMenuScene); }
@@ -63,6 +64,7 @@ void SettingsWindow::Close() {
     if (!IsOpen()) return;
     window->SetActive(false);
     if (boardInput.alive()) boardInput->SetEnabled(true);
+    if (onOpenChanged) onOpenChanged(false);
     ResumeGameTime();
     // A match that ended meanwhile (no move left) keeps its clock stopped.
     if (clockStopped_ && clock.alive() && !MatchEnded()) clock->ContinueTime();
