@@ -115,12 +115,7 @@ class GunTutorialGuide : public Component {
 }  // namespace
 
 void BuildGunTutorialScene(const SceneContext& /*context*/) {
-    World& w = World::Get();
-    w.CreateObject("Main Camera").AddComponent<Camera>();
-    w.CreateObject("Background")
-        .AddComponent<SpriteRenderer>(art::ArtCatalogue::Get().Find("background"), -100);
-    GameObject& shellRoot = w.CreateObject("SceneShell");
-    BuildSceneSound(shellRoot);
+    GameObject& shellRoot = BuildSceneBackdrop();
     auto& tutorial = shellRoot.AddComponent<shell::BubbleTutorial>();
     tutorial._nextScene = "GunGame";
 

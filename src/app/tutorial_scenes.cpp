@@ -100,12 +100,7 @@ class TapTutorialGuide : public Component {
 }  // namespace
 
 void BuildTapTutorialScene(const SceneContext& /*context*/) {
-    World& w = World::Get();
-    w.CreateObject("Main Camera").AddComponent<Camera>();
-    w.CreateObject("Background")
-        .AddComponent<SpriteRenderer>(art::ArtCatalogue::Get().Find("background"), -100);
-    GameObject& shellRoot = w.CreateObject("SceneShell");
-    BuildSceneSound(shellRoot);
+    GameObject& shellRoot = BuildSceneBackdrop();
     auto& tutorial = shellRoot.AddComponent<shell::BubbleTutorial>();
     tutorial._nextScene = "TapGame";
 
