@@ -6,6 +6,7 @@
 #include "app/match_hud.h"
 #include "app/menu_settings_window.h"
 #include "app/menu_ui.h"
+#include "app/profile_window.h"
 #include "app/signin_scene.h"
 #include "app/ui_factory.h"
 #include "platform/prefs.h"
@@ -51,7 +52,7 @@ Button& MakeRoutedButton(GameObject& parent, const std::string& name, const std:
 
 // "Log-in" while signed out, "Log-out" while signed in; either way on to the sign-in screen.
 void BuildLogInOutEntry(GameObject& window, Vec2 position) {
-    Button& b = MakeTextButton(window, "LogInOut", "Log-in", position, {300, 76});
+    Button& b = MakeTextButton(window, "LogInOut", "Log-in", position, {200, 76});
     auto& label = b.gameObject().AddComponent<bubbles::MenuLogOutLogIn>();
     label._actionText = b.gameObject().FindChild("Label")->GetComponent<UIText>();
     auto& logout = b.gameObject().AddComponent<bubbles::LogOutProfile>();
@@ -94,11 +95,13 @@ void BuildMenuScene(const SceneContext& context) {
 
     auto& settings = BuildMenuSettingsWindow(root, *shellRoot.GetComponent<shell::SoundsPlay>(), routing);
     auto& about = BuildAboutWindow(root);
-    auto& profile = MakeWindow(root, "Profile", shell::MenuType::simple, {480, 760}, 0);
-    profile.backWindow = "Main";
-    MakeTitle(profile.gameObject(), "Profile", -320);
-    MakeMenuButton(profile.gameObject(), "Back", "Back", {0, 300}, {260, 76}, shell::ButtonType::openLast);
-    BuildLogInOutEntry(profile.gameObject(), {0, 200});
+    auto& profile = BuildProfileWindow(root);
+    // "Log in" / "Log out" beside "Back".
+    if (GameObject* back = profile.gameObject().FindChild("Back")) {
+        back->GetComponent<UIRect>()->anchoredPosition = {-112, 315};
+        back->GetComponent<UIRect>()->size = {200, 76};
+    }
+    BuildLogInOutEntry(profile.gameObject(), {112, 315});
 
     MakeMenuButton(m, "ProfileButton", "Profile", {left, 95}, size, shell::ButtonType::open,
                    &profile.gameObject());

@@ -33,8 +33,8 @@ void SettingsWindow::Open() {
         timePaused_ = true;
     }
     window->SetActive(true);
-    if (onOpenChanged) onOpenChanged(true);
     StateOutput::Emit({{"event", "window"}, {"name", "GameSettings"}});
+    if (onOpenChanged) onOpenChanged(true);
 }
 
 void SettingsWindow::LeaveToMenu() { SceneManager::LoadScene(kMenuScene); }

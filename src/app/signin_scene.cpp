@@ -6,7 +6,9 @@
 #include "app/ui_factory.h"
 #include "platform/scene_manager.h"
 #include "platform/world.h"
+#include "profile/player_profile.h"
 #include "shell/check_policy.h"
+#include "shell/in_game_menu_controller.h"
 
 namespace app {
 
@@ -27,6 +29,8 @@ class GuestSignIn : public Component {
         if (FindObjectOfType<SignedInThisRun>(true)) SceneManager::LoadScene("Menu");
     }
     void PlayAsGuest() {
+        bubbles::PlayerProfile profile;
+        profile.Default();
         if (!FindObjectOfType<SignedInThisRun>(true)) {
             GameObject& mark = World::Get().CreateObject(kMarkName);
             mark.AddComponent<SignedInThisRun>();

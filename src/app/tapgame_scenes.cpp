@@ -67,30 +67,13 @@ UIText& BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, Setting
     return score;
 }
 
-void BuildKeyCursor(const bubbles::TapGameScene& scene) {
-    GameObject& ring = World::Get().CreateObject("KeyCursor");
-    auto& sprite = ring.AddComponent<SpriteRenderer>(art::ArtCatalogue::Get().Find("bubble_highlight"), 50);
-    // Cooler than the selection's glow, and a little smaller, so both read on one bubble.
-    sprite.color = Color::Rgb(150, 235, 255);
-    ring.SetLocalScale({0.8f, 0.8f});
-    auto& cursor = World::Get().CreateObject("KeyCursorControl").AddComponent<BoardKeyCursor>();
-    cursor.boardInput = scene.tapSystem.get();
-    cursor.ring = &ring;
-}
-
 }  // namespace
 
 TapSceneParts BuildTapSceneBase(const SceneContext& context, bubbles::TypeMoveGroup defaultMode,
                                 bool singlePlayer) {
     const CommandLine& o = context.options;
-    World& w = World::Get();
-    w.CreateObject("Main Camera").AddComponent<Camera>();
-    w.CreateObject("Background")
-        .AddComponent<SpriteRenderer>(art::ArtCatalogue::Get().Find("background"), -100);
-
     // The shell first: the board's components find the forwarder when they wake.
-    GameObject& shellRoot = w.CreateObject("SceneShell");
-    BuildSceneSound(shellRoot);
+    GameObject& shellRoot = BuildSceneBackdrop();
     shellRoot.AddComponent<shell::ShowAd>();
 
     bubbles::TapGameSceneOptions options;
@@ -130,14 +113,26 @@ TapGameScriptDriver* AddScriptDriverWhenScripted(const CommandLine& o) {
 
 namespace {
 
+// The keyboard's cell cursor over the board.
+void BuildKeyCursor(const bubbles::TapGameScene& scene) {
+    GameObject& ring = World::Get().CreateObject("KeyCursor");
+    auto& sprite = ring.AddComponent<SpriteRenderer>(art::ArtCatalogue::Get().Find("bubble_highlight"), 50);
+    // Cooler than the selection's glow, and a little smaller, so both read on one bubble.
+    sprite.color = Color::Rgb(150, 235, 255);
+    ring.SetLocalScale({0.8f, 0.8f});
+    auto& cursor = World::Get().CreateObject("KeyCursorControl").AddComponent<BoardKeyCursor>();
+    cursor.boardInput = scene.tapSystem.get();
+    cursor.ring = &ring;
+}
+
 void BuildSinglePlayerTapScene(const SceneContext& context, bubbles::TypeMoveGroup defaultMode) {
     const TapSceneParts parts = BuildTapSceneBase(context, defaultMode, true);
     parts.scene.score->OutText = parts.scoreText;
     EndWindowOptions end;
     end.clock = parts.scene.clock;
     BuildEndWindow(*parts.scene.endMessage, *parts.scene.endWindow, end);
-    World::Get().CreateObject("ScoreRecorder").AddComponent<bubbles::AddScoreToProfileClassic>();
     BuildKeyCursor(parts.scene);
+    World::Get().CreateObject("ScoreRecorder").AddComponent<bubbles::AddScoreToProfileClassic>();
     parts.shellRoot->GetComponent<shell::SoundButton>()->FindButtons();
     AddScriptDriverWhenScripted(context.options);
 }
