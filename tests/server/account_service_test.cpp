@@ -76,8 +76,19 @@ class AccountServiceTest : public ::testing::TestWithParam<Store> {
     AccountResponse SignIn(const std::string& email, const std::string& password) {
         return Call("POST", "/v1/signin", {{"email", email}, {"password", password}});
     }
+    // Everything the store holds, as it holds it: the SQLite file's bytes, or every row of PostgreSQL's
+    // tables.
     std::string RawFile() {
         std::string all;
+        if (GetParam() == Store::Postgres) {
+            pqxx::connection c(database_);
+            pqxx::nontransaction n(c);
+            for (const char* table : {"users", "access_tokens", "refresh_tokens"}) {
+                for (const auto& row : n.exec(std::string("SELECT * FROM ") + table))
+                    for (const auto& field : row) all += field.c_str() + std::string("|");
+            }
+            return all;
+        }
         for (const char* name : {"accounts.db", "accounts.db-wal"}) {
             std::ifstream in(dir_ / name, std::ios::binary);
             std::stringstream ss;
@@ -259,7 +270,6 @@ TEST_P(AccountServiceTest, SqlLookingInputIsStoredAsText) {
 }
 
 TEST_P(AccountServiceTest, NeitherPasswordsNorTokensAreStoredAsGiven) {
-    if (GetParam() != Store::Sqlite) GTEST_SKIP() << "reads the SQLite file itself";
     const json user = SignUp("ann@example.org", "very secret words");
     const std::string raw = RawFile();
     ASSERT_FALSE(raw.empty());
