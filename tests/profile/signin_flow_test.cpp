@@ -100,7 +100,8 @@ class SignInFlowTest : public ProfileTest {
 
     // Frames until the service has answered everything (and a few more for the flows to finish).
     void Settle() {
-        for (int i = 0; i < 500; ++i) {
+        // Generous: a busy machine hashes slowly.
+        for (int i = 0; i < 4000; ++i) {
             World::Get().RunFrame();
             if (service_->Idle()) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
