@@ -1,9 +1,12 @@
 #pragma once
-// The start scene "First": sets up what lives for the whole run (the sound manager) and goes on.
+// The start scene "First": sets up what lives for the whole run (the sound manager, the scene switcher,
+// the art and sound catalogues, the first-run language), shows the branded loader and goes on.
 #include <string>
 
+#include "app/scene_context.h"
+
 namespace app {
-void BuildFirstScene();
-// The scene First goes on to; set before First loads.
+void BuildFirstScene(const SceneContext& context);
+// The scene First goes on to; set before First loads. Empty: the loader, then "SignIn".
 void SetSceneAfterFirst(const std::string& name);
 }  // namespace app

@@ -5,7 +5,11 @@
 
 #include "app/first_scene.h"
 #include "app/gallery_scene.h"
+#include "app/menu_scene.h"
+#include "app/physics_test_scene.h"
+#include "app/signin_scene.h"
 #include "app/tapgame_scenes.h"
+#include "app/tutorial_scenes.h"
 #include "platform/scene_manager.h"
 
 namespace app {
@@ -22,9 +26,16 @@ const std::vector<std::string> kTapGameOptions = {"--mode",   "--motion",       
 // One line per scene, in build order; a new scene adds its line here (see SceneEntry).
 const std::vector<SceneEntry>& Scenes() {
     static const std::vector<SceneEntry> scenes = {
-        {"First", [](const SceneContext&) { BuildFirstScene(); }, {}, {}},
-        {"TapGame", BuildTapGameScene, kTapGameOptions, {}, ValidateTapGameOptions},
-        {"TapGameColumns", BuildTapGameColumnsScene, kTapGameOptions, {}, ValidateTapGameOptions},
+        {"First", BuildFirstScene, {}, {"SignIn"}},
+        {"SignIn", BuildSignInScene, {}, {"Menu"}},
+        {"Menu",
+         BuildMenuScene,
+         {"--developer"},
+         {"TapGame", "TapGameColumns", "TapTutorial", "PhysicsTest"}},
+        {"TapGame", BuildTapGameScene, kTapGameOptions, {"Menu"}, ValidateTapGameOptions},
+        {"TapGameColumns", BuildTapGameColumnsScene, kTapGameOptions, {"Menu"}, ValidateTapGameOptions},
+        {"TapTutorial", BuildTapTutorialScene, {}, {"TapGame"}},
+        {"PhysicsTest", BuildPhysicsTestScene, {}, {"Menu"}},
         {"Gallery", [](const SceneContext&) { BuildGalleryScene(); }, {}, {}},
     };
     return scenes;
@@ -66,7 +77,7 @@ void RegisterScenes(const SceneContext& context) {
         SceneManager::Register(e.name, [build = e.build, context] { build(context); });
 }
 
-std::string DefaultSceneName() { return "TapGame"; }
+std::string DefaultSceneName() { return "First"; }
 
 namespace {
 std::vector<std::string> NamesOf(const std::vector<SceneEntry>& scenes) {

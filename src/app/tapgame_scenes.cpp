@@ -1,9 +1,11 @@
 #include "app/tapgame_scenes.h"
 
 #include "app/art/art_catalogue.h"
+#include "app/board_key_cursor.h"
 #include "app/clock_warning.h"
 #include "app/end_window_verdict.h"
 #include "app/refused_tap_feedback.h"
+#include "app/scene_shell.h"
 #include "app/score_popups.h"
 #include "app/settings_window.h"
 #include "app/tap_list.h"
@@ -22,6 +24,7 @@
 #include "shell/i18n/language_changer.h"
 #include "shell/i18n/localized_text.h"
 #include "shell/i18n/set_defaultl_language.h"
+#include "shell/show_ad.h"
 #include "shell/sound/sound_button.h"
 #include "shell/sound/sound_invoker.h"
 #include "shell/sound/sounds_play.h"
@@ -94,7 +97,7 @@ void BuildEndWindow(const bubbles::TapGameScene& scene) {
     auto& dim = window.AddComponent<UIImage>();
     dim.color = {0.03f, 0.02f, 0.12f, 0.62f};  // catches every tap so the board rests under the window
 
-    MakePanel(window, "Panel", UIAnchor::Center, {0, -20}, {440, 440});
+    MakePanel(window, "Panel", UIAnchor::Center, {0, 20}, {440, 520});
     auto& title =
         MakeLabel(window, "Title", "", UIAnchor::Center, {0, -188}, {400, 56}, 44, palette::kAccent);
     title.outline = true;
@@ -130,21 +133,24 @@ void BuildEndWindow(const bubbles::TapGameScene& scene) {
     verdict.praise = &translator;
     verdict.lines = LoadPraiseLines();
 
-    auto& again = MakeButton(window, "PlayAgain", "", UIAnchor::Center, {0, 130}, {320, 84});
+    auto& again = MakeButton(window, "PlayAgain", "", UIAnchor::Center, {0, 130}, {320, 80});
     Localized(*again.gameObject().FindChild("Label")->GetComponent<UIText>(), "Play again");
     auto& reload = again.gameObject().AddComponent<ReloadSceneOnClick>();
     again.onClick.Add(&reload, &ReloadSceneOnClick::Reload);
+    auto& menu = MakeButton(window, "Menu", "", UIAnchor::Center, {0, 220}, {320, 76});
+    Localized(*menu.gameObject().FindChild("Label")->GetComponent<UIText>(), "Menu");
+    menu.onClick.Add(&reload, "menu", [] { SceneManager::LoadScene("Menu"); });
 }
 
-void BuildSceneSound(GameObject& root) {
-    auto& forwarder = root.AddComponent<shell::SoundsPlay>();
-    auto& music = root.AddComponent<shell::SoundInvoker>();
-    music.StartEvent.Add(&forwarder, "background",
-                         [&forwarder] { forwarder.PlaySoundBackGround("background"); });
-    auto& clicks = root.AddComponent<shell::SoundButton>();
-    clicks._soundPlay = &forwarder;
-    root.AddComponent<shell::LanguageChanger>();
-    root.AddComponent<shell::SetDefaultlLanguage>();
+void BuildKeyCursor(const bubbles::TapGameScene& scene) {
+    GameObject& ring = World::Get().CreateObject("KeyCursor");
+    auto& sprite = ring.AddComponent<SpriteRenderer>(art::ArtCatalogue::Get().Find("bubble_highlight"), 50);
+    // Cooler than the selection's glow, and a little smaller, so both read on one bubble.
+    sprite.color = Color::Rgb(150, 235, 255);
+    ring.SetLocalScale({0.8f, 0.8f});
+    auto& cursor = World::Get().CreateObject("KeyCursorControl").AddComponent<BoardKeyCursor>();
+    cursor.boardInput = scene.tapSystem.get();
+    cursor.ring = &ring;
 }
 
 void BuildTapScene(const SceneContext& context, bubbles::TypeMoveGroup defaultMode) {
@@ -156,7 +162,8 @@ void BuildTapScene(const SceneContext& context, bubbles::TypeMoveGroup defaultMo
 
     // The shell first: the board's components find the forwarder when they wake.
     GameObject& shellRoot = w.CreateObject("SceneShell");
-    BuildSceneSound(shellRoot);
+    BuildSceneShell(shellRoot);
+    shellRoot.AddComponent<shell::ShowAd>();
 
     bubbles::TapGameSceneOptions options;
     options.mode = o.mode.empty()
@@ -178,6 +185,7 @@ void BuildTapScene(const SceneContext& context, bubbles::TypeMoveGroup defaultMo
     MakeCanvas("ScorePopups", 5).AddComponent<ScorePopups>();
     hud.AddComponent<RefusedTapFeedback>().sounds = shellRoot.GetComponent<shell::SoundsPlay>();
     BuildEndWindow(scene);
+    BuildKeyCursor(scene);
     shellRoot.GetComponent<shell::SoundButton>()->FindButtons();
 
     // Headless runs always end with the match; windows stay for the player to start again.

@@ -1,0 +1,45 @@
+#include "app/signin_scene.h"
+
+#include "app/brand.h"
+#include "app/menu_ui.h"
+#include "app/scene_shell.h"
+#include "app/ui_factory.h"
+#include "platform/scene_manager.h"
+#include "platform/world.h"
+#include "shell/in_game_menu_controller.h"
+
+namespace app {
+
+using namespace platform;
+
+namespace {
+
+// "Play as guest": the guest profile becomes current and the menu opens.
+class GuestSignIn : public Component {
+  public:
+    void PlayAsGuest() { SceneManager::LoadScene("Menu"); }
+};
+
+}  // namespace
+
+void BuildSignInScene(const SceneContext& /*context*/) {
+    World& w = World::Get();
+    GameObject& shellRoot = w.CreateObject("SceneShell");
+    BuildSceneShell(shellRoot);
+    auto& guest = shellRoot.AddComponent<GuestSignIn>();
+
+    GameObject& back = MakeCanvas("Background", 0);
+    MakeImage(back, "Background", "background", UIAnchor::Stretch, {}, {}).preserveAspect = false;
+
+    auto& menu = MakeMenu("SignInMenu", 10);
+    auto& window = MakeWindow(menu.gameObject(), "SignIn", shell::MenuType::menu, {460, 420}, 120);
+    MakeLogo(window.gameObject(), {0, -250});
+    MakeTitle(window.gameObject(), "Welcome!", -30);
+    Button& play = MakeTextButton(window.gameObject(), "PlayAsGuest", "Play as guest", {0, 80}, {340, 90});
+    play.onClick.Add(&guest, &GuestSignIn::PlayAsGuest);
+    MakeMenuButton(window.gameObject(), "Quit", "Quit", {0, 200}, {260, 76}, shell::ButtonType::exitApp);
+    menu.firstWindow = &window.gameObject();
+    HookButtonSounds(shellRoot);
+}
+
+}  // namespace app

@@ -1,0 +1,37 @@
+#include "shell/show_ad.h"
+
+#include "match/bubble_global_game_state.h"
+#include "shell/ad_service.h"
+
+namespace shell {
+
+using namespace platform;
+
+void ShowAd::Start() {
+    _isShow = false;
+    if (auto& state = bubbles::BubbleGlobalGameState::Instance; state.alive() && !_subscribed) {
+        state->OnEndGame.Add(this, &ShowAd::AdShow);
+        _subscribed = true;
+    }
+    if (AdService::IsSupported()) AdService::Initialize(AdService::GameId(), false);
+}
+
+void ShowAd::OnDestroy() {
+    if (auto& state = bubbles::BubbleGlobalGameState::Instance; _subscribed && state.alive())
+        state->OnEndGame.Remove(this, &ShowAd::AdShow);
+}
+
+void ShowAd::AdShow() {
+    if (_isShow) return;
+    StartRoutine(ShowLater());
+}
+
+Routine ShowAd::ShowLater() {
+    co_await Wait(0.5f);
+    // Two ends close together: the first to find an ad ready shows it, the other finds _isShow set.
+    if (_isShow || !AdService::IsReady()) co_return;
+    AdService::Show();
+    _isShow = true;
+}
+
+}  // namespace shell
