@@ -1,0 +1,91 @@
+#include "online/grid_generator_online.h"
+
+#include "generation/bubble_game_setting.h"
+#include "generation/bubble_grid_generator.h"
+#include "online/matrix_multiplayer_controller.h"
+#include "online/matrix_parser.h"
+#include "platform/log.h"
+#include "platform/network_view.h"
+#include "tapgame/tapgame_scene.h"
+
+namespace bubbles {
+
+using platform::net::ArgType;
+
+void GridGeneratorOnline::Awake() {
+    view_ = platform::Ref<platform::NetworkView>(gameObject().GetComponent<platform::NetworkView>());
+    if (!view_.alive()) return;
+    view_->AddRpc("GenerateClientGrid", {ArgType::String, ArgType::Int, ArgType::Int},
+                  [this](const std::vector<platform::RpcArg>& a, const platform::RpcInfo&) {
+                      GenerateClientGrid(std::get<std::string>(a[0]), std::get<std::int32_t>(a[1]),
+                                         std::get<std::int32_t>(a[2]));
+                  });
+    view_->AddRpc("ReadyGenerateOnClient", {},
+                  [this](const std::vector<platform::RpcArg>&, const platform::RpcInfo&) {
+                      ReadyGenerateOnClient();
+                  });
+}
+
+void GridGeneratorOnline::Start() {
+    IsReady = false;
+    IsConfirmed = false;
+    IsGenerator = view_.alive() && view_->Service().IsMasterClient();
+    if (!_matrixMultiplayerController.alive())
+        _matrixMultiplayerController = platform::Ref<MatrixMultiplayerController>(
+            gameObject().GetComponent<MatrixMultiplayerController>());
+    _isGenerated = false;
+    if (IsGenerator) {
+        if (BubbleGridGenerator::instance.alive()) BubbleGridGenerator::instance->GenerateGridMultiplayer();
+        IsReady = true;
+        StartRoutine(WaitingGrid());
+    }
+}
+
+platform::Routine GridGeneratorOnline::WaitingGrid() {
+    while (true) {
+        co_await platform::Wait(0.1f);
+        if (_isGenerated) co_return;
+        // The generated bubbles are mapped into the matrix in the frames after generating; a text read
+        // before that would describe an empty board.
+        auto formed = platform::Until([] { return IsTapBoardSettled(); });
+        co_await formed;
+        if (_isGenerated) co_return;
+        if (!_matrixMultiplayerController.alive() || !view_.alive()) co_return;
+        const std::string text =
+            MatrixParser::ParseMatrixToStr(_matrixMultiplayerController->GenerateMatrixGroup());
+        int rows = 0, columns = 0;
+        if (BubbleGameSetting::Instance.alive() && BubbleGameSetting::Instance->_currentGridPreset) {
+            rows = BubbleGameSetting::Instance->_currentGridPreset->rows;
+            columns = BubbleGameSetting::Instance->_currentGridPreset->colums;
+        }
+        view_->RPC("GenerateClientGrid", platform::RpcTarget::Others, {text, rows, columns});
+        co_await platform::Wait(resendSec);
+    }
+}
+
+void GridGeneratorOnline::GenerateClientGrid(const std::string& matrixStr, int row, int column) {
+    if (IsReady) return;
+    platform::Log("GenerateClientGrid");
+    const ParsedMatrix parsed = MatrixParser::ParseStrToMatrix(matrixStr, row, column);
+    if (!parsed.ok()) {
+        // No confirmation: the board is not built, and the master keeps sending.
+        platform::LogError("GenerateClientGrid: " + parsed.error);
+        return;
+    }
+    if (BubbleGridGenerator::instance.alive())
+        BubbleGridGenerator::instance->GenerateGridMatrixMultiplayer(parsed.matrix);
+    if (view_.alive()) view_->RPC("ReadyGenerateOnClient", platform::RpcTarget::MasterClient);
+    IsReady = true;
+}
+
+void GridGeneratorOnline::ReadyGenerateOnClient() {
+    _isGenerated = true;
+    IsConfirmed = true;
+}
+
+bool GridGeneratorOnline::MatchReady() {
+    if (!IsReady) return false;
+    return IsConfirmed || !IsGenerator;
+}
+
+}  // namespace bubbles

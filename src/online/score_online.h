@@ -1,0 +1,35 @@
+#pragma once
+// This device's player's points in an online match: 10 per popped bubble, counted only on the popping
+// taps made during this player's own turn. The opponent's total arrives at the end of the match.
+#include <cstdint>
+
+#include "platform/game_object.h"
+#include "platform/ref.h"
+
+namespace platform {
+class UIText;
+}
+
+namespace bubbles {
+
+class ScoreOnline : public platform::Component {
+  public:
+    static inline platform::Ref<ScoreOnline> instance;
+
+    platform::Ref<platform::UIText> outText;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    std::int32_t Score() const { return _score; }
+    // Stores the value and shows it in outText.
+    void SetScore(std::int32_t value);
+    void Init();
+    void AddScore();
+
+  private:
+    std::int32_t _score = 0;
+};
+
+}  // namespace bubbles
