@@ -1,6 +1,7 @@
 #include "app/first_scene.h"
 
 #include "app/art/art_catalogue.h"
+#include "app/art/avatar_art.h"
 #include "app/art/sound_catalogue.h"
 #include "app/brand.h"
 #include "app/ui_factory.h"
@@ -10,6 +11,8 @@
 #include "shell/hide_fake_load_circle.h"
 #include "shell/i18n/localized_text.h"
 #include "shell/i18n/set_defaultl_language.h"
+#include "profile/profile_icons.h"
+#include "profile/profile_ranks.h"
 #include "shell/sound/sounds_manager.h"
 
 namespace app {
@@ -64,6 +67,16 @@ void BuildFirstScene(const SceneContext& /*context*/) {
         GameObject& sound = w.CreateObject("SoundsManager");
         auto& manager = sound.AddComponent<shell::SoundsManager>();
         manager.SetSounds(art::SoundCatalogue::Get().All());
+    }
+    if (!FindObjectOfType<bubbles::ProfileIcons>(true)) {
+        auto& icons = w.CreateObject("ProfileIcons").AddComponent<bubbles::ProfileIcons>();
+        for (int i = 0; i < art::kAvatarCount; ++i)
+            icons.Avatars.push_back(art::ArtCatalogue::Get().Find("avatar_" + std::to_string(i)));
+    }
+    if (!FindObjectOfType<bubbles::ProfileRanks>(true)) {
+        auto& ranks = w.CreateObject("ProfileRanks").AddComponent<bubbles::ProfileRanks>();
+        for (int i = 0; i < art::kRankCount; ++i)
+            ranks.Icons.push_back(art::ArtCatalogue::Get().Find("rank_" + std::to_string(i)));
     }
     if (!shell::AppSceneSwitcher::Instance())
         w.CreateObject("AppSceneSwitcher").AddComponent<shell::AppSceneSwitcher>();

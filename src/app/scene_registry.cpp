@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/ai_game_scene.h"
 #include "app/first_scene.h"
 #include "app/gallery_scene.h"
 #include "app/menu_scene.h"
@@ -37,6 +38,7 @@ const std::vector<SceneEntry>& Scenes() {
         {"TapTutorial", BuildTapTutorialScene, {}, {"TapGame"}},
         {"PhysicsTest", BuildPhysicsTestScene, {}, {"Menu"}},
         {"Gallery", [](const SceneContext&) { BuildGalleryScene(); }, {}, {}},
+        {"AiGame", BuildAiGameScene, kTapGameOptions, {}, ValidateTapGameOptions},
     };
     return scenes;
 }

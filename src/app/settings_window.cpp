@@ -26,6 +26,7 @@ void SettingsWindow::Open() {
     if (boardInput.alive()) boardInput->SetEnabled(false);
     window->SetActive(true);
     StateOutput::Emit({{"event", "window"}, {"name", "GameSettings"}});
+    if (onOpenChanged) onOpenChanged(true);
 }
 
 void SettingsWindow::LeaveToMenu() { SceneManager::LoadScene(kMenuScene); }
@@ -47,6 +48,7 @@ void SettingsWindow::Close() {
     if (!IsOpen()) return;
     window->SetActive(false);
     if (boardInput.alive()) boardInput->SetEnabled(true);
+    if (onOpenChanged) onOpenChanged(false);
     // A match that ended meanwhile (no move left) keeps its clock stopped.
     if (clockStopped_ && clock.alive() && !bubbles::TapMatchEnded()) clock->ContinueTime();
     clockStopped_ = false;

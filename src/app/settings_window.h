@@ -1,6 +1,8 @@
 #pragma once
 // The in-game settings window: music and sound volumes, the language, and back to the game. The match
 // clock stops and the board takes no taps while it is open; sound keeps playing so the sliders are heard.
+#include <functional>
+
 #include "platform/game_object.h"
 #include "platform/ref.h"
 
@@ -23,6 +25,8 @@ class SettingsWindow : public platform::Component {
     // Board input that must not see taps meant for the window.
     platform::Ref<platform::Component> boardInput;
     platform::Ref<bubbles::BubbleGameTime> clock;
+    // Told when the window opens (true) and closes (false), for scenes with more to hold than the input.
+    std::function<void(bool open)> onOpenChanged;
     // The dimmed backdrop around the panel: a tap on it that began and ended off the panel closes.
     platform::Ref<platform::PointerHandler> backdrop;
     platform::Ref<platform::UIRect> panel;

@@ -14,6 +14,7 @@
 #include "board/type_move_group.h"
 #include "generation/grid_behaviour.h"
 #include "generation/preset_config.h"
+#include "match/add_score_to_profile_classic.h"
 #include "match/bubble_end_game_message.h"
 #include "match/bubble_game_time.h"
 #include "match/bubble_global_score.h"
@@ -43,11 +44,6 @@ class ReloadSceneOnClick : public Component {
     void Reload() { SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex); }
 };
 
-UIText& Localized(UIText& text, const std::string& name) {
-    shell::LocalizedText::Set(text, name);
-    return text;
-}
-
 void BuildClock(const bubbles::TapGameScene& scene, GameObject& canvas) {
     // One block, so a match without a time limit drops icon, caption and time together.
     GameObject& block = MakeRect(canvas, "Clock", UIAnchor::Stretch, {}, {});
@@ -66,7 +62,7 @@ void BuildClock(const bubbles::TapGameScene& scene, GameObject& canvas) {
     if (scene.clock->IsUnlimitTime) block.SetActive(false);
 }
 
-void BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWindow& settings) {
+UIText& BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWindow& settings) {
     MakePanel(canvas, "TopBar", UIAnchor::Top, {0, 10}, {516, 92});
     BuildClock(scene, canvas);
 
@@ -77,7 +73,6 @@ void BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWi
                                 palette::kTextDark);
     scoreText.alignment = TextAlign::MiddleRight;
     scoreText.shadow = false;
-    scene.score->OutText = &scoreText;
 
     // A gear in every language; the caption stays on the button as its name, not drawn.
     auto& settingsButton =
@@ -87,6 +82,7 @@ void BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWi
     auto& hint = MakeLabel(canvas, "Hint", "", UIAnchor::Bottom, {0, -8}, {520, 34}, kMinCaptionPx);
     hint.wrap = false;
     Localized(hint, "Tap a group to select it, tap again to pop it");
+    return scoreText;
 }
 
 void BuildEndWindow(const bubbles::TapGameScene& scene) {
@@ -133,13 +129,10 @@ void BuildEndWindow(const bubbles::TapGameScene& scene) {
     verdict.praise = &translator;
     verdict.lines = LoadPraiseLines();
 
-    auto& again = MakeButton(window, "PlayAgain", "", UIAnchor::Center, {0, 130}, {320, 80});
-    Localized(*again.gameObject().FindChild("Label")->GetComponent<UIText>(), "Play again");
-    auto& reload = again.gameObject().AddComponent<ReloadSceneOnClick>();
-    again.onClick.Add(&reload, &ReloadSceneOnClick::Reload);
+    Button& again = MakePlayAgainButton(window, {0, 130});
     auto& menu = MakeButton(window, "Menu", "", UIAnchor::Center, {0, 220}, {320, 76});
     Localized(*menu.gameObject().FindChild("Label")->GetComponent<UIText>(), "Menu");
-    menu.onClick.Add(&reload, "menu", [] { SceneManager::LoadScene("Menu"); });
+    menu.onClick.Add(&again, "menu", [] { SceneManager::LoadScene("Menu"); });
 }
 
 void BuildKeyCursor(const bubbles::TapGameScene& scene) {
@@ -153,7 +146,23 @@ void BuildKeyCursor(const bubbles::TapGameScene& scene) {
     cursor.ring = &ring;
 }
 
-void BuildTapScene(const SceneContext& context, bubbles::TypeMoveGroup defaultMode) {
+}  // namespace
+
+UIText& Localized(UIText& text, const std::string& name) {
+    shell::LocalizedText::Set(text, name);
+    return text;
+}
+
+Button& MakePlayAgainButton(GameObject& window, Vec2 position) {
+    auto& again = MakeButton(window, "PlayAgain", "", UIAnchor::Center, position, {320, 84});
+    Localized(*again.gameObject().FindChild("Label")->GetComponent<UIText>(), "Play again");
+    auto& reload = again.gameObject().AddComponent<ReloadSceneOnClick>();
+    again.onClick.Add(&reload, &ReloadSceneOnClick::Reload);
+    return again;
+}
+
+TapSceneParts BuildTapSceneBase(const SceneContext& context, bubbles::TypeMoveGroup defaultMode,
+                                bool singlePlayer) {
     const CommandLine& o = context.options;
     World& w = World::Get();
     w.CreateObject("Main Camera").AddComponent<Camera>();
@@ -176,32 +185,49 @@ void BuildTapScene(const SceneContext& context, bubbles::TypeMoveGroup defaultMo
     options.board = o.board;
     options.sprites = [](const std::string& name) { return art::ArtCatalogue::Get().Find(name); };
     options.createCamera = false;
-    const bubbles::TapGameScene scene = bubbles::BuildTapGameBoard(options);
+    options.playerInput = singlePlayer;
+    options.singlePlayerResult = singlePlayer;
 
-    SettingsWindow& settings = BuildSettingsWindow(*shellRoot.GetComponent<shell::SoundsPlay>(),
-                                                   scene.tapSystem.get(), scene.clock.get());
-    GameObject& hud = MakeCanvas("Hud", 0);
-    BuildHud(scene, hud, settings);
-    MakeCanvas("ScorePopups", 5).AddComponent<ScorePopups>();
-    hud.AddComponent<RefusedTapFeedback>().sounds = shellRoot.GetComponent<shell::SoundsPlay>();
-    BuildEndWindow(scene);
-    BuildKeyCursor(scene);
-    shellRoot.GetComponent<shell::SoundButton>()->FindButtons();
+    TapSceneParts parts{bubbles::BuildTapGameBoard(options)};
+    parts.shellRoot = &shellRoot;
+    parts.settings = &BuildSettingsWindow(*shellRoot.GetComponent<shell::SoundsPlay>(),
+                                          parts.scene.tapSystem.get(), parts.scene.clock.get());
+    parts.hud = &MakeCanvas("Hud", 0);
+    parts.scoreText = &BuildHud(parts.scene, *parts.hud, *parts.settings);
+    parts.popups = &MakeCanvas("ScorePopups", 5).AddComponent<ScorePopups>();
+    parts.hud->AddComponent<RefusedTapFeedback>().sounds = shellRoot.GetComponent<shell::SoundsPlay>();
+    return parts;
+}
 
+TapGameScriptDriver* AddScriptDriverWhenScripted(const CommandLine& o) {
     // Headless runs always end with the match; windows stay for the player to start again.
-    if (o.headless || o.taps || !o.autoplay.empty() || o.printState) {
-        auto& driver = w.CreateObject("ScriptDriver").AddComponent<TapGameScriptDriver>();
-        if (o.taps) driver.SetTaps(ParseTapList(*o.taps).cells);
-        if (!o.autoplay.empty()) driver.SetAutoplay(o.autoplay == "best");
-        driver.quitWhenDone = o.headless;
-    }
+    if (!o.headless && !o.taps && o.autoplay.empty() && !o.printState) return nullptr;
+    auto& driver = World::Get().CreateObject("ScriptDriver").AddComponent<TapGameScriptDriver>();
+    if (o.taps) driver.SetTaps(ParseTapList(*o.taps).cells);
+    if (!o.autoplay.empty()) driver.SetAutoplay(o.autoplay == "best");
+    driver.quitWhenDone = o.headless;
+    return &driver;
+}
+
+namespace {
+
+void BuildSinglePlayerTapScene(const SceneContext& context, bubbles::TypeMoveGroup defaultMode) {
+    const TapSceneParts parts = BuildTapSceneBase(context, defaultMode, true);
+    parts.scene.score->OutText = parts.scoreText;
+    BuildEndWindow(parts.scene);
+    BuildKeyCursor(parts.scene);
+    World::Get().CreateObject("ScoreRecorder").AddComponent<bubbles::AddScoreToProfileClassic>();
+    parts.shellRoot->GetComponent<shell::SoundButton>()->FindButtons();
+    AddScriptDriverWhenScripted(context.options);
 }
 
 }  // namespace
 
-void BuildTapGameScene(const SceneContext& context) { BuildTapScene(context, bubbles::TypeMoveGroup::Upper); }
+void BuildTapGameScene(const SceneContext& context) {
+    BuildSinglePlayerTapScene(context, bubbles::TypeMoveGroup::Upper);
+}
 void BuildTapGameColumnsScene(const SceneContext& context) {
-    BuildTapScene(context, bubbles::TypeMoveGroup::Left);
+    BuildSinglePlayerTapScene(context, bubbles::TypeMoveGroup::Left);
 }
 
 std::string ValidateTapGameOptions(const CommandLine& o) {

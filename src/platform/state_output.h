@@ -11,6 +11,8 @@ class StateOutput {
     static bool Enabled();
     // Writes the object as one line and flushes, when enabled.
     static void Emit(const nlohmann::json& line);
+    // The same with the members in the order given.
+    static void EmitOrdered(const nlohmann::ordered_json& line);
 };
 
 }  // namespace platform
