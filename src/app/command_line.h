@@ -34,6 +34,12 @@ struct CommandLine {
     std::string refill;  // "on" | "off"
     bool unlimitedTime = false;
     std::string autoplay;  // "best" | "random"
+
+    // Online matches: the room server to use (unset: the stored settings, else an embedded one) and how
+    // long matchmaking waits for an opponent before the computer match.
+    std::string serverHost;
+    int serverPort = 0;
+    std::optional<float> waitSec;
 };
 
 struct ParseResult {

@@ -13,6 +13,8 @@ shell::InGame_Window& BuildDeveloperWindow(GameObject& menu, shell::AppSceneCont
     window.backWindow = "Main";
     GameObject& o = window.gameObject();
     MakeTitle(o, "Developer", -240);
+    MakeSceneButton(o, scenes, "MatchmakingClassicButton", "Online (first flow)", "MatchmakingClassic",
+                    {0, 20}, {320, 70});
     MakeSceneButton(o, scenes, "PhysicsTestButton", "Physics test", "PhysicsTest", {0, 110}, {320, 70});
     MakeMenuButton(o, "Back", "Back", {0, 220}, {260, 76}, shell::ButtonType::openLast);
     return window;

@@ -8,6 +8,7 @@
 #include "app/scene_shell.h"
 #include "app/ui_factory.h"
 #include "platform/scene_manager.h"
+#include "platform/system.h"
 #include "platform/world.h"
 #include "shell/app_scene_controller.h"
 #include "shell/bubble_tutorial_show.h"
@@ -103,6 +104,10 @@ void BuildMenuScene(const SceneContext& context) {
     loader.nextOpenWindow = &m;
     menu.firstWindow = &loader.gameObject();
     HookButtonSounds(shellRoot);
+
+    // A headless online run ends once it is back in the menu (an opponent left, or the player did).
+    if (context.options.headless && !context.options.serverHost.empty() && context.options.scene != "Menu")
+        Application::Quit();
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "app/first_scene.h"
 #include "app/gallery_scene.h"
 #include "app/menu_scene.h"
+#include "app/online_scenes.h"
 #include "app/physics_test_scene.h"
 #include "app/signin_scene.h"
 #include "app/tapgame_scenes.h"
@@ -24,6 +25,9 @@ using Validator = SceneEntry::Validator;
 const std::vector<std::string> kTapGameOptions = {"--mode",   "--motion",         "--board",   "--taps",
                                                   "--refill", "--unlimited-time", "--autoplay"};
 
+const std::vector<std::string> kOnlineOptions = {"--server", "--wait"};
+const std::vector<std::string> kOnlineGameOptions = {"--mode", "--motion", "--board", "--autoplay"};
+
 // One line per scene, in build order; a new scene adds its line here (see SceneEntry).
 const std::vector<SceneEntry>& Scenes() {
     static const std::vector<SceneEntry> scenes = {
@@ -32,13 +36,24 @@ const std::vector<SceneEntry>& Scenes() {
         {"Menu",
          BuildMenuScene,
          {"--developer"},
-         {"TapGame", "TapGameColumns", "TapTutorial", "PhysicsTest"}},
+         {"TapGame", "TapGameColumns", "TapTutorial", "PhysicsTest", "AiGame", "Matchmaking",
+          "MatchmakingClassic"}},
         {"TapGame", BuildTapGameScene, kTapGameOptions, {"Menu"}, ValidateTapGameOptions},
         {"TapGameColumns", BuildTapGameColumnsScene, kTapGameOptions, {"Menu"}, ValidateTapGameOptions},
         {"TapTutorial", BuildTapTutorialScene, {}, {"TapGame"}},
         {"PhysicsTest", BuildPhysicsTestScene, {}, {"Menu"}},
         {"Gallery", [](const SceneContext&) { BuildGalleryScene(); }, {}, {}},
-        {"AiGame", BuildAiGameScene, kTapGameOptions, {}, ValidateTapGameOptions},
+        {"AiGame", BuildAiGameScene, kTapGameOptions, {"Menu"}, ValidateTapGameOptions},
+        {"Matchmaking", BuildMatchmakingScene, kOnlineOptions, {"OnlineGame", "AiGame", "Menu"}},
+        {"MatchmakingClassic",
+         BuildMatchmakingClassicScene,
+         kOnlineOptions,
+         {"OnlineGame", "AiGame", "Menu"}},
+        {"OnlineGame",
+         BuildOnlineGameScene,
+         kOnlineGameOptions,
+         {"Matchmaking", "Menu"},
+         ValidateTapGameOptions},
     };
     return scenes;
 }

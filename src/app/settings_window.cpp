@@ -29,7 +29,13 @@ void SettingsWindow::Open() {
     if (onOpenChanged) onOpenChanged(true);
 }
 
-void SettingsWindow::LeaveToMenu() { SceneManager::LoadScene(kMenuScene); }
+void SettingsWindow::LeaveToMenu() {
+    if (leaveToMenu) {
+        leaveToMenu();
+        return;
+    }
+    SceneManager::LoadScene(kMenuScene);
+}
 
 void SettingsWindow::Update() {
     if (!Input::GetKeyDown(KeyCode::Escape)) return;

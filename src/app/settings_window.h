@@ -27,6 +27,8 @@ class SettingsWindow : public platform::Component {
     platform::Ref<bubbles::BubbleGameTime> clock;
     // Told when the window opens (true) and closes (false), for scenes with more to hold than the input.
     std::function<void(bool open)> onOpenChanged;
+    // How this scene leaves for the menu (an online match leaves its room first); unset: load the menu.
+    std::function<void()> leaveToMenu;
     // The dimmed backdrop around the panel: a tap on it that began and ended off the panel closes.
     platform::Ref<platform::PointerHandler> backdrop;
     platform::Ref<platform::UIRect> panel;

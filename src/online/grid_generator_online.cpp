@@ -20,10 +20,9 @@ void GridGeneratorOnline::Awake() {
                       GenerateClientGrid(std::get<std::string>(a[0]), std::get<std::int32_t>(a[1]),
                                          std::get<std::int32_t>(a[2]));
                   });
-    view_->AddRpc("ReadyGenerateOnClient", {},
-                  [this](const std::vector<platform::RpcArg>&, const platform::RpcInfo&) {
-                      ReadyGenerateOnClient();
-                  });
+    view_->AddRpc(
+        "ReadyGenerateOnClient", {},
+        [this](const std::vector<platform::RpcArg>&, const platform::RpcInfo&) { ReadyGenerateOnClient(); });
 }
 
 void GridGeneratorOnline::Start() {
@@ -35,7 +34,12 @@ void GridGeneratorOnline::Start() {
             gameObject().GetComponent<MatrixMultiplayerController>());
     _isGenerated = false;
     if (IsGenerator) {
-        if (BubbleGridGenerator::instance.alive()) BubbleGridGenerator::instance->GenerateGridMultiplayer();
+        if (BubbleGridGenerator::instance.alive()) {
+            if (fixedBoard.empty())
+                BubbleGridGenerator::instance->GenerateGridMultiplayer();
+            else
+                BubbleGridGenerator::instance->GenerateGridMatrixMultiplayer(fixedBoard);
+        }
         IsReady = true;
         StartRoutine(WaitingGrid());
     }
@@ -66,7 +70,17 @@ platform::Routine GridGeneratorOnline::WaitingGrid() {
 void GridGeneratorOnline::GenerateClientGrid(const std::string& matrixStr, int row, int column) {
     if (IsReady) return;
     platform::Log("GenerateClientGrid");
-    const ParsedMatrix parsed = MatrixParser::ParseStrToMatrix(matrixStr, row, column);
+    ParsedMatrix parsed = MatrixParser::ParseStrToMatrix(matrixStr, row, column);
+    // Cells are placed on this device's grid: a board of another size would sit on other points, and
+    // every relayed tap would hit other bubbles than on the master's board.
+    if (parsed.ok() && BubbleGameSetting::Instance.alive() &&
+        BubbleGameSetting::Instance->_currentGridPreset) {
+        const auto& grid = *BubbleGameSetting::Instance->_currentGridPreset;
+        if (grid.rows != row || grid.colums != column)
+            parsed.error = "the board is " + std::to_string(row) + " x " + std::to_string(column) +
+                           ", this device's grid " + std::to_string(grid.rows) + " x " +
+                           std::to_string(grid.colums);
+    }
     if (!parsed.ok()) {
         // No confirmation: the board is not built, and the master keeps sending.
         platform::LogError("GenerateClientGrid: " + parsed.error);

@@ -1,6 +1,7 @@
 #pragma once
 // The board sync of an online match: the master client generates the board and sends it as text until
 // the other device confirms; the other device builds the same board from the first copy it receives.
+#include "generation/grid_behaviour.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
@@ -26,6 +27,9 @@ class GridGeneratorOnline : public platform::Component {
     // When empty, the one on the same scene object.
     platform::Ref<MatrixMultiplayerController> _matrixMultiplayerController;
     bool _isGenerated = false;
+    // A board the master client lays out instead of a random one (template indexes, -1 empty); tools and
+    // tests give both devices boards of the same size.
+    MatrixGroup fixedBoard;
     // Seconds between the sends of WaitingGrid: 0.1 before each look, this after each send.
     float resendSec = 2.0f;
 

@@ -16,17 +16,18 @@ const char* Bool(bool v) { return v ? "True" : "False"; }
 void PlayerTurnController::Awake() {
     view_ = platform::Ref<platform::NetworkView>(gameObject().GetComponent<platform::NetworkView>());
     if (!view_.alive()) return;
-    view_->AddRpc("ChangeTurn", {}, [this](const std::vector<platform::RpcArg>&, const platform::RpcInfo& info) {
-        platform::Ref<PlayerTurnController> self(this);
-        const bool mine = info.Sender.IsLocal;
-        RunInOrder(
-            [self, mine] {
-                if (!self.alive()) return;
-                if (mine) self->turnPassing_ = false;
-                self->ChangeTurn();
-            },
-            false);
-    });
+    view_->AddRpc("ChangeTurn", {},
+                  [this](const std::vector<platform::RpcArg>&, const platform::RpcInfo& info) {
+                      platform::Ref<PlayerTurnController> self(this);
+                      const bool mine = info.Sender.IsLocal;
+                      RunInOrder(
+                          [self, mine] {
+                              if (!self.alive()) return;
+                              if (mine) self->turnPassing_ = false;
+                              self->ChangeTurn();
+                          },
+                          false);
+                  });
 }
 
 void PlayerTurnController::Start() { Initialization(); }
@@ -37,7 +38,8 @@ void PlayerTurnController::OnDestroy() {
 }
 
 void PlayerTurnController::Initialization() {
-    if (!tapSystem.alive()) tapSystem = platform::Ref<TapSystemOnline>(platform::FindObjectOfType<TapSystemOnline>());
+    if (!tapSystem.alive())
+        tapSystem = platform::Ref<TapSystemOnline>(platform::FindObjectOfType<TapSystemOnline>());
     if (BubbleTapGameController::instance.alive())
         BubbleTapGameController::instance->OnDestroy.Add(this, &PlayerTurnController::Turn);
     IsYourTurn = view_.alive() && view_->Service().IsMasterClient();
@@ -64,7 +66,12 @@ void PlayerTurnController::ChangeTurn() {
 }
 
 void PlayerTurnController::RefreshInput() {
-    if (tapSystem.alive()) tapSystem->SetEnabled(IsYourTurn && !turnPassing_);
+    if (tapSystem.alive()) tapSystem->SetEnabled(IsYourTurn && !turnPassing_ && !held_);
+}
+
+void PlayerTurnController::Hold(bool held) {
+    held_ = held;
+    RefreshInput();
 }
 
 }  // namespace bubbles

@@ -33,11 +33,14 @@ class PlayerTurnController : public platform::Component {
     void ChangeTurn();
     // Turns the input on exactly when it is this device's turn and no turn change of ours is on its way.
     void RefreshInput();
+    // While held (a window over the board) the input stays off whatever the turn.
+    void Hold(bool held);
 
   private:
     platform::Ref<platform::NetworkView> view_;
     // This device sent a turn change that has not come back yet: its input stays off meanwhile.
     bool turnPassing_ = false;
+    bool held_ = false;
 };
 
 }  // namespace bubbles

@@ -9,7 +9,10 @@
 
 namespace bubbles {
 
-void ScoreOnline::Awake() { platform::ClaimSingleton(instance, this, platform::DuplicateRemoval::Object); }
+void ScoreOnline::Awake() {
+    if (platform::ClaimSingleton(instance, this, platform::DuplicateRemoval::Object))
+        MultiplayerScoreLink::online.Provide(*this, *this);
+}
 
 void ScoreOnline::Start() { Init(); }
 

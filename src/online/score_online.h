@@ -3,6 +3,7 @@
 // taps made during this player's own turn. The opponent's total arrives at the end of the match.
 #include <cstdint>
 
+#include "match/multiplayer_score_link.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
 
@@ -12,7 +13,7 @@ class UIText;
 
 namespace bubbles {
 
-class ScoreOnline : public platform::Component {
+class ScoreOnline : public platform::Component, public IPlayerMatchScore {
   public:
     static inline platform::Ref<ScoreOnline> instance;
 
@@ -27,6 +28,7 @@ class ScoreOnline : public platform::Component {
     void SetScore(std::int32_t value);
     void Init();
     void AddScore();
+    int PlayerMatchScore() const override { return _score; }
 
   private:
     std::int32_t _score = 0;
