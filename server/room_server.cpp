@@ -417,6 +417,7 @@ void RoomServer::HandleRpc(Session& s, net::RpcCall& m) {
     if (!s.room) return s.Violation("remote call outside a room");
     Room& room = *s.room;
     if (auto why = CheckCall(*room.type, m.method, m.args); !why.empty()) return s.Violation(why);
+    if (room.type->IsTurnCall(m.method) && !TakeTurnCall(room, s, m.method)) return;
     net::RpcDelivery delivery{s.actor, m.viewId, std::move(m.method), std::move(m.args)};
     auto frame = net::Encode(delivery);
     if (!frame) return s.Violation("call too large to relay");
@@ -434,6 +435,28 @@ void RoomServer::HandleRpc(Session& s, net::RpcCall& m) {
             if (Session* master = room.Find(room.masterActor)) master->SendEncoded(shared);
             break;
     }
+}
+
+bool RoomServer::TakeTurnCall(Room& room, Session& s, const std::string& method) {
+    if (room.turnActor == 0 || !room.Find(room.turnActor)) room.turnActor = room.masterActor;
+    if (s.actor != room.turnActor) {
+        // A late or forged move: dropped, not relayed; the connection itself did nothing malformed.
+        if (!options_.quiet) {
+            LogLine("conn " + std::to_string(s.id()) + " " + method + " out of turn in room " +
+                    Quote(room.name) + ", dropped");
+        }
+        ++droppedTurnCalls_;
+        return false;
+    }
+    if (method == room.type->turnFlip) {
+        for (const auto& m : room.members) {
+            if (m.actor != s.actor) {
+                room.turnActor = m.actor;
+                break;
+            }
+        }
+    }
+    return true;
 }
 
 void RoomServer::HandleJoinLobby(Session& s) {

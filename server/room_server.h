@@ -49,6 +49,8 @@ struct Room {
     std::uint64_t serial = 0;  // creation order, for join random
     std::int32_t nextActor = 1;
     std::int32_t masterActor = 0;
+    // Whose turn it is for the room type's turn calls; 0 until the first one (then the master client).
+    std::int32_t turnActor = 0;
     struct Member {
         std::int32_t actor;
         Session* session;
@@ -71,6 +73,8 @@ class RoomServer {
     std::uint16_t port() const { return port_; }
     bool stopping() const { return stopping_; }
     std::size_t connectionCount() const { return sessions_.size(); }
+    // Turn calls dropped because their sender did not have the turn.
+    std::uint64_t droppedTurnCalls() const { return droppedTurnCalls_; }
 
     // Called by sessions.
     void OnSessionOpen(const std::shared_ptr<Session>& session);
@@ -92,6 +96,8 @@ class RoomServer {
     void HandleLeaveLobby(Session& s, bool notify);
     void HandleFlags(Session& s, const platform::net::SetRoomFlags& m);
     void HandleRpc(Session& s, platform::net::RpcCall& m);
+    // False (and nothing relayed) when the sender does not have the turn; a flip hands it on.
+    bool TakeTurnCall(Room& room, Session& s, const std::string& method);
 
     void Fail(Session& s, platform::net::RoomOperation op, platform::net::FailureCode code, std::string text);
     void CreateLocal(Session& s, std::string name, std::uint8_t maxPlayers, bool open, bool visible);
@@ -121,6 +127,7 @@ class RoomServer {
     bool lobbyFlushScheduled_ = false;
     std::uint64_t lastConnectionId_ = 0;
     std::uint64_t roomSerial_ = 0;
+    std::uint64_t droppedTurnCalls_ = 0;
     std::chrono::steady_clock::time_point lastBusy_;
 
     std::unordered_map<std::uint64_t, std::shared_ptr<Session>> sessions_;

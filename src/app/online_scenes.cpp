@@ -13,6 +13,7 @@
 #include "app/versus_window.h"
 #include "generation/bubble_grid_generator.h"
 #include "match/add_score_to_profile_multiplayer.h"
+#include "online/board_check.h"
 #include "online/end_game_message_online.h"
 #include "online/grid_generator_online.h"
 #include "online/hide_load_bubbles_screen.h"
@@ -216,6 +217,7 @@ void BuildOnlineGameScene(const SceneContext& context) {
     GameObject& turns = w.CreateObject("OnlineTurns");
     turns.AddComponent<NetworkView>(kTurnView);
     turns.AddComponent<bubbles::RelayedCallQueue>();
+    turns.AddComponent<bubbles::BoardCheck>();
     auto& score = turns.AddComponent<bubbles::ScoreOnline>();
     score.outText = parts.scoreText;
     auto& input = turns.AddComponent<bubbles::TapSystemOnline>();

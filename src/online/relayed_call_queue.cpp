@@ -10,7 +10,10 @@ void RelayedCallQueue::Awake() {
     if (!boardSettled) boardSettled = [] { return IsTapBoardSettled(); };
 }
 
-void RelayedCallQueue::Update() { Drain(); }
+void RelayedCallQueue::Update() {
+    if (!boardSettled || boardSettled()) OnSettledBoard.Invoke();
+    Drain();
+}
 
 void RelayedCallQueue::Push(std::function<void()> call, bool needsSettledBoard) {
     calls_.push_back({std::move(call), needsSettledBoard});
@@ -22,7 +25,10 @@ void RelayedCallQueue::Drain() {
     if (draining_) return;
     draining_ = true;
     while (!calls_.empty()) {
-        if (calls_.front().needsSettledBoard && boardSettled && !boardSettled()) break;
+        if (calls_.front().needsSettledBoard) {
+            if (boardSettled && !boardSettled()) break;
+            OnSettledBoard.Invoke();
+        }
         Call call = std::move(calls_.front());
         calls_.pop_front();
         call.run();

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 
+#include "platform/event.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
 
@@ -16,6 +17,8 @@ class RelayedCallQueue : public platform::Component {
 
     // Whether the board can take a tap now; the tap game's full settled test unless a test sets another.
     std::function<bool()> boardSettled;
+    // Raised when the queue finds the board settled, before it applies a call waiting for that.
+    platform::Event OnSettledBoard;
 
     void Awake() override;
     void Update() override;
