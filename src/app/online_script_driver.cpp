@@ -38,6 +38,15 @@ void OnlineScriptDriver::Start() {
     if (!controller.alive()) return;
     beforePop_ = controller->OnAddScore.Subscribe(this, &OnlineScriptDriver::BeforePop);
     afterPop_ = controller->OnDestroy.Subscribe(this, &OnlineScriptDriver::AfterPop);
+    // The queue finds the board settled just before it applies the next relayed tap, which may come in
+    // the same frame: every settled board is printed, none skipped.
+    if (bubbles::RelayedCallQueue::Instance.alive())
+        settled_ = bubbles::RelayedCallQueue::Instance->OnSettledBoard.Subscribe(this, &OnlineScriptDriver::SettledBeforeCall);
+}
+
+void OnlineScriptDriver::SettledBeforeCall() {
+    if (ended_ || !bubbles::GridGeneratorOnline::IsReady || MatchOver()) return;
+    EmitSettled();
 }
 
 void OnlineScriptDriver::BeforePop() {

@@ -32,6 +32,7 @@ class OnlineScriptDriver : public platform::Component {
     void AfterPop();
     void Autoplay();
     void EmitSettled();
+    void SettledBeforeCall();
     bool ended_ = false;
     bool moveByMe_ = false;
     int popped_ = 0;
@@ -39,6 +40,7 @@ class OnlineScriptDriver : public platform::Component {
     std::string lastBoard_;
     platform::Subscription beforePop_;
     platform::Subscription afterPop_;
+    platform::Subscription settled_;
 };
 
 }  // namespace app
