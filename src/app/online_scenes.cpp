@@ -268,9 +268,9 @@ void BuildOnlineGameScene(const SceneContext& context) {
     waitingCanvas.SetActive(false);
     message._waitingMessage = &waitingCanvas;
 
-    Button& again = MakeTextButton(*v.window, "PlayAgain", "Play again", {0, 150}, {320, 80});
+    Button& again = MakeTextButton(*v.window, "PlayAgain", "Play again", {0, 112}, {320, 76});
     again.onClick.Add(&exitRoom, &bubbles::MultiplayerExitRoom::OnClickRestart);
-    Button& exit = MakeTextButton(*v.window, "Exit", "Menu", {0, 240}, {320, 76});
+    Button& exit = MakeTextButton(*v.window, "Exit", "Menu", {0, 196}, {320, 72});
     exit.onClick.Add(&exitRoom, &bubbles::MultiplayerExitRoom::OnClickExitInGame);
 
     // The loading indicator until this device's board exists.

@@ -41,7 +41,8 @@ void OnlineScriptDriver::Start() {
     // The queue finds the board settled just before it applies the next relayed tap, which may come in
     // the same frame: every settled board is printed, none skipped.
     if (bubbles::RelayedCallQueue::Instance.alive())
-        settled_ = bubbles::RelayedCallQueue::Instance->OnSettledBoard.Subscribe(this, &OnlineScriptDriver::SettledBeforeCall);
+        settled_ = bubbles::RelayedCallQueue::Instance->OnSettledBoard.Subscribe(
+            this, &OnlineScriptDriver::SettledBeforeCall);
 }
 
 void OnlineScriptDriver::SettledBeforeCall() {
@@ -57,8 +58,12 @@ void OnlineScriptDriver::BeforePop() {
 
 void OnlineScriptDriver::AfterPop() {
     if (MatchOver()) return;
-    StateOutput::EmitOrdered(nlohmann::ordered_json{
-        {"event", "move"}, {"by", moveByMe_ ? "me" : "opponent"}, {"popped", popped_}, {"my", MyScore()}});
+    nlohmann::ordered_json line{
+        {"event", "move"}, {"by", moveByMe_ ? "me" : "opponent"}, {"popped", popped_}, {"my", MyScore()}};
+    // The popping tap's trip to the server and back, for load runs.
+    if (moveByMe_ && input.alive() && input->LastRoundTripMs() >= 0)
+        line["relayMs"] = input->LastRoundTripMs();
+    StateOutput::EmitOrdered(line);
 }
 
 void OnlineScriptDriver::EmitSettled() {

@@ -24,6 +24,12 @@ void TapSystemOnline::Awake() {
                       const float x = std::get<float>(a[0]);
                       const float y = std::get<float>(a[1]);
                       const bool mine = info.Sender.IsLocal;
+                      if (mine && !sentAt_.empty()) {
+                          const std::chrono::duration<double, std::milli> rtt =
+                              std::chrono::steady_clock::now() - sentAt_.front();
+                          sentAt_.pop_front();
+                          lastRoundTripMs_ = rtt.count();
+                      }
                       platform::Ref<TapSystemOnline> self(this);
                       RunInOrder(
                           [self, x, y, mine] {
@@ -59,6 +65,7 @@ bool TapSystemOnline::SendWorldTap(platform::Vec2 world) {
     if (!IsTapBoardSettled() || !GridGeneratorOnline::MatchReady() || !Idle() || !view_.alive()) return false;
     if (!view_->RPC("TryTapBubble", platform::RpcTarget::All, {world.x, world.y})) return false;
     ++tapsInFlight_;
+    sentAt_.push_back(std::chrono::steady_clock::now());
     return true;
 }
 

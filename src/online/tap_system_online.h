@@ -2,6 +2,9 @@
 // The online match's touch input, enabled only during this device's turn: a touch on a settled board is
 // sent to both devices as a world point, and each device applies it to its own board when it arrives
 // (the sender's own board too, so both apply it in the same order).
+#include <chrono>
+#include <deque>
+
 #include "platform/game_object.h"
 #include "platform/math.h"
 #include "platform/ref.h"
@@ -27,10 +30,14 @@ class TapSystemOnline : public platform::Component {
     void TryTapBubble(float posX, float posY);
     // True while none of this device's taps is on its way and nothing received waits.
     bool Idle() const;
+    // Milliseconds from sending this device's last tap to the server's echo of it; -1 before any.
+    double LastRoundTripMs() const { return lastRoundTripMs_; }
 
   private:
     platform::Ref<platform::NetworkView> view_;
     int tapsInFlight_ = 0;
+    std::deque<std::chrono::steady_clock::time_point> sentAt_;
+    double lastRoundTripMs_ = -1.0;
 };
 
 }  // namespace bubbles

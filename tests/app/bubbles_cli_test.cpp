@@ -80,8 +80,8 @@ TEST(BubblesCliTest, BadOptionsExitWithCodeTwoAndOneLineBeforeAnythingRuns) {
         {"--frames x", "--frames needs a positive whole number"},
         {"--frames 0", "--frames needs a positive whole number, got '0'"},
         {"--scene Nowhere",
-         "unknown scene 'Nowhere' (scenes: AiGame, First, Gallery, Menu, PhysicsTest, SignIn, TapGame, "
-         "TapGameColumns"},
+         "unknown scene 'Nowhere' (scenes: AiGame, First, Gallery, Matchmaking, MatchmakingClassic, Menu, "
+         "OnlineGame, PhysicsTest, SignIn, TapGame, TapGameColumns"},
         {"--board 0:0", "--board: bad board cell"},
         {"--board \"0:0=1;1:0=2;0:0=3;\"", "--board: board cell 0:0 is given twice"},
         {"--taps \"1;2\"", "--taps:"},

@@ -52,7 +52,7 @@ TEST_F(KeyboardTest, TabAndArrowsWalkTheMainMenuInReadingOrderAndEnterPresses) {
     Key(KeyCode::Right);
     EXPECT_EQ(FocusedName(), "Columns");
     Key(KeyCode::Down);  // the disabled entries are skipped
-    EXPECT_EQ(FocusedName(), "ProfileButton");
+    EXPECT_EQ(FocusedName(), "VsComputer");
     Key(KeyCode::Up);
     EXPECT_EQ(FocusedName(), "Columns");
     Key(KeyCode::Left);
