@@ -26,7 +26,7 @@ for i in $(seq 1 "$N"); do
         pids+=($!)
     done
     # The second of each pair joins the room the first has just opened.
-    sleep 0.05
+    sleep 0.15
 done
 for p in "${pids[@]}"; do wait "$p" || true; done
 end=$(date +%s.%N)

@@ -7,7 +7,9 @@
 namespace bubbles {
 
 namespace {
-void Trace(const char* what) { platform::Log(std::string("<color=Yellow>MultiplayerRework</color>: ") + what); }
+void Trace(const char* what) {
+    platform::Log(std::string("<color=Yellow>MultiplayerRework</color>: ") + what);
+}
 }  // namespace
 
 platform::RoomService& LauncherMultiplayerRework::Service() const {
@@ -48,7 +50,8 @@ platform::Routine LauncherMultiplayerRework::TryConnect() {
     if (Service().NetworkClientState() != platform::ClientState::Disconnected) Service().Disconnect();
     co_await platform::Wait(0.2f);
     platform::RoomService* s = &Service();
-    auto closed = platform::Until([s] { return s->NetworkClientState() == platform::ClientState::Disconnected; });
+    auto closed =
+        platform::Until([s] { return s->NetworkClientState() == platform::ClientState::Disconnected; });
     co_await closed;
     OnLoginButtonClicked();
 }
@@ -80,8 +83,11 @@ void LauncherMultiplayerRework::OnJoinRandomFailed(platform::FailureCode, const 
     Service().CreateRoom(NewRoomName(), options);
 }
 
-void LauncherMultiplayerRework::OnCreateRoomFailed(platform::FailureCode, const std::string&) {
+void LauncherMultiplayerRework::OnCreateRoomFailed(platform::FailureCode code, const std::string&) {
     Trace("OnCreateRoomFailed");
+    // Another player took the drawn name a moment earlier: without a new try this player would sit
+    // without a room for good. Looking again finds that room, or opens one under a new name.
+    if (code == platform::FailureCode::RoomExists) OnJoinRandomRoomButtonClicked();
 }
 
 void LauncherMultiplayerRework::OnJoinRoomFailed(platform::FailureCode, const std::string&) {
@@ -100,7 +106,9 @@ void LauncherMultiplayerRework::OnLeftRoom() {
 
 void LauncherMultiplayerRework::OnLeftLobby() { Trace("OnLeftLobby"); }
 
-void LauncherMultiplayerRework::OnPlayerEnteredRoom(const platform::NetPlayer&) { Trace("OnPlayerEnteredRoom"); }
+void LauncherMultiplayerRework::OnPlayerEnteredRoom(const platform::NetPlayer&) {
+    Trace("OnPlayerEnteredRoom");
+}
 
 void LauncherMultiplayerRework::OnPlayerLeftRoom(const platform::NetPlayer&) { Trace("OnPlayerLeftRoom"); }
 
