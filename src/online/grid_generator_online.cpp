@@ -14,6 +14,12 @@ using platform::net::ArgType;
 
 void GridGeneratorOnline::Awake() {
     view_ = platform::Ref<platform::NetworkView>(gameObject().GetComponent<platform::NetworkView>());
+    // Set here, not when the scene starts: the master's first copy may be received in the very first
+    // frame, before Start, and must find (and leave) this device's board ready.
+    IsReady = false;
+    IsConfirmed = false;
+    IsGenerator = view_.alive() && view_->Service().IsMasterClient();
+    _isGenerated = false;
     if (!view_.alive()) return;
     view_->AddRpc("GenerateClientGrid", {ArgType::String, ArgType::Int, ArgType::Int},
                   [this](const std::vector<platform::RpcArg>& a, const platform::RpcInfo&) {
@@ -26,13 +32,16 @@ void GridGeneratorOnline::Awake() {
 }
 
 void GridGeneratorOnline::Start() {
-    IsReady = false;
-    IsConfirmed = false;
-    IsGenerator = view_.alive() && view_->Service().IsMasterClient();
     if (!_matrixMultiplayerController.alive())
         _matrixMultiplayerController = platform::Ref<MatrixMultiplayerController>(
             gameObject().GetComponent<MatrixMultiplayerController>());
-    _isGenerated = false;
+    started_ = true;
+    // A copy received before the scene started is built now, in the order a scene builds its board.
+    if (pending_) {
+        const PendingGrid grid = *pending_;
+        pending_.reset();
+        GenerateClientGrid(grid.text, grid.row, grid.column);
+    }
     if (IsGenerator) {
         if (BubbleGridGenerator::instance.alive()) {
             if (fixedBoard.empty())
@@ -69,6 +78,10 @@ platform::Routine GridGeneratorOnline::WaitingGrid() {
 
 void GridGeneratorOnline::GenerateClientGrid(const std::string& matrixStr, int row, int column) {
     if (IsReady) return;
+    if (!started_) {
+        if (!pending_) pending_ = PendingGrid{matrixStr, row, column};
+        return;
+    }
     platform::Log("GenerateClientGrid");
     ParsedMatrix parsed = MatrixParser::ParseStrToMatrix(matrixStr, row, column);
     // Cells are placed on this device's grid: a board of another size would sit on other points, and

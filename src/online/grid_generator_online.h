@@ -1,6 +1,9 @@
 #pragma once
 // The board sync of an online match: the master client generates the board and sends it as text until
 // the other device confirms; the other device builds the same board from the first copy it receives.
+#include <optional>
+#include <string>
+
 #include "generation/grid_behaviour.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
@@ -45,7 +48,13 @@ class GridGeneratorOnline : public platform::Component {
     static bool MatchReady();
 
   private:
+    struct PendingGrid {
+        std::string text;
+        int row, column;
+    };
     platform::Ref<platform::NetworkView> view_;
+    bool started_ = false;
+    std::optional<PendingGrid> pending_;
 };
 
 }  // namespace bubbles

@@ -15,6 +15,9 @@ const char* Bool(bool v) { return v ? "True" : "False"; }
 
 void PlayerTurnController::Awake() {
     view_ = platform::Ref<platform::NetworkView>(gameObject().GetComponent<platform::NetworkView>());
+    // The first turn is set before any call can arrive (calls are received from the first frame on,
+    // before Start), so a turn change received that early is not undone.
+    IsYourTurn = view_.alive() && view_->Service().IsMasterClient();
     if (!view_.alive()) return;
     view_->AddRpc("ChangeTurn", {},
                   [this](const std::vector<platform::RpcArg>&, const platform::RpcInfo& info) {
@@ -42,7 +45,6 @@ void PlayerTurnController::Initialization() {
         tapSystem = platform::Ref<TapSystemOnline>(platform::FindObjectOfType<TapSystemOnline>());
     if (BubbleTapGameController::instance.alive())
         BubbleTapGameController::instance->OnDestroy.Add(this, &PlayerTurnController::Turn);
-    IsYourTurn = view_.alive() && view_->Service().IsMasterClient();
     turnPassing_ = false;
     RefreshInput();
     platform::Log(std::string("isYourTurn: ") + Bool(IsYourTurn));

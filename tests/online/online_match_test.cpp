@@ -173,6 +173,23 @@ TEST_F(OnlineMatchTest, TheClientBuildsTheBoardOnceFromTwoCopiesAndWaitsForTheMa
     EXPECT_GE(Count("SendProfile"), 1) << "the profile goes out when the scene starts";
 }
 
+TEST_F(OnlineMatchTest, ACopyReceivedBeforeTheSceneStartedIsBuiltWhenItStarts) {
+    Meet(false);
+    app::CommandLine o;
+    o.board = kBoard;
+    o.unlimitedTime = true;
+    SceneManager::ClearRegistry();
+    app::RegisterScenes({o, 0});
+    // Built, not started yet: the state of a scene whose first frame's input brings the master's copy.
+    ASSERT_TRUE(SceneManager::LoadSceneNow("OnlineGame"));
+    auto* generator = FindObjectOfType<GridGeneratorOnline>();
+    ASSERT_NE(generator, nullptr);
+    generator->GenerateClientGrid(kBoard, 4, 4);
+    ASSERT_TRUE(Pump([this] { return Count("ReadyGenerateOnClient") == 1 && bubbles::IsTapBoardSettled(); }));
+    EXPECT_TRUE(GridGeneratorOnline::IsReady) << "the scene's start kept the board it had been sent";
+    EXPECT_EQ(bubbles::TapBoardText(), kBoard);
+}
+
 TEST_F(OnlineMatchTest, TheMasterResendsItsBoardUntilConfirmedAndMovesFirst) {
     Meet(true);
     StartScene();
