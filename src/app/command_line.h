@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/math.h"
+
 namespace app {
 
 struct CommandLine {
@@ -40,7 +42,17 @@ struct CommandLine {
     std::string serverHost;
     int serverPort = 0;
     std::optional<float> waitSec;
+    // Shooter scripting: release points in world coordinates, "x,y x,y ...".
+    std::optional<std::string> aims;
+    std::string descent;  // "on" | "off"
 };
+
+// A list of world points "x,y x,y ..." (the shooters' release points).
+struct PointList {
+    std::vector<platform::Vec2> points;
+    std::string error;  // empty when the text was well formed
+};
+PointList ParsePointList(const std::string& text);
 
 struct ParseResult {
     CommandLine options;

@@ -6,6 +6,7 @@
 #include "app/ai_game_scene.h"
 #include "app/first_scene.h"
 #include "app/gallery_scene.h"
+#include "app/gungame_scenes.h"
 #include "app/menu_scene.h"
 #include "app/online_scenes.h"
 #include "app/physics_test_scene.h"
@@ -27,6 +28,7 @@ const std::vector<std::string> kTapGameOptions = {"--mode",   "--motion",       
 
 const std::vector<std::string> kOnlineOptions = {"--server", "--wait"};
 const std::vector<std::string> kOnlineGameOptions = {"--mode", "--motion", "--board", "--autoplay"};
+const std::vector<std::string> kGunGameOptions = {"--board", "--aims", "--descent"};
 
 // One line per scene, in build order; a new scene adds its line here (see SceneEntry).
 const std::vector<SceneEntry>& Scenes() {
@@ -36,7 +38,7 @@ const std::vector<SceneEntry>& Scenes() {
         {"Menu",
          BuildMenuScene,
          {"--developer"},
-         {"TapGame", "TapGameColumns", "TapTutorial", "PhysicsTest", "AiGame", "Matchmaking",
+         {"TapGame", "TapGameColumns", "TapTutorial", "PhysicsTest", "AiGame", "GunGame", "Matchmaking",
           "MatchmakingClassic"}},
         {"TapGame", BuildTapGameScene, kTapGameOptions, {"Menu"}, ValidateTapGameOptions},
         {"TapGameColumns", BuildTapGameColumnsScene, kTapGameOptions, {"Menu"}, ValidateTapGameOptions},
@@ -54,6 +56,7 @@ const std::vector<SceneEntry>& Scenes() {
          kOnlineGameOptions,
          {"Matchmaking", "Menu"},
          ValidateTapGameOptions},
+        {"GunGame", BuildGunGameScene, kGunGameOptions, {"Menu"}, ValidateGunGameOptions},
     };
     return scenes;
 }
@@ -92,6 +95,9 @@ std::vector<const SceneEntry*> Reachable(const std::vector<SceneEntry>& scenes, 
 void RegisterScenes(const SceneContext& context) {
     for (const SceneEntry& e : Scenes())
         SceneManager::Register(e.name, [build = e.build, context] { build(context); });
+    // Until the sign-in scene exists, leaving the gun game lands in the default tap game.
+    if (!SceneManager::Exists("SignIn"))
+        SceneManager::Register("SignIn", [context] { BuildTapGameScene(context); });
 }
 
 std::string DefaultSceneName() { return "First"; }

@@ -6,6 +6,7 @@
 #include "platform/input.h"
 #include "platform/scene_manager.h"
 #include "platform/state_output.h"
+#include "platform/time.h"
 #include "platform/ui/pointer_handler.h"
 #include "platform/ui/slider.h"
 #include "platform/world.h"
@@ -24,6 +25,11 @@ void SettingsWindow::Open() {
     clockStopped_ = clock.alive() && !clock->IsUnlimitTime && !bubbles::TapMatchEnded();
     if (clockStopped_) clock->StopTime();
     if (boardInput.alive()) boardInput->SetEnabled(false);
+    if (pauseGameTime && !timePaused_) {
+        savedTimeScale_ = Time::timeScale();
+        Time::SetTimeScale(0.0f);
+        timePaused_ = true;
+    }
     window->SetActive(true);
     StateOutput::Emit({{"event", "window"}, {"name", "GameSettings"}});
     if (onOpenChanged) onOpenChanged(true);
@@ -36,6 +42,14 @@ void SettingsWindow::LeaveToMenu() {
     }
     SceneManager::LoadScene(kMenuScene);
 }
+
+void SettingsWindow::ResumeGameTime() {
+    if (!timePaused_) return;
+    Time::SetTimeScale(savedTimeScale_);
+    timePaused_ = false;
+}
+
+void SettingsWindow::OnDestroy() { ResumeGameTime(); }
 
 void SettingsWindow::Update() {
     if (!Input::GetKeyDown(KeyCode::Escape)) return;
@@ -55,6 +69,7 @@ void SettingsWindow::Close() {
     window->SetActive(false);
     if (boardInput.alive()) boardInput->SetEnabled(true);
     if (onOpenChanged) onOpenChanged(false);
+    ResumeGameTime();
     // A match that ended meanwhile (no move left) keeps its clock stopped.
     if (clockStopped_ && clock.alive() && !bubbles::TapMatchEnded()) clock->ContinueTime();
     clockStopped_ = false;

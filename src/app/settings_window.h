@@ -29,6 +29,8 @@ class SettingsWindow : public platform::Component {
     std::function<void(bool open)> onOpenChanged;
     // How this scene leaves for the menu (an online match leaves its room first); unset: load the menu.
     std::function<void()> leaveToMenu;
+    // Game time stands still while the window is open (a game whose board moves on its own).
+    bool pauseGameTime = false;
     // The dimmed backdrop around the panel: a tap on it that began and ended off the panel closes.
     platform::Ref<platform::PointerHandler> backdrop;
     platform::Ref<platform::UIRect> panel;
@@ -42,9 +44,13 @@ class SettingsWindow : public platform::Component {
     void OnBackdropClick();
     // Escape (the phone's back button) opens and closes the window.
     void Update() override;
+    void OnDestroy() override;
     bool IsOpen() const { return window.alive() && window->activeSelf(); }
 
   private:
+    void ResumeGameTime();
+    bool timePaused_ = false;
+    float savedTimeScale_ = 1.0f;
     bool clockStopped_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include "app/board_key_cursor.h"
 #include "app/clock_warning.h"
 #include "app/end_window_verdict.h"
+#include "app/match_hud.h"
 #include "app/refused_tap_feedback.h"
 #include "app/scene_shell.h"
 #include "app/score_popups.h"
@@ -38,12 +39,6 @@ using namespace platform;
 
 namespace {
 
-// Reloads the running scene: the end window's "Play again".
-class ReloadSceneOnClick : public Component {
-  public:
-    void Reload() { SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex); }
-};
-
 void BuildClock(const bubbles::TapGameScene& scene, GameObject& canvas) {
     // One block, so a match without a time limit drops icon, caption and time together.
     GameObject& block = MakeRect(canvas, "Clock", UIAnchor::Stretch, {}, {});
@@ -65,74 +60,16 @@ void BuildClock(const bubbles::TapGameScene& scene, GameObject& canvas) {
 UIText& BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWindow& settings) {
     MakePanel(canvas, "TopBar", UIAnchor::Top, {0, 10}, {516, 92});
     BuildClock(scene, canvas);
-
-    MakeImage(canvas, "ScoreIcon", "icon_star", UIAnchor::TopRight, {-28, 22}, {64, 64});
-    MakeCaption(canvas, "ScoreCaption", "Score", UIAnchor::TopRight, {-100, 18}, {170, 28}, kMinCaptionPx,
-                TextAlign::MiddleRight);
-    auto& scoreText = MakeLabel(canvas, "ScoreText", "0", UIAnchor::TopRight, {-100, 46}, {170, 44}, 36,
-                                palette::kTextDark);
-    scoreText.alignment = TextAlign::MiddleRight;
-    scoreText.shadow = false;
-
-    // A gear in every language; the caption stays on the button as its name, not drawn.
-    auto& settingsButton =
-        MakeIconButton(canvas, "SettingsButton", "icon_gear", "Settings", UIAnchor::Top, {0, 22}, {68, 68});
-    settingsButton.onClick.Add(&settings, &SettingsWindow::Open);
-
-    auto& hint = MakeLabel(canvas, "Hint", "", UIAnchor::Bottom, {0, -8}, {520, 34}, kMinCaptionPx);
-    hint.wrap = false;
-    Localized(hint, "Tap a group to select it, tap again to pop it");
+    UIText& scoreText = BuildScoreBox(canvas);
+    BuildSettingsButton(canvas, settings);
+    BuildHint(canvas, "Tap a group to select it, tap again to pop it");
     return scoreText;
 }
 
 void BuildEndWindow(const bubbles::TapGameScene& scene) {
-    GameObject& holder = scene.endMessage->gameObject();
-    holder.AddComponent<Canvas>(10);
-    GameObject& window = *scene.endWindow;
-    window.AddComponent<UIRect>().Stretch();
-    auto& dim = window.AddComponent<UIImage>();
-    dim.color = {0.03f, 0.02f, 0.12f, 0.62f};  // catches every tap so the board rests under the window
-
-    MakePanel(window, "Panel", UIAnchor::Center, {0, 20}, {440, 520});
-    auto& title =
-        MakeLabel(window, "Title", "", UIAnchor::Center, {0, -188}, {400, 56}, 44, palette::kAccent);
-    title.outline = true;
-    title.outlineColor = Color::Rgb(150, 70, 20);
-    title.bestFit = true;
-    title.wrap = false;
-    title.minFontSize = kMinCaptionPx;
-    Localized(title, "Game Over");
-    // Set at the end of the match: why it ended.
-    UIText& reason =
-        MakeCaption(window, "Reason", "No more moves!", UIAnchor::Center, {0, -140}, {400, 32}, 24);
-    reason.color = Color::Rgb(196, 60, 40);
-    MakeCaption(window, "YourScore", "Your score", UIAnchor::Center, {0, -96}, {400, 32}, 24);
-    auto& digits = MakeLabel(window, "ScoreDigits", "00000000", UIAnchor::Center, {0, -46}, {400, 60}, 50,
-                             palette::kTextDark);
-    digits.shadow = false;
-    scene.endMessage->textScore = &digits;
-    MakeImage(window, "Stars", "icon_star", UIAnchor::Center, {0, 12}, {52, 52});
-    // This line carries its own two texts (the per-text translator), chosen by the score at the end; the
-    // rest use translation names.
-    UIText& praise =
-        MakeLabel(window, "Praise", "", UIAnchor::Center, {0, 62}, {400, 34}, 24, palette::kTextDark);
-    praise.shadow = false;
-    praise.bestFit = true;
-    praise.wrap = false;
-    praise.minFontSize = kMinCaptionPx;
-    auto& translator = praise.gameObject().AddComponent<shell::EasyTranslator>();
-    translator._Upper = true;
-
-    auto& verdict = holder.AddComponent<EndWindowVerdict>();
-    verdict.clock = scene.clock;
-    verdict.reasonText = &reason;
-    verdict.praise = &translator;
-    verdict.lines = LoadPraiseLines();
-
-    Button& again = MakePlayAgainButton(window, {0, 130});
-    auto& menu = MakeButton(window, "Menu", "", UIAnchor::Center, {0, 220}, {320, 76});
-    Localized(*menu.gameObject().FindChild("Label")->GetComponent<UIText>(), "Menu");
-    menu.onClick.Add(&again, "menu", [] { SceneManager::LoadScene("Menu"); });
+    EndWindowOptions end;
+    end.clock = scene.clock;
+    app::BuildEndWindow(*scene.endMessage, *scene.endWindow, end);
 }
 
 void BuildKeyCursor(const bubbles::TapGameScene& scene) {
@@ -147,11 +84,6 @@ void BuildKeyCursor(const bubbles::TapGameScene& scene) {
 }
 
 }  // namespace
-
-UIText& Localized(UIText& text, const std::string& name) {
-    shell::LocalizedText::Set(text, name);
-    return text;
-}
 
 Button& MakePlayAgainButton(GameObject& window, Vec2 position) {
     auto& again = MakeButton(window, "PlayAgain", "", UIAnchor::Center, position, {320, 84});

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/match_hud.h"
 #include "app/scene_context.h"
 #include "platform/game_object.h"
 #include "platform/math.h"
@@ -35,8 +36,6 @@ TapSceneParts BuildTapSceneBase(const SceneContext& context, bubbles::TypeMoveGr
 TapGameScriptDriver* AddScriptDriverWhenScripted(const CommandLine& options);
 // A "Play again" button that reloads the running scene.
 platform::Button& MakePlayAgainButton(platform::GameObject& window, platform::Vec2 position);
-// Sets the text's translation name.
-platform::UIText& Localized(platform::UIText& text, const std::string& name);
 
 void BuildTapGameScene(const SceneContext& context);
 void BuildTapGameColumnsScene(const SceneContext& context);

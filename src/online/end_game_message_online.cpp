@@ -124,7 +124,8 @@ void EndGameMessageOnline::ShowResult() {
     ShowObject(_win, outcome_ == "win");
     ShowObject(_draw, outcome_ == "draw");
     ShowObject(_lose, outcome_ == "lose");
-    platform::Log("ShowResult\nmyScore: " + std::to_string(my) + "\notherScore: " + std::to_string(_otherScore));
+    platform::Log("ShowResult\nmyScore: " + std::to_string(my) +
+                  "\notherScore: " + std::to_string(_otherScore));
     ShowText(_textScoreMy, EightDigits(my));
     ShowText(_textScoreOther, EightDigits(_otherScore));
     ShowProfiles();

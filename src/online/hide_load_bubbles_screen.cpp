@@ -6,7 +6,9 @@
 namespace bubbles {
 
 namespace {
-void LogReady() { platform::Log(std::string("IsReady: ") + (GridGeneratorOnline::IsReady ? "True" : "False")); }
+void LogReady() {
+    platform::Log(std::string("IsReady: ") + (GridGeneratorOnline::IsReady ? "True" : "False"));
+}
 }  // namespace
 
 void HideLoadBubblesScreen::Start() {

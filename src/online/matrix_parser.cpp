@@ -25,7 +25,8 @@ ParsedMatrix Parse(const std::string& text, int row, int column, const std::rege
     result.error = CheckSize(row, column);
     if (!result.ok()) return result;
     result.matrix.assign(static_cast<size_t>(row), std::vector<int>(static_cast<size_t>(column), fill));
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), entry); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), entry); it != std::sregex_iterator();
+         ++it) {
         const std::smatch& m = *it;
         if (m.size() != 4) continue;
         int a = 0, b = 0, v = 0;
@@ -35,8 +36,8 @@ ParsedMatrix Parse(const std::string& text, int row, int column, const std::rege
             return result;
         }
         if (a < 0 || b < 0 || a >= row || b >= column) {
-            result.error = "board entry \"" + m[0].str() + "\" lies outside the " + std::to_string(row) + " x " +
-                           std::to_string(column) + " board";
+            result.error = "board entry \"" + m[0].str() + "\" lies outside the " + std::to_string(row) +
+                           " x " + std::to_string(column) + " board";
             result.matrix.clear();
             return result;
         }

@@ -25,7 +25,8 @@ void MultiplayerExitRoom::Start() {
     _isPlaying = true;
     _isJoined = false;
     if (BubbleGlobalGameState::Instance.alive())
-        endGame_ = BubbleGlobalGameState::Instance->OnEndGame.Subscribe(this, &MultiplayerExitRoom::EndPlaying);
+        endGame_ =
+            BubbleGlobalGameState::Instance->OnEndGame.Subscribe(this, &MultiplayerExitRoom::EndPlaying);
 }
 
 void MultiplayerExitRoom::EndPlaying() { _isPlaying = false; }
@@ -45,7 +46,8 @@ void MultiplayerExitRoom::OnClickRestart() {
 void MultiplayerExitRoom::Leave() {
     if (Service().LeaveRoom()) return;
     // Not in a room any more: the disconnection handler would never run, so close and go on here.
-    if (Service().NetworkClientState() != platform::ClientState::Disconnected && Service().Disconnect()) return;
+    if (Service().NetworkClientState() != platform::ClientState::Disconnected && Service().Disconnect())
+        return;
     LoadNext();
 }
 

@@ -14,7 +14,8 @@ void PlayerTurnInformer::Update() {
 
 void PlayerTurnInformer::ChangeTurn() {
     _isChanged = PlayerTurnController::IsYourTurn;
-    if (_turnInfo.alive()) shell::LocalizedText::Set(*_turnInfo, _isChanged ? "Your turn" : "Opponent's turn");
+    if (_turnInfo.alive())
+        shell::LocalizedText::Set(*_turnInfo, _isChanged ? "Your turn" : "Opponent's turn");
 }
 
 }  // namespace bubbles

@@ -15,7 +15,8 @@ void ProfileOnline::Awake() {
                   [this](const std::vector<platform::RpcArg>& a, const platform::RpcInfo&) {
                       SendProfile(std::get<std::string>(a[0]));
                   });
-    view_->AddRpc("Send", {}, [this](const std::vector<platform::RpcArg>&, const platform::RpcInfo&) { Send(); });
+    view_->AddRpc("Send", {},
+                  [this](const std::vector<platform::RpcArg>&, const platform::RpcInfo&) { Send(); });
 }
 
 void ProfileOnline::Start() {

@@ -107,7 +107,7 @@ TEST(AppFlowTest, ACaptionThatNeverAppearsStopsTheRunNamingWhatWasThere) {
     EXPECT_NE(r.err.find("\"Settings\""), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("\"Quit\""), std::string::npos) << r.err;
     // Disabled entries are not offered as visible.
-    EXPECT_EQ(r.err.find("\"Gun game\""), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("\"Arcade\""), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 

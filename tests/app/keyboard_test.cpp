@@ -52,7 +52,7 @@ TEST_F(KeyboardTest, TabAndArrowsWalkTheMainMenuInReadingOrderAndEnterPresses) {
     Key(KeyCode::Right);
     EXPECT_EQ(FocusedName(), "Columns");
     Key(KeyCode::Down);  // the disabled entries are skipped
-    EXPECT_EQ(FocusedName(), "VsComputer");
+    EXPECT_EQ(FocusedName(), "GunGame");
     Key(KeyCode::Up);
     EXPECT_EQ(FocusedName(), "Columns");
     Key(KeyCode::Left);

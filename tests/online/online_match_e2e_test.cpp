@@ -50,7 +50,8 @@ class OnlineMatchE2ETest : public ::testing::Test {
     static std::vector<std::string> SettledBoards(ChildProcess& p) {
         std::vector<std::string> boards;
         for (const auto& e : Events(p))
-            if (e["event"] == "settled" && (boards.empty() || boards.back() != e["board"])) boards.push_back(e["board"]);
+            if (e["event"] == "settled" && (boards.empty() || boards.back() != e["board"]))
+                boards.push_back(e["board"]);
         return boards;
     }
     static std::optional<nlohmann::json> Find(ChildProcess& p, const std::string& event) {
@@ -60,7 +61,8 @@ class OnlineMatchE2ETest : public ::testing::Test {
     }
     // The exit status once the run has ended by itself (it is stopped after 10 s).
     static int ExitStatus(ChildProcess& p) {
-        for (int i = 0; i < 1000 && p.Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 1000 && p.Running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return p.Stop();
     }
     int StoredInt(const std::string& name, const std::string& key) {
