@@ -321,3 +321,57 @@ TEST_F(OnlineMatchTest, AfterTheEndAnOpponentWhoLeftWithoutAScoreStillLetsThePla
     EXPECT_EQ(message._textScoreOther->text, "--------");
     EXPECT_EQ(Prefs::GetInt("GuestScoreMultiplayer"), 50) << "the own score was recorded at the end";
 }
+
+TEST_F(OnlineMatchTest, BoardsThatDifferAfterAMoveAreRebuiltFromTheMastersBoard) {
+    StartAsClient();
+    PeerTap(0, 0);
+    PeerTap(0, 0);
+    ASSERT_TRUE(Pump([this] { return Count("BoardHash") == 1; })) << "the device's hash after the move";
+    const auto& mine = *std::find_if(peer.calls.begin(), peer.calls.end(),
+                                     [](const auto& c) { return c.method == "BoardHash"; });
+    EXPECT_EQ(std::get<std::int32_t>(mine.args[0]), 1);
+    // The master's board after move 1 differs: it says so, and sends its board, holes kept as -1.
+    const std::string masters = BoardText({"..10", "..11", "1100", "1101"});
+    ASSERT_TRUE(peer.service.Rpc(kTurnView, "BoardHash", RpcTarget::Others,
+                                 {std::int32_t{1}, std::get<std::int32_t>(mine.args[1]) + 1}));
+    ASSERT_TRUE(Pump([this] {
+        return LogCount("Boards differ after move 1; waiting for the master client's board") == 1;
+    }));
+    ASSERT_TRUE(peer.service.Rpc(kTurnView, "ResyncBoard", RpcTarget::Others, {masters, 4, 4, 1}));
+    ASSERT_TRUE(Pump([&] { return bubbles::IsTapBoardSettled() && bubbles::TapBoardText() == masters; }));
+    EXPECT_EQ(LogCount("Board rebuilt from the master client's board after move 1"), 1);
+    // The rebuilt board plays on: the peer's next move lands on it.
+    ASSERT_TRUE(peer.service.Rpc(kTurnView, "ChangeTurn", RpcTarget::All));
+    ASSERT_TRUE(Pump([] { return PlayerTurnController::IsYourTurn; }));
+    auto* input = FindObjectOfType<bubbles::TapSystemOnline>(true);
+    ASSERT_TRUE(input->SendWorldTap(bubbles::CellWorldPosition(2, 0)));
+    ASSERT_TRUE(Pump(
+        [&] { return input->Idle() && !bubbles::BubbleGlobalContainer::Instance->SelectedBubbles.empty(); }));
+    EXPECT_EQ(bubbles::BubbleGlobalContainer::Instance->SelectedBubbles.size(), 3u)
+        << "the group of the rebuilt board";
+}
+
+TEST_F(OnlineMatchTest, TheMasterAnswersADifferentHashWithItsWholeBoard) {
+    Meet(true);
+    StartScene();
+    ASSERT_TRUE(Pump([this] { return Count("GenerateClientGrid") >= 1; }));
+    ASSERT_TRUE(peer.service.Rpc(kBoardView, "ReadyGenerateOnClient", RpcTarget::MasterClient));
+    ASSERT_TRUE(Pump([] { return GridGeneratorOnline::IsConfirmed; }));
+    auto* input = FindObjectOfType<bubbles::TapSystemOnline>(true);
+    ASSERT_TRUE(input->SendWorldTap(bubbles::CellWorldPosition(0, 0)));
+    ASSERT_TRUE(Pump([input] { return input->Idle() && bubbles::IsTapBoardSettled(); }));
+    ASSERT_TRUE(input->SendWorldTap(bubbles::CellWorldPosition(0, 0)));
+    ASSERT_TRUE(Pump([this] { return Count("BoardHash") == 1; }));
+    peer.service.RegisterRpc(kTurnView, "ResyncBoard",
+                             {ArgType::String, ArgType::Int, ArgType::Int, ArgType::Int},
+                             [this](const std::vector<RpcArg>& args, const RpcInfo& info) {
+                                 peer.calls.push_back({"ResyncBoard", info.Sender.ActorNumber, args});
+                             });
+    ASSERT_TRUE(peer.service.Rpc(kTurnView, "BoardHash", RpcTarget::MasterClient,
+                                 {std::int32_t{1}, std::int32_t{42}}));
+    ASSERT_TRUE(Pump([this] { return Count("ResyncBoard") == 1; }));
+    const auto& resync = peer.calls.back();
+    EXPECT_EQ(std::get<std::string>(resync.args[0]), BoardText({"..11", "..11", "1100", "1100"}));
+    EXPECT_EQ(std::get<std::int32_t>(resync.args[3]), 1);
+    EXPECT_EQ(LogCount("Boards differ after move 1; sending this board to the opponent"), 1);
+}
