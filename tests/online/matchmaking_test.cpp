@@ -79,6 +79,12 @@ TEST_F(MatchmakingTest, AnOpponentArrivingStartsTheOnlineMatchAtTheNextLook) {
     ASSERT_TRUE(testing_support::ConnectToMaster(peer, server.port()));
     ASSERT_TRUE(Pump([&] { return Time::time() - joined >= 5.0f; }));
     ASSERT_TRUE(peer.service.JoinRandomRoom());
+    // The network alone until the device has seen the arrival: game time stands still meanwhile.
+    ASSERT_TRUE(testing_support::PumpUntil({&peer}, [] {
+        RoomService::Shared().Dispatch();
+        const NetRoom* room = RoomService::Shared().CurrentRoom();
+        return room && room->PlayerCount() == 2;
+    }));
     ASSERT_TRUE(Pump([] { return Scene() == "OnlineGame"; }));
     EXPECT_NEAR(Time::time() - joined, 6.0f, 0.1f);
     ASSERT_NE(RoomService::Shared().CurrentRoom(), nullptr);

@@ -29,17 +29,27 @@ TEST(TurnCheckTest, OnlyThePlayerWhoseTurnItIsMovesAndTheTurnChangeHandsItOver) 
             if (call.method == "TryTapBubble") xs.push_back(std::get<float>(call.args[0]));
         return xs;
     };
-    // Bob (not the master) moves first: a modified client. Then Ann moves and hands the turn over; now
-    // Ann's late tap is the one out of turn. Calls outside the turn rule pass either way.
+    auto heard = [](const TestClient& c, const std::string& method) {
+        int n = 0;
+        for (const auto& call : c.calls) n += call.method == method ? 1 : 0;
+        return n;
+    };
+    // Bob (not the master) moves first: a modified client. A call outside the turn rule follows, to
+    // know when the server has taken his calls (each connection's calls are handled in order).
     ASSERT_TRUE(b.service.Rpc(1, "TryTapBubble", RpcTarget::All, {1.0f, 0.0f}));
     ASSERT_TRUE(b.service.Rpc(1, "ChangeTurn", RpcTarget::All));
+    ASSERT_TRUE(b.service.Rpc(1, "SetEnemyScore", RpcTarget::Others, {std::int32_t{1}}));
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return heard(a, "SetEnemyScore") == 1; }));
+    // Ann moves and hands the turn over; her late tap after that is the one out of turn now.
     ASSERT_TRUE(a.service.Rpc(1, "TryTapBubble", RpcTarget::All, {2.0f, 0.0f}));
     ASSERT_TRUE(a.service.Rpc(1, "ChangeTurn", RpcTarget::All));
     ASSERT_TRUE(a.service.Rpc(1, "TryTapBubble", RpcTarget::All, {3.0f, 0.0f}));
+    ASSERT_TRUE(a.service.Rpc(1, "SetEnemyScore", RpcTarget::Others, {std::int32_t{2}}));
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return heard(b, "SetEnemyScore") == 1; }));
     ASSERT_TRUE(b.service.Rpc(1, "TryTapBubble", RpcTarget::All, {4.0f, 0.0f}));
     ASSERT_TRUE(b.service.Rpc(1, "SetEnemyScore", RpcTarget::Others, {std::int32_t{7}}));
-    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return a.calls.size() >= 4 && b.calls.size() >= 3; }));
-    PumpFor({&a, &b}, std::chrono::milliseconds(200));
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return heard(a, "SetEnemyScore") == 2; }));
+    PumpFor({&a, &b}, std::chrono::milliseconds(100));
 
     EXPECT_EQ(taps(a), (std::vector<float>{2.0f, 4.0f}));
     EXPECT_EQ(taps(b), (std::vector<float>{2.0f, 4.0f}));
