@@ -4,6 +4,7 @@
 // clang-format on
 #include <boost/asio.hpp>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -100,6 +101,12 @@ int main(int argc, char** argv) {
         }
     }
 
+    // An installed server keeps its room types beside the program.
+    if (o.roomTypesPath == BUBBLES_SERVER_ROOMS && !std::filesystem::exists(o.roomTypesPath)) {
+        std::error_code ec;
+        const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (!ec) o.roomTypesPath = (self.parent_path() / "rooms.json").string();
+    }
     server::RoomTypes types;
     std::string error;
     if (!server::LoadRoomTypes(o.roomTypesPath, types, error)) {

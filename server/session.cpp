@@ -98,7 +98,17 @@ void Session::Send(const platform::net::Message& message) {
 
 void Session::SendEncoded(std::shared_ptr<const std::string> frame) {
     if (closing_ || finished_) return;
+    queuedBytes_ += frame->size();
     queue_.push_back(std::move(frame));
+    // A peer that stops reading must not make the server hold its calls without end.
+    if (queuedBytes_ > kMaxQueuedBytes) {
+        server_.LogLine("conn " + std::to_string(id_) + " dropped: not reading (" +
+                        std::to_string(queuedBytes_) + " bytes waiting)");
+        // Not at once: the caller may be walking the room's members.
+        closing_ = true;
+        boost::asio::post(ws_.get_executor(), [self = shared_from_this()] { self->Finish("not reading"); });
+        return;
+    }
     if (!writing_) WriteNext();
 }
 
@@ -118,7 +128,9 @@ void Session::WriteNext() {
     auto frame = queue_.front();
     ws_.async_write(boost::asio::buffer(*frame),
                     [self = shared_from_this(), frame](beast::error_code ec, std::size_t) {
+                        if (self->finished_) return;  // the queue was emptied when the session ended
                         if (ec) return self->Finish("write failed: " + ec.message());
+                        self->queuedBytes_ -= self->queue_.front()->size();
                         self->queue_.pop_front();
                         self->WriteNext();
                     });
@@ -147,6 +159,7 @@ void Session::Finish(const std::string& reason) {
     beast::get_lowest_layer(ws_).socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
     beast::get_lowest_layer(ws_).socket().close(ignored);
     queue_.clear();
+    queuedBytes_ = 0;
     server_.OnSessionClosed(*this, reason);
 }
 

@@ -58,7 +58,9 @@ class Session : public std::enable_shared_from_this<Session> {
     boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
     boost::beast::flat_buffer buffer_;
     boost::asio::steady_timer helloTimer_;
+    static constexpr std::size_t kMaxQueuedBytes = 1024 * 1024;
     std::deque<std::shared_ptr<const std::string>> queue_;
+    std::size_t queuedBytes_ = 0;
     std::uint64_t id_ = 0;
     std::string peer_;
     bool writing_ = false;

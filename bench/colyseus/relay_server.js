@@ -18,4 +18,4 @@ const port = Number(process.argv[2] || 2567);
 const server = new Server({ transport: new WebSocketTransport({ pingInterval: 10000, pingMaxRetries: 2 }) });
 server.define("relay", RelayRoom);
 server.listen(port, "127.0.0.1").then(() => console.log(`colyseus relay listening on 127.0.0.1:${port}`));
-process.on("SIGTERM", () => server.gracefullyShutdown(true));
+process.on("SIGTERM", () => process.exit(0));

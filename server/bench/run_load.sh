@@ -3,8 +3,10 @@
 # the load generator's figures for every room count.
 #   server/bench/run_load.sh [ROOMS...]        (default: 1000 2500 5000)
 # Environment: SECONDS_PER_RUN (10), RATE (4 calls/s per room), PROCESSES (4 load processes),
-# SERVER_CPU (0, the core the server gets), LOAD_CPUS (2-14), COLYSEUS (1: also run Colyseus, when its
-# packages are installed with `npm install` in bench/colyseus).
+# BUBBLES (1: run bubbles-server), SERVER_CPU (0, the core the server gets), LOAD_CPUS (2-14), COLYSEUS (1: also run Colyseus, when its
+# packages are installed with `npm install` in bench/colyseus), SERVER_RT (1: run each server at the same
+# real-time priority, so that other jobs on a shared machine do not delay its wake-ups), SERVER_NICE (a
+# nice value for each server instead, e.g. -10).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${BUILD_DIR:-build}
@@ -15,6 +17,9 @@ rate=${RATE:-4}
 procs=${PROCESSES:-4}
 server_cpu=${SERVER_CPU:-0}
 load_cpus=${LOAD_CPUS:-2-14}
+pin=(taskset -c "$server_cpu")
+[ "${SERVER_RT:-0}" = 1 ] && pin=(chrt -f 10 taskset -c "$server_cpu")
+[ -n "${SERVER_NICE:-}" ] && pin=(nice -n "$SERVER_NICE" taskset -c "$server_cpu")
 load=("$build/server/bubbles-room-load" --rate "$rate" --seconds "$secs" --warmup 2 --processes "$procs")
 
 wait_port() {  # port
@@ -25,6 +30,16 @@ wait_port() {  # port
   return 1
 }
 
+stop() {  # pid: SIGTERM, then SIGKILL after 5 s
+  kill "$1" 2>/dev/null || true
+  for _ in $(seq 1 50); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
 run_one() {  # label port pid rooms [extra load args]
   local label=$1 port=$2 pid=$3 n=$4
   shift 4
@@ -33,22 +48,22 @@ run_one() {  # label port pid rooms [extra load args]
 }
 
 for n in "${rooms[@]}"; do
-  port=$((20000 + RANDOM % 10000))
-  taskset -c "$server_cpu" "$build/server/bubbles-server" --port "$port" --quiet \
-    --rooms server/bench/bench_rooms.json --max-connections 20000 --max-rooms 10000 >/dev/null 2>&1 &
-  pid=$!
-  wait_port "$port"
-  run_one "bubbles-server" "$port" "$pid" "$n"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  if [ "${BUBBLES:-1}" = 1 ]; then
+    port=$((20000 + RANDOM % 10000))
+    "${pin[@]}" "$build/server/bubbles-server" --port "$port" --quiet \
+      --rooms server/bench/bench_rooms.json --max-connections 20000 --max-rooms 10000 >/dev/null 2>&1 &
+    pid=$!
+    wait_port "$port" || { echo "bubbles-server did not start"; stop "$pid"; continue; }
+    run_one "bubbles-server" "$port" "$pid" "$n"
+    stop "$pid"
+  fi
 
   if [ "${COLYSEUS:-1}" = 1 ] && [ -d bench/colyseus/node_modules ]; then
-    port=$((30000 + RANDOM % 10000))
-    taskset -c "$server_cpu" node bench/colyseus/relay_server.js "$port" >/dev/null 2>&1 &
+    port=$((10000 + RANDOM % 10000))  # below the ephemeral range the load's sockets use
+    "${pin[@]}" node bench/colyseus/relay_server.js "$port" >/dev/null 2>&1 &
     pid=$!
-    wait_port "$port"
+    wait_port "$port" || { echo "the Colyseus server did not start"; stop "$pid"; continue; }
     run_one "Colyseus relay room" "$port" "$pid" "$n" --protocol colyseus
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
+    stop "$pid"
   fi
 done

@@ -60,13 +60,23 @@ void BuildLoader() {
 
 void SetSceneAfterFirst(const std::string& name) { sceneAfterFirst = name; }
 
-void BuildFirstScene(const SceneContext& /*context*/) {
+void BuildFirstScene(const SceneContext& context) {
+    // Headless runs wait for the music loop, so they repeat to the frame; a window opens at once.
+    const bool waitForMusic = context.options.headless;
     World& w = World::Get();
     // A second start of First (a scene reload) finds the kept services and adds none.
     if (!FindObjectOfType<shell::SoundsManager>(true)) {
         GameObject& sound = w.CreateObject("SoundsManager");
         auto& manager = sound.AddComponent<shell::SoundsManager>();
-        manager.SetSounds(art::SoundCatalogue::Get().All());
+        const art::SoundCatalogue& catalogue = art::SoundCatalogue::Get();
+        if (waitForMusic) {
+            manager.SetSounds(catalogue.All());
+        } else {
+            // The window opens without waiting for the music; it starts once it is ready.
+            manager.SetSounds(catalogue.Ready());
+            for (const auto& later : catalogue.Later())
+                manager.AddSoundWhenReady(later.name, [clip = later.clip] { return clip->TryGet(); });
+        }
     }
     if (!FindObjectOfType<bubbles::ProfileIcons>(true)) {
         auto& icons = w.CreateObject("ProfileIcons").AddComponent<bubbles::ProfileIcons>();

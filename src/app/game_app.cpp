@@ -16,8 +16,10 @@
 #include "app/online_scenes.h"
 #include "app/scene_registry.h"
 #include "platform/audio.h"
+#include "platform/background_jobs.h"
 #include "platform/credential_store.h"
 #include "platform/image_io.h"
+#include "platform/frame_pacer.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -146,12 +148,15 @@ int RunGame(const std::vector<std::string>& args) {
     StartFirstScene(target);
 
     const int frameLimit = o.frames ? *o.frames : (o.headless && !o.seconds ? kHeadlessFrameCap : -1);
+    // A window shows only the frames that change, so the display no longer paces the loop by itself.
+    platform::FramePacer pacer(platform::FramePacer::DisplayPeriodSec());
     for (int frame = 0; !platform::Application::QuitRequested(); ++frame) {
         if (frameLimit >= 0 && frame >= frameLimit) break;
         // Wall-clock of the run, not game time: a paused game still ends its run.
         if (o.seconds && platform::Time::unscaledTime() >= *o.seconds - 1e-4f) break;
         const auto frameStart = std::chrono::steady_clock::now();
         world.RunFrame();
+        if (!o.headless) pacer.WaitForNextFrame();
         if (o.headless && realTime)
             std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
     }
@@ -164,6 +169,8 @@ int RunGame(const std::vector<std::string>& args) {
     if (!o.screenshot.empty() && !platform::Video::SaveScreenshot(o.screenshot) && code == 0) code = 1;
 
     if (scriptPlayer) world.RemoveSystem(scriptPlayer.get());
+    // Pictures and music still being made are not needed any more.
+    platform::BackgroundJobs::Shutdown();
     platform::World::Reset();
     shell::AdService::SetProvider(nullptr);
     platform::Audio::Shutdown();

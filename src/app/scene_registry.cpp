@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/ai_game_scene.h"
+#include "app/arcade_scene.h"
 #include "app/first_scene.h"
 #include "app/gallery_scene.h"
 #include "app/gungame_scenes.h"
@@ -38,8 +39,8 @@ const std::vector<SceneEntry>& Scenes() {
         {"Menu",
          BuildMenuScene,
          {"--developer"},
-         {"TapGame", "TapGameColumns", "TapTutorial", "PhysicsTest", "AiGame", "GunGame", "Matchmaking",
-          "MatchmakingClassic"}},
+         {"TapGame", "TapGameColumns", "TapTutorial", "PhysicsTest", "AiGame", "GunGame", "Arcade",
+          "Matchmaking", "MatchmakingClassic"}},
         {"TapGame", BuildTapGameScene, kTapGameOptions, {"Menu"}, ValidateTapGameOptions},
         {"TapGameColumns", BuildTapGameColumnsScene, kTapGameOptions, {"Menu"}, ValidateTapGameOptions},
         {"TapTutorial", BuildTapTutorialScene, {}, {"TapGame"}},
@@ -57,6 +58,7 @@ const std::vector<SceneEntry>& Scenes() {
          {"Matchmaking", "Menu"},
          ValidateTapGameOptions},
         {"GunGame", BuildGunGameScene, kGunGameOptions, {"Menu"}, ValidateGunGameOptions},
+        {"Arcade", BuildArcadeScene, {"--field", "--aims", "--periodic"}, {"Menu"}, ValidateArcadeOptions},
     };
     return scenes;
 }

@@ -19,10 +19,12 @@ namespace app {
 
 using namespace platform;
 
+bool SettingsWindow::MatchEnded() const { return matchEnded ? matchEnded() : bubbles::TapMatchEnded(); }
+
 void SettingsWindow::Open() {
     if (!window.alive() || IsOpen()) return;
     // The clock's own stop and resume; a game without a time limit has no countdown to hold.
-    clockStopped_ = clock.alive() && !clock->IsUnlimitTime && !bubbles::TapMatchEnded();
+    clockStopped_ = clock.alive() && !clock->IsUnlimitTime && !MatchEnded();
     if (clockStopped_) clock->StopTime();
     if (boardInput.alive()) boardInput->SetEnabled(false);
     if (pauseGameTime && !timePaused_) {
@@ -54,7 +56,7 @@ void SettingsWindow::OnDestroy() { ResumeGameTime(); }
 void SettingsWindow::Update() {
     if (!Input::GetKeyDown(KeyCode::Escape)) return;
     // After the match, back leaves the game; during it, back pauses first, so a stray key loses nothing.
-    if (bubbles::TapMatchEnded()) {
+    if (MatchEnded()) {
         if (SceneManager::Exists(kMenuScene)) LeaveToMenu();
         return;
     }
@@ -71,7 +73,7 @@ void SettingsWindow::Close() {
     if (onOpenChanged) onOpenChanged(false);
     ResumeGameTime();
     // A match that ended meanwhile (no move left) keeps its clock stopped.
-    if (clockStopped_ && clock.alive() && !bubbles::TapMatchEnded()) clock->ContinueTime();
+    if (clockStopped_ && clock.alive() && !MatchEnded()) clock->ContinueTime();
     clockStopped_ = false;
 }
 

@@ -31,6 +31,8 @@ class SettingsWindow : public platform::Component {
     std::function<void()> leaveToMenu;
     // Game time stands still while the window is open (a game whose board moves on its own).
     bool pauseGameTime = false;
+    // Whether the match is over (the window no longer opens); unset: the tap game's end window.
+    std::function<bool()> matchEnded;
     // The dimmed backdrop around the panel: a tap on it that began and ended off the panel closes.
     platform::Ref<platform::PointerHandler> backdrop;
     platform::Ref<platform::UIRect> panel;
@@ -49,6 +51,7 @@ class SettingsWindow : public platform::Component {
 
   private:
     void ResumeGameTime();
+    bool MatchEnded() const;
     bool timePaused_ = false;
     float savedTimeScale_ = 1.0f;
     bool clockStopped_ = false;

@@ -3,19 +3,19 @@
 namespace platform {
 
 NetworkView::NetworkView(int viewId, RoomService* service)
-    : _viewId(viewId), _service(service ? service : &RoomService::Shared()) {}
+    : viewId_(viewId), service_(service ? service : &RoomService::Shared()) {}
 
 bool NetworkView::RPC(const std::string& method, RpcTarget target, std::vector<RpcArg> args) {
-    return _service->Rpc(_viewId, method, target, std::move(args));
+    return service_->Rpc(viewId_, method, target, std::move(args));
 }
 
 void NetworkView::AddRpc(const std::string& method, std::vector<net::ArgType> signature, RpcHandler handler) {
-    _tokens.push_back(_service->RegisterRpc(_viewId, method, std::move(signature), std::move(handler)));
+    tokens_.push_back(service_->RegisterRpc(viewId_, method, std::move(signature), std::move(handler)));
 }
 
 void NetworkView::OnDestroy() {
-    for (int token : _tokens) _service->UnregisterRpc(token);
-    _tokens.clear();
+    for (int token : tokens_) service_->UnregisterRpc(token);
+    tokens_.clear();
 }
 
 }  // namespace platform

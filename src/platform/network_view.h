@@ -15,8 +15,8 @@ class NetworkView : public Component {
     // `service`: the room service to use; the shared one when null. It must outlive the view.
     explicit NetworkView(int viewId, RoomService* service = nullptr);
 
-    int ViewID() const { return _viewId; }
-    RoomService& Service() const { return *_service; }
+    int ViewID() const { return viewId_; }
+    RoomService& Service() const { return *service_; }
 
     // Sends a call to the component of the same kind on the targeted devices; false outside a room.
     bool RPC(const std::string& method, RpcTarget target, std::vector<RpcArg> args = {});
@@ -26,9 +26,9 @@ class NetworkView : public Component {
     void OnDestroy() override;
 
   private:
-    int _viewId;
-    RoomService* _service;
-    std::vector<int> _tokens;
+    int viewId_;
+    RoomService* service_;
+    std::vector<int> tokens_;
 };
 
 }  // namespace platform

@@ -147,6 +147,7 @@ class Link : public std::enable_shared_from_this<Link> {
 
     // Sends what is queued, then closes. A quiet close tells nobody (the link was replaced).
     void Close(const std::string& reason, bool quiet) {
+        const auto keep = shared_from_this();  // the close callback may drop the last other owner
         if (quiet) onClosed_ = nullptr;
         closeReason_ = reason;
         if (!open_) {
@@ -162,6 +163,7 @@ class Link : public std::enable_shared_from_this<Link> {
 
     // Drops the socket at once, as a crash would.
     void Abort(const std::string& reason) {
+        const auto keep = shared_from_this();
         beast::error_code ignored;
         beast::get_lowest_layer(ws_).socket().close(ignored);
         Closed(reason);
@@ -211,6 +213,7 @@ class Link : public std::enable_shared_from_this<Link> {
         writing_ = true;
         ws_.async_write(
             asio::buffer(queue_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                if (self->done_) return;  // closed meanwhile; the queue stays as it was
                 if (ec)
                     return self->Abort(self->closeReason_.empty() ? "connection lost: " + ec.message()
                                                                   : self->closeReason_);
@@ -223,7 +226,7 @@ class Link : public std::enable_shared_from_this<Link> {
         if (done_) return;
         done_ = true;
         open_ = false;
-        queue_.clear();
+        // The queue is left alone: a write in flight still reads its front.
         if (auto fn = std::move(onClosed_)) fn(reason);
         onMessage_ = nullptr;
     }
@@ -251,7 +254,16 @@ class Link : public std::enable_shared_from_this<Link> {
 class RoomService::Network {
   public:
     Network() : work_(asio::make_work_guard(io_)), retry_(io_) {
-        thread_ = std::thread([this] { io_.run(); });
+        thread_ = std::thread([this] {
+            // A handler that throws must not take the game down; the loop goes on with the next one.
+            for (;;) {
+                try {
+                    io_.run();
+                    return;
+                } catch (const std::exception&) {
+                }
+            }
+        });
     }
     ~Network() {
         // Drop the sockets on their own thread before stopping it.
@@ -450,7 +462,7 @@ class RoomService::Network {
     std::optional<net::RoomOperation> redirectOp_;
 };
 
-RoomService::RoomService() : _network(std::make_unique<Network>()) {}
+RoomService::RoomService() : network_(std::make_unique<Network>()) {}
 
 RoomService::~RoomService() = default;
 
@@ -470,38 +482,38 @@ void RoomService::SetNickName(std::string nickname) {
         if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) clean.push_back(c);
     }
     while (clean.size() > net::kMaxNicknameBytes || !net::IsValidUtf8(clean)) clean.pop_back();
-    _nickName = std::move(clean);
+    nickName_ = std::move(clean);
 }
 
 bool RoomService::ConnectUsingSettings() { return Connect(RoomServiceSettings::FromPrefs()); }
 
 bool RoomService::Connect(const RoomServiceSettings& settings) {
-    if (_state != ClientState::Disconnected) return false;
-    auto hello = net::Encode(net::Hello{settings.roomType, _gameVersion, _nickName});
+    if (state_ != ClientState::Disconnected) return false;
+    auto hello = net::Encode(net::Hello{settings.roomType, gameVersion_, nickName_});
     if (!hello) {
         LogError("Room service: game version or room type is not a valid name");
         return false;
     }
-    ++_connection;
-    _state = ClientState::Connecting;
-    _refusal.clear();
-    _network->Connect(_connection, settings, std::move(*hello));
+    ++connection_;
+    state_ = ClientState::Connecting;
+    refusal_.clear();
+    network_->Connect(connection_, settings, std::move(*hello));
     return true;
 }
 
 bool RoomService::Disconnect() {
-    if (_state == ClientState::Disconnected || _state == ClientState::Disconnecting) return false;
-    _state = ClientState::Disconnecting;
-    _network->Close(_connection, "disconnected by client");
+    if (state_ == ClientState::Disconnected || state_ == ClientState::Disconnecting) return false;
+    state_ = ClientState::Disconnecting;
+    network_->Close(connection_, "disconnected by client");
     return true;
 }
 
 bool RoomService::IsConnected() const {
-    return _state != ClientState::Disconnected && _state != ClientState::Connecting;
+    return state_ != ClientState::Disconnected && state_ != ClientState::Connecting;
 }
 
 bool RoomService::IsConnectedAndReady() const {
-    switch (_state) {
+    switch (state_) {
         case ClientState::ConnectedToMaster:
         case ClientState::JoinedLobby:
         case ClientState::Joined:
@@ -518,77 +530,77 @@ bool RoomService::Send(const net::Message& message) {
                    net::KindName(net::KindOf(message)));
         return false;
     }
-    _network->Send(_connection, std::move(*frame));
+    network_->Send(connection_, std::move(*frame));
     return true;
 }
 
-void RoomService::SendRawFrameForTesting(std::string frame) { _network->Send(_connection, std::move(frame)); }
+void RoomService::SendRawFrameForTesting(std::string frame) { network_->Send(connection_, std::move(frame)); }
 
 bool RoomService::JoinRandomRoom() {
-    if (_state != ClientState::ConnectedToMaster && _state != ClientState::JoinedLobby) return false;
+    if (state_ != ClientState::ConnectedToMaster && state_ != ClientState::JoinedLobby) return false;
     if (!Send(net::JoinRandom{})) return false;
-    _state = ClientState::Joining;
+    state_ = ClientState::Joining;
     return true;
 }
 
 bool RoomService::CreateRoom(const std::string& name, const RoomOptions& options) {
-    if (_state != ClientState::ConnectedToMaster && _state != ClientState::JoinedLobby) return false;
+    if (state_ != ClientState::ConnectedToMaster && state_ != ClientState::JoinedLobby) return false;
     if (options.MaxPlayers < 1 || options.MaxPlayers > 255) return false;
     if (!Send(net::CreateRoom{name, static_cast<std::uint8_t>(options.MaxPlayers), options.IsOpen,
                               options.IsVisible})) {
         return false;
     }
-    _state = ClientState::Joining;
+    state_ = ClientState::Joining;
     return true;
 }
 
 bool RoomService::JoinRoom(const std::string& name) {
-    if (_state != ClientState::ConnectedToMaster && _state != ClientState::JoinedLobby) return false;
+    if (state_ != ClientState::ConnectedToMaster && state_ != ClientState::JoinedLobby) return false;
     if (name.empty() || !Send(net::JoinRoom{name})) return false;
-    _state = ClientState::Joining;
+    state_ = ClientState::Joining;
     return true;
 }
 
 bool RoomService::LeaveRoom() {
-    if (_state != ClientState::Joined) return false;
+    if (state_ != ClientState::Joined) return false;
     if (!Send(net::LeaveRoom{})) return false;
-    _state = ClientState::Leaving;
+    state_ = ClientState::Leaving;
     return true;
 }
 
 bool RoomService::JoinLobby() {
-    if (_state != ClientState::ConnectedToMaster || _inLobby) return false;
+    if (state_ != ClientState::ConnectedToMaster || inLobby_) return false;
     if (!Send(net::JoinLobby{})) return false;
-    _state = ClientState::JoiningLobby;
+    state_ = ClientState::JoiningLobby;
     return true;
 }
 
 bool RoomService::LeaveLobby() {
-    if (!_inLobby || _state != ClientState::JoinedLobby) return false;
+    if (!inLobby_ || state_ != ClientState::JoinedLobby) return false;
     return Send(net::LeaveLobby{});
 }
 
 bool RoomService::SetCurrentRoomOpen(bool open) {
-    if (_state != ClientState::Joined) return false;
-    _room.IsOpen = open;
-    return Send(net::SetRoomFlags{_room.IsOpen, _room.IsVisible});
+    if (state_ != ClientState::Joined) return false;
+    room_.IsOpen = open;
+    return Send(net::SetRoomFlags{room_.IsOpen, room_.IsVisible});
 }
 
 bool RoomService::SetCurrentRoomVisible(bool visible) {
-    if (_state != ClientState::Joined) return false;
-    _room.IsVisible = visible;
-    return Send(net::SetRoomFlags{_room.IsOpen, _room.IsVisible});
+    if (state_ != ClientState::Joined) return false;
+    room_.IsVisible = visible;
+    return Send(net::SetRoomFlags{room_.IsOpen, room_.IsVisible});
 }
 
 bool RoomService::IsMasterClient() const {
-    return InRoom() && _localActor != 0 && _room.MasterClientId == _localActor;
+    return InRoom() && localActor_ != 0 && room_.MasterClientId == localActor_;
 }
 
-const NetPlayer* RoomService::LocalPlayer() const { return InRoom() ? _room.Find(_localActor) : nullptr; }
+const NetPlayer* RoomService::LocalPlayer() const { return InRoom() ? room_.Find(localActor_) : nullptr; }
 
 std::vector<RoomInfo> RoomService::RoomList() const {
     std::vector<RoomInfo> out;
-    for (const auto& [name, info] : _roomList) out.push_back(info);
+    for (const auto& [name, info] : roomList_) out.push_back(info);
     return out;
 }
 
@@ -600,38 +612,38 @@ bool RoomService::LoadLevel(const std::string& sceneName) { return SceneManager:
 
 int RoomService::RegisterRpc(int viewId, const std::string& method, std::vector<net::ArgType> signature,
                              RpcHandler handler) {
-    const int token = _nextRpcToken++;
-    _rpcs.emplace(token, RpcEntry{viewId, method, std::move(signature), std::move(handler)});
+    const int token = nextRpcToken_++;
+    rpcs_.emplace(token, RpcEntry{viewId, method, std::move(signature), std::move(handler)});
     return token;
 }
 
-void RoomService::UnregisterRpc(int token) { _rpcs.erase(token); }
+void RoomService::UnregisterRpc(int token) { rpcs_.erase(token); }
 
 bool RoomService::Rpc(int viewId, const std::string& method, RpcTarget target, std::vector<RpcArg> args) {
-    if (_state != ClientState::Joined) return false;
+    if (state_ != ClientState::Joined) return false;
     return Send(net::RpcCall{target, viewId, method, std::move(args)});
 }
 
 void RoomService::AddCallbackTarget(IRoomServiceCallbacks* target) {
-    if (std::find(_callbacks.begin(), _callbacks.end(), target) == _callbacks.end())
-        _callbacks.push_back(target);
+    if (std::find(callbacks_.begin(), callbacks_.end(), target) == callbacks_.end())
+        callbacks_.push_back(target);
 }
 
-void RoomService::RemoveCallbackTarget(IRoomServiceCallbacks* target) { std::erase(_callbacks, target); }
+void RoomService::RemoveCallbackTarget(IRoomServiceCallbacks* target) { std::erase(callbacks_, target); }
 
 template <class F>
 void RoomService::Raise(F&& call) {
     // A callback may add or remove targets (a scene change); those removed meanwhile are skipped.
-    const auto targets = _callbacks;
+    const auto targets = callbacks_;
     for (auto* t : targets) {
-        if (std::find(_callbacks.begin(), _callbacks.end(), t) != _callbacks.end()) call(*t);
+        if (std::find(callbacks_.begin(), callbacks_.end(), t) != callbacks_.end()) call(*t);
     }
 }
 
 void RoomService::Dispatch() {
-    auto inbox = _network->Take();
+    auto inbox = network_->Take();
     for (auto& in : inbox) {
-        if (in.connection != _connection || _state == ClientState::Disconnected) continue;
+        if (in.connection != connection_ || state_ == ClientState::Disconnected) continue;
         Handle(in);
     }
 }
@@ -639,26 +651,26 @@ void RoomService::Dispatch() {
 void RoomService::Handle(Inbound& in) {
     switch (in.kind) {
         case Inbound::Kind::Connected:
-            if (_state == ClientState::Connecting) {
-                _state = ClientState::Authenticating;
+            if (state_ == ClientState::Connecting) {
+                state_ = ClientState::Authenticating;
                 Raise([](IRoomServiceCallbacks& c) { c.OnConnected(); });
             }
             return;
         case Inbound::Kind::Disconnected:
             return HandleDisconnected(in.reason);
         case Inbound::Kind::Message:
-            if (_state == ClientState::Disconnecting) return;  // the game has said goodbye
+            if (state_ == ClientState::Disconnecting) return;  // the game has said goodbye
             return HandleMessage(*in.message);
     }
 }
 
 void RoomService::HandleDisconnected(const std::string& reason) {
-    const std::string why = _refusal.empty() ? reason : "refused: " + _refusal;
-    _state = ClientState::Disconnected;
-    _inLobby = false;
-    _room = NetRoom{};
-    _localActor = 0;
-    _roomList.clear();
+    const std::string why = refusal_.empty() ? reason : "refused: " + refusal_;
+    state_ = ClientState::Disconnected;
+    inLobby_ = false;
+    room_ = NetRoom{};
+    localActor_ = 0;
+    roomList_.clear();
     Raise([&](IRoomServiceCallbacks& c) { c.OnDisconnected(why); });
 }
 
@@ -667,29 +679,31 @@ void RoomService::HandleMessage(net::Message& message) {
         [&](auto& m) {
             using T = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<T, net::Welcome>) {
-                if (_state != ClientState::Authenticating) return;
-                _nickName = m.nickname;
-                _state = ClientState::ConnectedToMaster;
+                if (state_ != ClientState::Authenticating) return;
+                nickName_ = m.nickname;
+                state_ = ClientState::ConnectedToMaster;
                 Raise([](IRoomServiceCallbacks& c) { c.OnConnectedToMaster(); });
             } else if constexpr (std::is_same_v<T, net::Refused>) {
-                _refusal = m.reason;
+                refusal_ = m.reason;
             } else if constexpr (std::is_same_v<T, net::JoinedRoom>) {
-                _inLobby = false;
-                _state = ClientState::Joined;
-                _room = NetRoom{};
-                _room.Name = m.name;
-                _room.MaxPlayers = m.maxPlayers;
-                _room.IsOpen = m.isOpen;
-                _room.IsVisible = m.isVisible;
-                _room.MasterClientId = m.masterActor;
-                _localActor = m.localActor;
+                if (state_ != ClientState::Joining) return;  // nobody asked
+                inLobby_ = false;
+                state_ = ClientState::Joined;
+                room_ = NetRoom{};
+                room_.Name = m.name;
+                room_.MaxPlayers = m.maxPlayers;
+                room_.IsOpen = m.isOpen;
+                room_.IsVisible = m.isVisible;
+                room_.MasterClientId = m.masterActor;
+                localActor_ = m.localActor;
                 for (const auto& p : m.players) {
-                    _room.Players.push_back(NetPlayer{p.actor, p.nickname, p.actor == m.localActor});
+                    room_.Players.push_back(NetPlayer{p.actor, p.nickname, p.actor == m.localActor});
                 }
                 if (m.created) Raise([](IRoomServiceCallbacks& c) { c.OnCreatedRoom(); });
                 Raise([](IRoomServiceCallbacks& c) { c.OnJoinedRoom(); });
             } else if constexpr (std::is_same_v<T, net::OperationFailed>) {
-                if (_state == ClientState::Joining) _state = IdleState();
+                if (state_ != ClientState::Joining) return;
+                state_ = IdleState();
                 const auto code = m.code;
                 const auto& text = m.message;
                 switch (m.operation) {
@@ -704,59 +718,62 @@ void RoomService::HandleMessage(net::Message& message) {
                         break;
                 }
             } else if constexpr (std::is_same_v<T, net::LeftRoom>) {
-                _room = NetRoom{};
-                _localActor = 0;
-                _state = ClientState::ConnectedToMaster;
+                if (!InRoom()) return;
+                room_ = NetRoom{};
+                localActor_ = 0;
+                state_ = ClientState::ConnectedToMaster;
                 Raise([](IRoomServiceCallbacks& c) { c.OnLeftRoom(); });
                 // Back on the master server, as after connecting (unless a callback disconnected).
-                if (_state == ClientState::ConnectedToMaster) {
+                if (state_ == ClientState::ConnectedToMaster) {
                     Raise([](IRoomServiceCallbacks& c) { c.OnConnectedToMaster(); });
                 }
             } else if constexpr (std::is_same_v<T, net::JoinedLobby>) {
-                _inLobby = true;
-                _roomList.clear();
-                if (_state == ClientState::JoiningLobby) _state = ClientState::JoinedLobby;
+                if (state_ != ClientState::JoiningLobby) return;
+                inLobby_ = true;
+                roomList_.clear();
+                if (state_ == ClientState::JoiningLobby) state_ = ClientState::JoinedLobby;
                 Raise([](IRoomServiceCallbacks& c) { c.OnJoinedLobby(); });
             } else if constexpr (std::is_same_v<T, net::LeftLobby>) {
-                _inLobby = false;
-                _roomList.clear();
-                if (_state == ClientState::JoinedLobby) _state = ClientState::ConnectedToMaster;
+                if (!inLobby_) return;
+                inLobby_ = false;
+                roomList_.clear();
+                if (state_ == ClientState::JoinedLobby) state_ = ClientState::ConnectedToMaster;
                 Raise([](IRoomServiceCallbacks& c) { c.OnLeftLobby(); });
             } else if constexpr (std::is_same_v<T, net::PlayerEntered>) {
                 if (!InRoom()) return;
                 NetPlayer p{m.player.actor, m.player.nickname, false};
-                _room.Players.push_back(p);
+                room_.Players.push_back(p);
                 Raise([&](IRoomServiceCallbacks& c) { c.OnPlayerEnteredRoom(p); });
             } else if constexpr (std::is_same_v<T, net::PlayerLeft>) {
                 if (!InRoom()) return;
-                const NetPlayer* found = _room.Find(m.actor);
+                const NetPlayer* found = room_.Find(m.actor);
                 if (!found) return;
                 const NetPlayer p = *found;
-                std::erase_if(_room.Players, [&](const NetPlayer& q) { return q.ActorNumber == m.actor; });
-                const bool switched = _room.MasterClientId != m.masterActor;
-                _room.MasterClientId = m.masterActor;
+                std::erase_if(room_.Players, [&](const NetPlayer& q) { return q.ActorNumber == m.actor; });
+                const bool switched = room_.MasterClientId != m.masterActor;
+                room_.MasterClientId = m.masterActor;
                 Raise([&](IRoomServiceCallbacks& c) { c.OnPlayerLeftRoom(p); });
                 if (switched && InRoom()) {
-                    if (const NetPlayer* master = _room.Find(m.masterActor)) {
+                    if (const NetPlayer* master = room_.Find(m.masterActor)) {
                         const NetPlayer copy = *master;
                         Raise([&](IRoomServiceCallbacks& c) { c.OnMasterClientSwitched(copy); });
                     }
                 }
             } else if constexpr (std::is_same_v<T, net::RoomUpdate>) {
                 if (!InRoom()) return;
-                _room.IsOpen = m.isOpen;
-                _room.IsVisible = m.isVisible;
-                _room.MasterClientId = m.masterActor;
+                room_.IsOpen = m.isOpen;
+                room_.IsVisible = m.isVisible;
+                room_.MasterClientId = m.masterActor;
             } else if constexpr (std::is_same_v<T, net::RoomList>) {
-                if (!_inLobby) return;
-                if (m.full) _roomList.clear();
+                if (!inLobby_) return;
+                if (m.full) roomList_.clear();
                 std::vector<RoomInfo> changed;
                 for (const auto& e : m.entries) {
                     RoomInfo info{e.name, e.playerCount, e.maxPlayers, e.isOpen, e.removed};
                     if (e.removed) {
-                        _roomList.erase(e.name);
+                        roomList_.erase(e.name);
                     } else {
-                        _roomList[e.name] = info;
+                        roomList_[e.name] = info;
                     }
                     changed.push_back(std::move(info));
                 }
@@ -776,14 +793,14 @@ void RoomService::HandleMessage(net::Message& message) {
 void RoomService::HandleRpc(net::RpcDelivery& m) {
     if (!InRoom()) return;
     RpcInfo info;
-    if (const NetPlayer* sender = _room.Find(m.sender)) {
+    if (const NetPlayer* sender = room_.Find(m.sender)) {
         info.Sender = *sender;
     } else {
         info.Sender.ActorNumber = m.sender;
     }
     // Handlers may register or remove others (a scene loading); look each one up again before calling.
     std::vector<int> tokens;
-    for (const auto& [token, entry] : _rpcs) {
+    for (const auto& [token, entry] : rpcs_) {
         if (entry.viewId == m.viewId && entry.method == m.method) tokens.push_back(token);
     }
     if (tokens.empty()) {
@@ -792,8 +809,8 @@ void RoomService::HandleRpc(net::RpcDelivery& m) {
         return;
     }
     for (int token : tokens) {
-        auto it = _rpcs.find(token);
-        if (it == _rpcs.end()) continue;
+        auto it = rpcs_.find(token);
+        if (it == rpcs_.end()) continue;
         const auto& sig = it->second.signature;
         bool fits = sig.size() == m.args.size();
         for (std::size_t i = 0; fits && i < sig.size(); ++i) fits = net::TypeOf(m.args[i]) == sig[i];

@@ -126,10 +126,10 @@ class RoomService : public WorldSystem {
     static RoomService& Shared();
 
     // Rooms only meet players of the same game version. Set before connecting.
-    void SetGameVersion(std::string version) { _gameVersion = std::move(version); }
-    const std::string& GameVersion() const { return _gameVersion; }
+    void SetGameVersion(std::string version) { gameVersion_ = std::move(version); }
+    const std::string& GameVersion() const { return gameVersion_; }
     void SetNickName(std::string nickname);
-    const std::string& NickName() const { return _nickName; }
+    const std::string& NickName() const { return nickName_; }
 
     // Starts connecting; false when not disconnected. Progress arrives as OnConnected, then
     // OnConnectedToMaster, or OnDisconnected with the reason.
@@ -138,11 +138,11 @@ class RoomService : public WorldSystem {
     // Leaves everything; OnDisconnected follows. False when already disconnected.
     bool Disconnect();
 
-    ClientState NetworkClientState() const { return _state; }
+    ClientState NetworkClientState() const { return state_; }
     bool IsConnected() const;          // the socket is up (from OnConnected until OnDisconnected)
     bool IsConnectedAndReady() const;  // connected to the master server, in the lobby or in a room
-    bool InLobby() const { return _inLobby; }
-    bool InRoom() const { return _state == ClientState::Joined || _state == ClientState::Leaving; }
+    bool InLobby() const { return inLobby_; }
+    bool InRoom() const { return state_ == ClientState::Joined || state_ == ClientState::Leaving; }
 
     // Room operations; each returns false (and sends nothing) when the client is not ready for it.
     bool JoinRandomRoom();
@@ -153,7 +153,7 @@ class RoomService : public WorldSystem {
     bool LeaveLobby();
 
     // The current room, or nullptr outside one.
-    const NetRoom* CurrentRoom() const { return InRoom() ? &_room : nullptr; }
+    const NetRoom* CurrentRoom() const { return InRoom() ? &room_ : nullptr; }
     bool SetCurrentRoomOpen(bool open);
     bool SetCurrentRoomVisible(bool visible);
     bool IsMasterClient() const;
@@ -204,22 +204,22 @@ class RoomService : public WorldSystem {
     template <class F>
     void Raise(F&& call);
     ClientState IdleState() const {
-        return _inLobby ? ClientState::JoinedLobby : ClientState::ConnectedToMaster;
+        return inLobby_ ? ClientState::JoinedLobby : ClientState::ConnectedToMaster;
     }
 
-    std::unique_ptr<Network> _network;
-    ClientState _state = ClientState::Disconnected;
-    std::string _gameVersion = "1";
-    std::string _nickName;
-    std::string _refusal;
-    bool _inLobby = false;
-    NetRoom _room;
-    int _localActor = 0;
-    std::map<std::string, RoomInfo> _roomList;
-    std::vector<IRoomServiceCallbacks*> _callbacks;
-    std::map<int, RpcEntry> _rpcs;
-    int _nextRpcToken = 1;
-    std::uint64_t _connection = 0;  // which connection attempt the network's news belongs to
+    std::unique_ptr<Network> network_;
+    ClientState state_ = ClientState::Disconnected;
+    std::string gameVersion_ = "1";
+    std::string nickName_;
+    std::string refusal_;
+    bool inLobby_ = false;
+    NetRoom room_;
+    int localActor_ = 0;
+    std::map<std::string, RoomInfo> roomList_;
+    std::vector<IRoomServiceCallbacks*> callbacks_;
+    std::map<int, RpcEntry> rpcs_;
+    int nextRpcToken_ = 1;
+    std::uint64_t connection_ = 0;  // which connection attempt the network's news belongs to
 };
 
 }  // namespace platform

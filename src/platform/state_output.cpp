@@ -5,7 +5,7 @@
 namespace platform {
 namespace {
 bool enabled = false;
-}
+}  // namespace
 
 void StateOutput::SetEnabled(bool value) { enabled = value; }
 bool StateOutput::Enabled() { return enabled; }

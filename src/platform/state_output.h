@@ -11,7 +11,7 @@ class StateOutput {
     static bool Enabled();
     // Writes the object as one line and flushes, when enabled.
     static void Emit(const nlohmann::json& line);
-    // The same with the members in the order given.
+    // The same, keeping the keys in the order they were written.
     static void EmitOrdered(const nlohmann::ordered_json& line);
 };
 

@@ -59,7 +59,10 @@ class TestClient : public platform::IRoomServiceCallbacks {
     }
 
     void OnConnected() override { events.push_back("Connected"); }
-    void OnConnectedToMaster() override { events.push_back("ConnectedToMaster"); }
+    void OnConnectedToMaster() override {
+        events.push_back("ConnectedToMaster");
+        if (onConnectedToMaster) onConnectedToMaster();
+    }
     void OnCreatedRoom() override { events.push_back("CreatedRoom"); }
     void OnJoinedRoom() override { events.push_back("JoinedRoom"); }
     void OnJoinRandomFailed(platform::FailureCode code, const std::string&) override {
@@ -95,6 +98,7 @@ class TestClient : public platform::IRoomServiceCallbacks {
     std::vector<std::string> events;
     std::vector<ReceivedCall> calls;
     std::string disconnectReason;
+    std::function<void()> onConnectedToMaster;
 };
 
 // Dispatches the clients' queues until the condition holds or the time is up.

@@ -70,6 +70,60 @@ TEST(EmbeddedRoomServer, StartsWhenNoneAnswersAndOutlivesTheGamesThatUseIt) {
     EXPECT_FALSE(SomethingListensOn(port));
 }
 
+// The second game joins the first one's room by name, retrying until the room exists; returns whether
+// the first game's call arrived.
+bool PlayTheSecondGame(const platform::RoomServiceSettings& settings) {
+    TestClient c("Child");
+    c.Listen("SetEnemyScore", {platform::net::ArgType::Int});
+    if (!c.service.Connect(settings)) return false;
+    if (!PumpUntil(
+            {&c}, [&] { return c.service.IsConnectedAndReady(); }, std::chrono::seconds(10)))
+        return false;
+    for (int attempt = 0; attempt < 100 && !c.service.InRoom(); ++attempt) {
+        const int failures = c.Count("JoinRoomFailed");
+        c.service.JoinRoom("Home");
+        PumpUntil({&c}, [&] { return c.service.InRoom() || c.Count("JoinRoomFailed") > failures; });
+        if (!c.service.InRoom()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!c.service.InRoom()) return false;
+    c.service.Rpc(1, "SetEnemyScore", platform::RpcTarget::Others, {std::int32_t{90}});
+    const bool heard = PumpUntil(
+        {&c}, [&] { return !c.calls.empty(); }, std::chrono::seconds(10));
+    return heard && std::get<std::int32_t>(c.calls[0].args[0]) == 120;
+}
+
+TEST(EmbeddedRoomServer, TwoGameProcessesStartingTogetherMeetOnOneServer) {
+    TempDir data;
+    ScopedDataHome home(data.Path());
+    platform::RoomServiceSettings settings = TestClient::At(FreeLoopbackPort());
+    settings.startEmbedded = true;
+    settings.serverExecutable = BUBBLES_SERVER_EXE;
+    settings.embeddedIdleExitSec = 1;
+
+    // Both games find no server at once, so both may start one; the second cannot bind and goes away.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(PlayTheSecondGame(settings) ? 0 : 1);
+
+    TestClient a("Ann");
+    a.Listen("SetEnemyScore", {platform::net::ArgType::Int});
+    ASSERT_TRUE(a.service.Connect(settings));
+    ASSERT_TRUE(PumpUntil(
+        {&a}, [&] { return a.service.IsConnectedAndReady() || a.Saw("Disconnected"); },
+        std::chrono::seconds(10)))
+        << a.disconnectReason;
+    ASSERT_TRUE(a.service.CreateRoom("Home"));
+    ASSERT_TRUE(PumpUntil(
+        {&a}, [&] { return a.Saw("PlayerEntered:Child"); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(a.service.Rpc(1, "SetEnemyScore", platform::RpcTarget::Others, {std::int32_t{120}}));
+    ASSERT_TRUE(PumpUntil({&a}, [&] { return !a.calls.empty(); }));
+    EXPECT_EQ(std::get<std::int32_t>(a.calls[0].args[0]), 90);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the second game did not hear the first: status " << status;
+}
+
 TEST(RoomServerHeartbeat, APeerThatStopsAnsweringIsDropped) {
     RoomServerProcess server({"--idle-timeout", "1"});
     ASSERT_GT(server.port(), 0);

@@ -130,9 +130,13 @@ TEST_F(RoomServiceTest, CallsReachExactlyTheirTargetsInSendOrder) {
     EXPECT_EQ(scores(b, actorB), bobFromBob);
 
     // Typed arguments arrive as they were sent; the tap reaches the sender too, the grid only Bob.
-    ASSERT_EQ(b.calls.back().method, "GenerateClientGrid");
-    EXPECT_EQ(std::get<std::string>(b.calls.back().args[0]), "0:0=0;0:1=3;");
-    EXPECT_EQ(std::get<std::int32_t>(b.calls.back().args[2]), 2);
+    // (Calls of different senders may interleave either way; each sender's own order is what holds.)
+    const auto grid = std::find_if(b.calls.begin(), b.calls.end(),
+                                   [](auto& x) { return x.method == "GenerateClientGrid"; });
+    ASSERT_NE(grid, b.calls.end());
+    EXPECT_EQ(grid->sender, actorA);
+    EXPECT_EQ(std::get<std::string>(grid->args[0]), "0:0=0;0:1=3;");
+    EXPECT_EQ(std::get<std::int32_t>(grid->args[2]), 2);
     for (auto* c : {&a, &b}) {
         const auto tap = std::find_if(c->calls.begin(), c->calls.end(),
                                       [](auto& x) { return x.method == "TryTapBubble"; });
