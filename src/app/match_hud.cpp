@@ -63,12 +63,13 @@ UIText& BuildHint(GameObject& canvas, const std::string& name) {
 }
 
 EndWindowParts BuildEndWindowContent(GameObject& window, const std::string& reasonName,
-                                     bool reloadOnPlayAgain) {
+                                     bool reloadOnPlayAgain, bool menuButton) {
     EndWindowParts parts;
     window.AddComponent<UIRect>().Stretch();
     auto& dim = window.AddComponent<UIImage>();
     dim.color = {0.03f, 0.02f, 0.12f, 0.62f};  // catches every tap so the board rests under the window
 
+    // Tall enough for "Menu" under "Play again".
     MakePanel(window, "Panel", UIAnchor::Center, {0, 20}, {440, 520});
     auto& title =
         MakeLabel(window, "Title", "", UIAnchor::Center, {0, -188}, {400, 56}, 44, palette::kAccent);
@@ -108,9 +109,11 @@ EndWindowParts BuildEndWindowContent(GameObject& window, const std::string& reas
         again.onClick.Add(&reload, &ReloadSceneOnClick::Reload);
     }
     parts.again = &again;
-    auto& menu = MakeButton(window, "Menu", "", UIAnchor::Center, {0, 220}, {320, 76});
-    Localized(*menu.gameObject().FindChild("Label")->GetComponent<UIText>(), "Menu");
-    menu.onClick.Add(&again, "menu", [] { SceneManager::LoadScene("Menu"); });
+    if (menuButton) {
+        auto& menu = MakeButton(window, "Menu", "", UIAnchor::Center, {0, 220}, {320, 76});
+        Localized(*menu.gameObject().FindChild("Label")->GetComponent<UIText>(), "Menu");
+        menu.onClick.Add(&menu, "menu", [] { SceneManager::LoadScene("Menu"); });
+    }
     return parts;
 }
 
@@ -118,7 +121,8 @@ Button& BuildEndWindow(bubbles::BubbleEndGameMessage& message, GameObject& windo
                        const EndWindowOptions& options) {
     GameObject& holder = message.gameObject();
     holder.AddComponent<Canvas>(10);
-    const EndWindowParts parts = BuildEndWindowContent(window, "No more moves!", options.reloadOnPlayAgain);
+    const EndWindowParts parts =
+        BuildEndWindowContent(window, "No more moves!", options.reloadOnPlayAgain, options.menuButton);
     message.textScore = parts.digits;
 
     auto& verdict = holder.AddComponent<EndWindowVerdict>();
@@ -139,6 +143,10 @@ void BuildSceneSound(GameObject& root) {
     clicks._soundPlay = &forwarder;
     root.AddComponent<shell::LanguageChanger>();
     root.AddComponent<shell::SetDefaultlLanguage>();
+}
+
+void HookButtonSounds(GameObject& root) {
+    if (auto* clicks = root.GetComponent<shell::SoundButton>()) clicks->FindButtons();
 }
 
 }  // namespace app

@@ -3,9 +3,9 @@
 #include "app/about_window.h"
 #include "app/brand.h"
 #include "app/developer_window.h"
+#include "app/match_hud.h"
 #include "app/menu_settings_window.h"
 #include "app/menu_ui.h"
-#include "app/scene_shell.h"
 #include "app/ui_factory.h"
 #include "platform/scene_manager.h"
 #include "platform/system.h"
@@ -50,7 +50,7 @@ Button& MakeRoutedButton(GameObject& parent, const std::string& name, const std:
 void BuildMenuScene(const SceneContext& context) {
     World& w = World::Get();
     GameObject& shellRoot = w.CreateObject("SceneShell");
-    BuildSceneShell(shellRoot);
+    BuildSceneSound(shellRoot);
     auto& scenes = shellRoot.AddComponent<shell::AppSceneController>();
     auto& routing = shellRoot.AddComponent<shell::BubbleTutorialShow>();
 

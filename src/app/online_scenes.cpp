@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/brand.h"
+#include "app/match_hud.h"
 #include "app/menu_ui.h"
 #include "app/online_script_driver.h"
-#include "app/scene_shell.h"
 #include "app/score_popups.h"
 #include "app/settings_window.h"
 #include "app/tapgame_scenes.h"
@@ -112,7 +112,7 @@ struct WaitingScreen {
 WaitingScreen BuildWaitingScreen(const bubbles::OnlineConfig& config) {
     World& w = World::Get();
     GameObject& shellRoot = w.CreateObject("SceneShell");
-    BuildSceneShell(shellRoot);
+    BuildSceneSound(shellRoot);
 
     GameObject& back = MakeCanvas("Background", 0);
     MakeImage(back, "Background", "background", UIAnchor::Stretch, {}, {}).preserveAspect = false;

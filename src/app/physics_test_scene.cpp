@@ -1,8 +1,8 @@
 #include "app/physics_test_scene.h"
 
 #include "app/art/art_catalogue.h"
+#include "app/match_hud.h"
 #include "app/menu_ui.h"
-#include "app/scene_shell.h"
 #include "app/ui_factory.h"
 #include "platform/camera.h"
 #include "platform/collider2d.h"
@@ -22,7 +22,7 @@ void BuildPhysicsTestScene(const SceneContext& /*context*/) {
     w.CreateObject("Background")
         .AddComponent<SpriteRenderer>(art::ArtCatalogue::Get().Find("background"), -100);
     GameObject& shellRoot = w.CreateObject("SceneShell");
-    BuildSceneShell(shellRoot);
+    BuildSceneSound(shellRoot);
     auto& scenes = shellRoot.AddComponent<shell::AppSceneController>();
 
     GameObject& floor = w.CreateObject("Floor");

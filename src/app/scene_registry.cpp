@@ -7,6 +7,7 @@
 #include "app/arcade_scene.h"
 #include "app/first_scene.h"
 #include "app/gallery_scene.h"
+#include "app/gun_tutorial_scene.h"
 #include "app/gungame_scenes.h"
 #include "app/menu_scene.h"
 #include "app/online_scenes.h"
@@ -31,7 +32,8 @@ const std::vector<std::string> kOnlineOptions = {"--server", "--wait"};
 const std::vector<std::string> kOnlineGameOptions = {"--mode", "--motion", "--board", "--autoplay"};
 const std::vector<std::string> kGunGameOptions = {"--board", "--aims", "--descent"};
 
-// One line per scene, in build order; a new scene adds its line here (see SceneEntry).
+// One line per scene, in build order; a new scene adds its line here (see SceneEntry). The way back to
+// the menu from a game is not listed: options given for a game are not meant for the games after it.
 const std::vector<SceneEntry>& Scenes() {
     static const std::vector<SceneEntry> scenes = {
         {"First", BuildFirstScene, {}, {"SignIn"}},
@@ -39,26 +41,20 @@ const std::vector<SceneEntry>& Scenes() {
         {"Menu",
          BuildMenuScene,
          {"--developer"},
-         {"TapGame", "TapGameColumns", "TapTutorial", "PhysicsTest", "AiGame", "GunGame", "Arcade",
-          "Matchmaking", "MatchmakingClassic"}},
-        {"TapGame", BuildTapGameScene, kTapGameOptions, {"Menu"}, ValidateTapGameOptions},
-        {"TapGameColumns", BuildTapGameColumnsScene, kTapGameOptions, {"Menu"}, ValidateTapGameOptions},
+         {"TapGame", "TapGameColumns", "TapTutorial", "GunGame", "GunTutorial", "Arcade", "PhysicsTest",
+          "AiGame", "Matchmaking", "MatchmakingClassic"}},
+        {"TapGame", BuildTapGameScene, kTapGameOptions, {}, ValidateTapGameOptions},
+        {"TapGameColumns", BuildTapGameColumnsScene, kTapGameOptions, {}, ValidateTapGameOptions},
         {"TapTutorial", BuildTapTutorialScene, {}, {"TapGame"}},
-        {"PhysicsTest", BuildPhysicsTestScene, {}, {"Menu"}},
+        {"GunTutorial", BuildGunTutorialScene, {}, {"GunGame"}},
+        {"PhysicsTest", BuildPhysicsTestScene, {}, {}},
         {"Gallery", [](const SceneContext&) { BuildGalleryScene(); }, {}, {}},
-        {"AiGame", BuildAiGameScene, kTapGameOptions, {"Menu"}, ValidateTapGameOptions},
-        {"Matchmaking", BuildMatchmakingScene, kOnlineOptions, {"OnlineGame", "AiGame", "Menu"}},
-        {"MatchmakingClassic",
-         BuildMatchmakingClassicScene,
-         kOnlineOptions,
-         {"OnlineGame", "AiGame", "Menu"}},
-        {"OnlineGame",
-         BuildOnlineGameScene,
-         kOnlineGameOptions,
-         {"Matchmaking", "Menu"},
-         ValidateTapGameOptions},
-        {"GunGame", BuildGunGameScene, kGunGameOptions, {"Menu"}, ValidateGunGameOptions},
-        {"Arcade", BuildArcadeScene, {"--field", "--aims", "--periodic"}, {"Menu"}, ValidateArcadeOptions},
+        {"AiGame", BuildAiGameScene, kTapGameOptions, {}, ValidateTapGameOptions},
+        {"Matchmaking", BuildMatchmakingScene, kOnlineOptions, {"OnlineGame", "AiGame"}},
+        {"MatchmakingClassic", BuildMatchmakingClassicScene, kOnlineOptions, {"OnlineGame", "AiGame"}},
+        {"OnlineGame", BuildOnlineGameScene, kOnlineGameOptions, {"Matchmaking"}, ValidateTapGameOptions},
+        {"GunGame", BuildGunGameScene, kGunGameOptions, {}, ValidateGunGameOptions},
+        {"Arcade", BuildArcadeScene, {"--field", "--aims", "--periodic"}, {}, ValidateArcadeOptions},
     };
     return scenes;
 }
@@ -97,9 +93,6 @@ std::vector<const SceneEntry*> Reachable(const std::vector<SceneEntry>& scenes, 
 void RegisterScenes(const SceneContext& context) {
     for (const SceneEntry& e : Scenes())
         SceneManager::Register(e.name, [build = e.build, context] { build(context); });
-    // Until the sign-in scene exists, leaving the gun game lands in the default tap game.
-    if (!SceneManager::Exists("SignIn"))
-        SceneManager::Register("SignIn", [context] { BuildTapGameScene(context); });
 }
 
 std::string DefaultSceneName() { return "First"; }

@@ -1,8 +1,8 @@
 #include "app/signin_scene.h"
 
 #include "app/brand.h"
+#include "app/match_hud.h"
 #include "app/menu_ui.h"
-#include "app/scene_shell.h"
 #include "app/ui_factory.h"
 #include "platform/scene_manager.h"
 #include "platform/world.h"
@@ -14,10 +14,24 @@ using namespace platform;
 
 namespace {
 
+// Lives across scenes from the first sign-in of the run on: a later visit to SignIn (the gun game's exits
+// lead there) goes on to the menu by itself, as a remembered account does.
+class SignedInThisRun : public Component {};
+
 // "Play as guest": the guest profile becomes current and the menu opens.
 class GuestSignIn : public Component {
   public:
-    void PlayAsGuest() { SceneManager::LoadScene("Menu"); }
+    void Start() override {
+        if (FindObjectOfType<SignedInThisRun>(true)) SceneManager::LoadScene("Menu");
+    }
+    void PlayAsGuest() {
+        if (!FindObjectOfType<SignedInThisRun>(true)) {
+            GameObject& mark = World::Get().CreateObject("SignedInThisRun");
+            mark.AddComponent<SignedInThisRun>();
+            World::Get().DontDestroyOnLoad(&mark);
+        }
+        SceneManager::LoadScene("Menu");
+    }
 };
 
 }  // namespace
@@ -25,7 +39,7 @@ class GuestSignIn : public Component {
 void BuildSignInScene(const SceneContext& /*context*/) {
     World& w = World::Get();
     GameObject& shellRoot = w.CreateObject("SceneShell");
-    BuildSceneShell(shellRoot);
+    BuildSceneSound(shellRoot);
     auto& guest = shellRoot.AddComponent<GuestSignIn>();
 
     GameObject& back = MakeCanvas("Background", 0);

@@ -6,7 +6,6 @@
 #include "app/end_window_verdict.h"
 #include "app/match_hud.h"
 #include "app/refused_tap_feedback.h"
-#include "app/scene_shell.h"
 #include "app/score_popups.h"
 #include "app/settings_window.h"
 #include "app/tap_list.h"
@@ -103,7 +102,7 @@ TapSceneParts BuildTapSceneBase(const SceneContext& context, bubbles::TypeMoveGr
 
     // The shell first: the board's components find the forwarder when they wake.
     GameObject& shellRoot = w.CreateObject("SceneShell");
-    BuildSceneShell(shellRoot);
+    BuildSceneSound(shellRoot);
     shellRoot.AddComponent<shell::ShowAd>();
 
     bubbles::TapGameSceneOptions options;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/art/art_catalogue.h"
+#include "app/match_hud.h"
 #include "app/menu_ui.h"
-#include "app/scene_shell.h"
 #include "app/ui_factory.h"
 #include "board/bubble_global_container.h"
 #include "platform/camera.h"
@@ -105,7 +105,7 @@ void BuildTapTutorialScene(const SceneContext& /*context*/) {
     w.CreateObject("Background")
         .AddComponent<SpriteRenderer>(art::ArtCatalogue::Get().Find("background"), -100);
     GameObject& shellRoot = w.CreateObject("SceneShell");
-    BuildSceneShell(shellRoot);
+    BuildSceneSound(shellRoot);
     auto& tutorial = shellRoot.AddComponent<shell::BubbleTutorial>();
     tutorial._nextScene = "TapGame";
 

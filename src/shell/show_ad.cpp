@@ -1,6 +1,8 @@
 #include "shell/show_ad.h"
 
+#include "arcade/game_controller.h"
 #include "match/bubble_global_game_state.h"
+#include "platform/world.h"
 #include "shell/ad_service.h"
 
 namespace shell {
@@ -9,6 +11,8 @@ using namespace platform;
 
 void ShowAd::Start() {
     _isShow = false;
+    _gameController = FindObjectOfType<arcade::GameController>();
+    if (_gameController.alive()) _gameController->OnEndGame.Add(this, &ShowAd::AdShow);
     if (auto& state = bubbles::BubbleGlobalGameState::Instance; state.alive() && !_subscribed) {
         state->OnEndGame.Add(this, &ShowAd::AdShow);
         _subscribed = true;
@@ -17,6 +21,7 @@ void ShowAd::Start() {
 }
 
 void ShowAd::OnDestroy() {
+    if (_gameController.alive()) _gameController->OnEndGame.Remove(this, &ShowAd::AdShow);
     if (auto& state = bubbles::BubbleGlobalGameState::Instance; _subscribed && state.alive())
         state->OnEndGame.Remove(this, &ShowAd::AdShow);
 }

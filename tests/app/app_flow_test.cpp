@@ -20,6 +20,7 @@ struct FlowRun {
     int exitCode = -1;
     std::vector<std::string> scenes;
     std::vector<std::string> windows;
+    std::vector<std::string> events;  // every line's kind, in order
     std::string err;
 };
 
@@ -45,6 +46,7 @@ FlowRun Play(const std::string& script, const testing_support::TempDir& dir, flo
         const auto j = nlohmann::json::parse(line, nullptr, false);
         if (!j.is_object()) continue;
         const std::string event = j.value("event", "");
+        r.events.push_back(event);
         if (event == "scene") r.scenes.push_back(j.value("name", ""));
         if (event == "window") r.windows.push_back(j.value("name", ""));
     }
@@ -70,6 +72,17 @@ TEST(AppFlowTest, AFreshDeviceMeetsTheTutorialOnceAndGoesStraightToTheGameNextTi
     EXPECT_EQ(second.scenes, (Names{"First", "SignIn", "Menu", "TapGame"}));
 }
 
+TEST(AppFlowTest, TheGunGameToo) {
+    testing_support::TempDir dir;
+    const FlowRun first =
+        Play("0 tap \"Play as guest\"\n0 tap \"Gun game\"\n0 tap \"Skip\"\n0 tap \"Menu\"\n", dir, 8);
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    // The gun game's way out leads through SignIn, which knows the player and goes on to the menu.
+    EXPECT_EQ(first.scenes, (Names{"First", "SignIn", "Menu", "GunTutorial", "GunGame", "SignIn", "Menu"}));
+    const FlowRun second = Play("0 tap \"Play as guest\"\n0 tap \"Gun game\"\n", dir, 5);
+    EXPECT_EQ(second.scenes.back(), "GunGame");
+}
+
 TEST(AppFlowTest, EveryMenuWindowOpensAndLeadsBack) {
     testing_support::TempDir dir;
     const FlowRun r = Play(
@@ -83,6 +96,15 @@ TEST(AppFlowTest, EveryMenuWindowOpensAndLeadsBack) {
     EXPECT_EQ(r.windows,
               (Names{"SignIn", "Loader", "Main", "Settings", "Main", "About", "Main", "Profile", "Main"}));
     EXPECT_EQ(r.scenes.back(), "TapGameColumns");
+}
+
+TEST(AppFlowTest, AGamesSettingsLeadBackToTheMenu) {
+    testing_support::TempDir dir;
+    const FlowRun r =
+        Play("0 tap \"Play as guest\"\n0 tap \"Columns\"\n0 tap \"Settings\"\n0 tap \"Menu\"\n", dir, 8);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.scenes, (Names{"First", "SignIn", "Menu", "TapGameColumns", "Menu"}));
+    EXPECT_EQ(r.windows.back(), "Main");
 }
 
 TEST(AppFlowTest, TheMenuSpeaksGermanOnceTheLanguageIsSwitched) {
@@ -106,8 +128,8 @@ TEST(AppFlowTest, ACaptionThatNeverAppearsStopsTheRunNamingWhatWasThere) {
     EXPECT_NE(r.err.find("\"Fly to the moon\""), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("\"Settings\""), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("\"Quit\""), std::string::npos) << r.err;
-    // Disabled entries are not offered as visible.
-    EXPECT_EQ(r.err.find("\"Arcade\""), std::string::npos) << r.err;
+    // Every entry of this build's menu can be pressed, so every one is offered.
+    EXPECT_NE(r.err.find("\"Online\""), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
@@ -120,4 +142,12 @@ TEST(AppFlowTest, OnlyDeveloperRunsReachTheDeveloperWindow) {
     EXPECT_EQ(developer.exitCode, 0) << developer.err;
     EXPECT_EQ(developer.windows.back(), "Developer");
     EXPECT_EQ(developer.scenes.back(), "PhysicsTest");
+}
+
+TEST(AppFlowTest, TheArrowsAimAndSpaceThrowsInTheShooters) {
+    testing_support::TempDir dir;
+    const FlowRun r =
+        Play("1.5 key left\n1.7 key left\n2.0 key space\n", dir, 3.5, "--scene Arcade --seed 3");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(std::find(r.events.begin(), r.events.end(), "attached"), r.events.end());
 }

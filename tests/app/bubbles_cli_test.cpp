@@ -55,14 +55,14 @@ TEST(BubblesCliTest, BadOptionsExitWithCodeTwoAndOneLineBeforeAnythingRuns) {
         {"--frames x", "--frames needs a positive whole number"},
         {"--frames 0", "--frames needs a positive whole number, got '0'"},
         {"--scene Nowhere",
-         "unknown scene 'Nowhere' (scenes: AiGame, Arcade, First, Gallery, GunGame, Matchmaking, "
+         "unknown scene 'Nowhere' (scenes: AiGame, Arcade, First, Gallery, GunGame, GunTutorial, Matchmaking, "
          "MatchmakingClassic, Menu, OnlineGame, PhysicsTest, SignIn, TapGame, TapGameColumns"},
         {"--scene GunGame --aims \"0,1 2\"", "--aims: expected \"x,y\" pairs of numbers, got '2'"},
         {"--scene GunGame --descent maybe", "--descent must be on or off"},
         {"--scene GunGame --board \"12:0=1;\"",
          "--board: the board has 13 rows; this scene holds at most 12"},
         {"--scene GunGame --board \"0:9=1;\"", "--board: the board has 10 columns; this scene has 9"},
-        {"--scene Gallery --aims 0,1", "--aims is not used by scene Gallery (only by GunGame, Arcade)"},
+        {"--scene TapGame --aims 0,1", "--aims is not used by scene TapGame (only by GunGame, Arcade)"},
         {"--board 0:0", "--board: bad board cell"},
         {"--board \"0:0=1;1:0=2;0:0=3;\"", "--board: board cell 0:0 is given twice"},
         {"--taps \"1;2\"", "--taps:"},
@@ -185,8 +185,11 @@ TEST(BubblesCliTest, ScriptedGunGameThrowsAreDeterministicAndPreviewedWhereTheyL
         EXPECT_EQ(e.at("previewed"), e.at("cell")) << line;
     }
     EXPECT_EQ(landed, 4);
-    // The first line of the game itself, after the scene lines, describes the grid.
-    EXPECT_NE(a.out.find("\n{\"columns\":9,\"event\":\"grid\""), std::string::npos);
+    // The first line after the scene lines ("First", "GunGame") is the board.
+    const std::string scenes =
+        "{\"event\":\"scene\",\"name\":\"First\"}\n{\"event\":\"scene\",\"name\":\"GunGame\"}\n";
+    ASSERT_EQ(a.out.rfind(scenes, 0), 0u);
+    EXPECT_EQ(a.out.compare(scenes.size(), 27, "{\"columns\":9,\"event\":\"grid\""), 0);
 }
 
 TEST(BubblesCliTest, ScriptedGunGameReportsEachDescentStep) {

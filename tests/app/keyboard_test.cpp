@@ -51,16 +51,21 @@ TEST_F(KeyboardTest, TabAndArrowsWalkTheMainMenuInReadingOrderAndEnterPresses) {
     EXPECT_EQ(FocusedName(), "TapGame");
     Key(KeyCode::Right);
     EXPECT_EQ(FocusedName(), "Columns");
-    Key(KeyCode::Down);  // the disabled entries are skipped
-    EXPECT_EQ(FocusedName(), "GunGame");
     Key(KeyCode::Up);
-    EXPECT_EQ(FocusedName(), "Columns");
-    Key(KeyCode::Left);
-    Key(KeyCode::Left);  // wraps round to the last
+    EXPECT_EQ(FocusedName(), "TapGame");
+    Key(KeyCode::Up);  // wraps round to the last
     EXPECT_EQ(FocusedName(), "Quit");
-    Key(KeyCode::Up);
+    Key(KeyCode::Left);
+    EXPECT_EQ(FocusedName(), "AboutButton");
     Key(KeyCode::Up);
     EXPECT_EQ(FocusedName(), "SettingsButton");
+    // A full round of Tab stops only on buttons that can be pressed.
+    for (int i = 0; i < 12; ++i) {
+        Key(KeyCode::Tab);
+        ASSERT_NE(FocusNavigator::focused(), nullptr);
+        EXPECT_TRUE(FocusNavigator::focused()->IsInteractable()) << FocusedName();
+    }
+    while (FocusedName() != "SettingsButton") Key(KeyCode::Tab);
     Key(KeyCode::Return);
     ASSERT_TRUE(RunUntil([] { return World::Get().Find("ResetTutorials") != nullptr; }, 10));
     // The pressed button's window is gone: the next Tab starts from the top of the new one.
@@ -84,6 +89,7 @@ TEST_F(KeyboardTest, TheCellCursorSelectsAndPopsThroughThePointerPath) {
     World::Get().RunFrames(3);
     ASSERT_EQ(bubbles::BubbleGlobalContainer::Instance->SelectedBubbles.size(), 2u);
     Key(KeyCode::Return);
+    World::Get().RunFrames(3);  // the tap's press and release
     ASSERT_TRUE(RunUntil([] { return bubbles::IsTapBoardSettled(); }, 600));
     EXPECT_EQ(bubbles::TapBoardText(), "0:0=3;0:1=-1;1:0=3;1:1=-1;");
 }
