@@ -9,6 +9,7 @@
 #include "ai/tap_system_ai.h"
 #include "ai/turn_informer_ai.h"
 #include "app/ai_game_state_printer.h"
+#include "app/match_hud.h"
 #include "app/score_popups.h"
 #include "app/settings_window.h"
 #include "app/tapgame_scenes.h"
@@ -42,7 +43,7 @@ void BuildResultWindow() {
     message._nameOther = v.other.name;
     message._textScoreOther = v.other.score;
 
-    MakePlayAgainButton(*v.window, {0, 150});
+    BuildPlayAgainButton(*v.window, {0, 150});
 }
 
 }  // namespace

@@ -33,10 +33,6 @@ UIText& Localized(UIText& text, const std::string& name) {
     return text;
 }
 
-void BuildScoreBox(GameObject& canvas, bubbles::BubbleGlobalScore& score) {
-    score.OutText = &BuildScoreBox(canvas);
-}
-
 UIText& BuildScoreBox(GameObject& canvas) {
     MakeImage(canvas, "ScoreIcon", "icon_star", UIAnchor::TopRight, {-28, 22}, {64, 64});
     MakeCaption(canvas, "ScoreCaption", "Score", UIAnchor::TopRight, {-100, 18}, {170, 28}, kMinCaptionPx,
@@ -46,6 +42,10 @@ UIText& BuildScoreBox(GameObject& canvas) {
     scoreText.alignment = TextAlign::MiddleRight;
     scoreText.shadow = false;
     return scoreText;
+}
+
+void BuildScoreBox(GameObject& canvas, bubbles::BubbleGlobalScore& score) {
+    score.OutText = &BuildScoreBox(canvas);
 }
 
 void BuildSettingsButton(GameObject& canvas, SettingsWindow& settings) {
@@ -132,6 +132,16 @@ Button& BuildEndWindow(bubbles::BubbleEndGameMessage& message, GameObject& windo
     verdict.praise = parts.praise;
     verdict.lines = LoadPraiseLines();
     return *parts.again;
+}
+
+Button& BuildPlayAgainButton(GameObject& window, Vec2 position, bool reload) {
+    auto& again = MakeButton(window, "PlayAgain", "", UIAnchor::Center, position, {320, 84});
+    Localized(*again.gameObject().FindChild("Label")->GetComponent<UIText>(), "Play again");
+    if (reload) {
+        auto& reloader = again.gameObject().AddComponent<ReloadSceneOnClick>();
+        again.onClick.Add(&reloader, &ReloadSceneOnClick::Reload);
+    }
+    return again;
 }
 
 void BuildSceneSound(GameObject& root) {

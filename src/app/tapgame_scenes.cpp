@@ -56,6 +56,7 @@ void BuildClock(const bubbles::TapGameScene& scene, GameObject& canvas) {
     if (scene.clock->IsUnlimitTime) block.SetActive(false);
 }
 
+// The top bar (clock, score, settings) and the hint; returns the score's text.
 UIText& BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWindow& settings) {
     MakePanel(canvas, "TopBar", UIAnchor::Top, {0, 10}, {516, 92});
     BuildClock(scene, canvas);
@@ -83,14 +84,6 @@ void BuildKeyCursor(const bubbles::TapGameScene& scene) {
 }
 
 }  // namespace
-
-Button& MakePlayAgainButton(GameObject& window, Vec2 position) {
-    auto& again = MakeButton(window, "PlayAgain", "", UIAnchor::Center, position, {320, 84});
-    Localized(*again.gameObject().FindChild("Label")->GetComponent<UIText>(), "Play again");
-    auto& reload = again.gameObject().AddComponent<ReloadSceneOnClick>();
-    again.onClick.Add(&reload, &ReloadSceneOnClick::Reload);
-    return again;
-}
 
 TapSceneParts BuildTapSceneBase(const SceneContext& context, bubbles::TypeMoveGroup defaultMode,
                                 bool singlePlayer) {

@@ -8,7 +8,6 @@
 #include "app/scene_context.h"
 #include "platform/game_object.h"
 #include "platform/math.h"
-#include "platform/ui/button.h"
 #include "platform/ui/ui_text.h"
 #include "tapgame/tapgame_scene.h"
 
@@ -34,8 +33,6 @@ TapSceneParts BuildTapSceneBase(const SceneContext& context, bubbles::TypeMoveGr
                                 bool singlePlayer);
 // The scripted-run driver when the options ask for one (headless, taps, autoplay, state lines).
 TapGameScriptDriver* AddScriptDriverWhenScripted(const CommandLine& options);
-// A "Play again" button that reloads the running scene.
-platform::Button& MakePlayAgainButton(platform::GameObject& window, platform::Vec2 position);
 
 void BuildTapGameScene(const SceneContext& context);
 void BuildTapGameColumnsScene(const SceneContext& context);

@@ -5,8 +5,10 @@
 #include <limits>
 
 #include "../board/board_fixture.h"
+#include "match/add_score_to_profile_arcade.h"
 #include "match/add_score_to_profile_classic.h"
 #include "match/add_score_to_profile_multiplayer.h"
+#include "match/arcade_result_link.h"
 #include "match/bubble_global_game_state.h"
 #include "match/multiplayer_score_link.h"
 #include "platform/credential_store.h"
@@ -97,4 +99,38 @@ TEST_F(RecorderTest, TheMultiplayerRecorderAddsEveryOpponentMatchScoreOnce) {
         EndTwice();
         EXPECT_EQ(Prefs::GetInt("GuestScoreMultiplayer"), c.total);
     }
+}
+
+namespace {
+// An arcade match as the recorder sees it: an end event and a score.
+struct FakeArcade : platform::Component, bubbles::IArcadeResult {
+    platform::Event end;
+    int score = 0;
+    void Awake() override { bubbles::ArcadeResultLink::result.Provide(*this, *this); }
+    platform::Event& ArcadeEndGame() override { return end; }
+    int ArcadeScore() const override { return score; }
+};
+}  // namespace
+
+TEST_F(RecorderTest, TheArcadeRecorderAddsTheArcadeScoreOnceAndOnlyInAnArcadeScene) {
+    Prefs::SetInt("GuestScoreArcade", 40);
+    platform::World& w = platform::World::Get();
+    auto& o = w.CreateObject("Arcade");
+    auto& arcade = o.AddComponent<FakeArcade>();
+    o.AddComponent<bubbles::AddScoreToProfileArcade>();
+    Frames(1);
+    arcade.score = 250;
+    arcade.end.Invoke();
+    arcade.end.Invoke();
+    EXPECT_EQ(Prefs::GetInt("GuestScoreArcade"), 290);
+
+    // A scene without an arcade match: the recorder hears nothing, even the tap game's end.
+    platform::World::Reset();
+    auto& tap = platform::World::Get().CreateObject("Match");
+    tap.AddComponent<BubbleGlobalGameState>();
+    auto& recorder = tap.AddComponent<bubbles::AddScoreToProfileArcade>();
+    Frames(1);
+    EXPECT_EQ(recorder._gameController, nullptr);
+    EndTwice();
+    EXPECT_EQ(Prefs::GetInt("GuestScoreArcade"), 290);
 }
