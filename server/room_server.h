@@ -53,8 +53,13 @@ struct Room {
     std::int32_t turnActor = 0;
     struct Member {
         std::int32_t actor;
-        Session* session;
+        Session* session;  // null while the member's connection is gone and its place is kept
+        std::string nickname;
+        std::string rejoinToken;  // the secret that takes a kept place back
+        std::shared_ptr<boost::asio::steady_timer> awayTimer;
     };
+    // Members with a connection.
+    int PresentCount() const;
     std::vector<Member> members;
 
     bool Joinable() const { return isOpen && isVisible && members.size() < maxPlayers; }
@@ -103,6 +108,13 @@ class RoomServer {
     void CreateLocal(Session& s, std::string name, std::uint8_t maxPlayers, bool open, bool visible);
     void JoinLocal(Session& s, Room& room, bool created);
     void RemoveFromRoom(Session& s, bool notifySelf);
+    // A dropped connection in a room that keeps places: the member stays, without a session, until it
+    // comes back with its token or the time is up.
+    bool KeepPlace(Session& s);
+    void DropAway(const std::string& roomName, std::int32_t actor);
+    void Rejoin(Session& s, const std::string& token);
+    void SendServerCall(Room& room, std::int32_t except, const std::string& method,
+                        std::vector<platform::net::RpcArg> args);
     void CloseRoom(Room& room);
     void RoomChanged(Room& room);  // joinable set, lobby deltas, directory
     std::string UniqueRoomName();
@@ -128,6 +140,8 @@ class RoomServer {
     std::uint64_t lastConnectionId_ = 0;
     std::uint64_t roomSerial_ = 0;
     std::uint64_t droppedTurnCalls_ = 0;
+    // Tokens of kept places: room name and actor.
+    std::unordered_map<std::string, std::pair<std::string, std::int32_t>> rejoinTokens_;
     std::chrono::steady_clock::time_point lastBusy_;
 
     std::unordered_map<std::uint64_t, std::shared_ptr<Session>> sessions_;

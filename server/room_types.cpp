@@ -63,6 +63,11 @@ bool LoadRoomTypes(const std::string& path, RoomTypes& out, std::string& error) 
             }
             type.methods.emplace(method, std::move(types));
         }
+        type.keepPlaceSec = entry.value("keepPlaceSec", 0);
+        if (type.keepPlaceSec < 0 || type.keepPlaceSec > 600) {
+            error = path + ": " + typeName + ".keepPlaceSec must be 0 ... 600";
+            return false;
+        }
         if (entry.contains("turns")) {
             const auto& turns = entry["turns"];
             if (!turns.is_object() || !turns.contains("calls") || !turns["calls"].is_array() ||

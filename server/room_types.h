@@ -18,6 +18,8 @@ struct RoomType {
     // that hands the turn to the next member. The master client has the first turn. Empty: no turns.
     std::set<std::string, std::less<>> turnCalls;
     std::string turnFlip;
+    // Seconds a member whose connection dropped keeps its place (0: it leaves at once).
+    int keepPlaceSec = 0;
 
     bool IsTurnCall(std::string_view method) const { return turnCalls.find(method) != turnCalls.end(); }
 };

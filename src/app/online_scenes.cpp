@@ -23,6 +23,7 @@
 #include "online/launcher_timer.h"
 #include "online/matrix_multiplayer_controller.h"
 #include "online/multiplayer_exit_room.h"
+#include "online/online_comeback.h"
 #include "online/online_config.h"
 #include "online/player_turn_controller.h"
 #include "online/player_turn_informer.h"
@@ -164,6 +165,7 @@ void BuildMatchmakingScene(const SceneContext& context) {
     const CommandLine& o = context.options;
     const bubbles::OnlineConfig config = bubbles::LoadOnlineConfig();
     const WaitingScreen screen = BuildWaitingScreen(config);
+    World::Get().CreateObject("RejoinTokenKeeper").AddComponent<bubbles::RejoinTokenKeeper>();
     auto& launcher = World::Get().CreateObject("Launcher").AddComponent<bubbles::LauncherMultiplayerRework>();
     launcher.SceneAI = kAiGameScene;
     launcher.SceneMultiplayer = kOnlineGameScene;
@@ -225,6 +227,18 @@ void BuildOnlineGameScene(const SceneContext& context) {
     auto& turnController = turns.AddComponent<bubbles::PlayerTurnController>();
     turnController.tapSystem = &input;
     turns.AddComponent<bubbles::PlayerTurnInformer>()._turnInfo = &MakeTurnLabel(*parts.hud);
+    w.CreateObject("RejoinTokenKeeper").AddComponent<bubbles::RejoinTokenKeeper>();
+    auto& comeback = turns.AddComponent<bubbles::OnlineComeback>();
+    // While the other player's place is kept: a note with the seconds left.
+    GameObject& away = MakeCanvas("OpponentAway", 7);
+    MakePanel(away, "Panel", UIAnchor::Center, {0, 0}, {440, 150});
+    MakeCaption(away, "Text", "Opponent reconnecting…", UIAnchor::Center, {0, -25}, {400, 40}, 26);
+    UIText& countdown =
+        MakeLabel(away, "Countdown", "60", UIAnchor::Center, {0, 30}, {200, 48}, 36, palette::kAccent);
+    countdown.outline = true;
+    countdown.outlineColor = Color::Rgb(150, 70, 20);
+    comeback.awayNotice = &away;
+    comeback.awayCountdown = &countdown;
 
     GameObject& profiles = w.CreateObject("ProfileOnline");
     profiles.AddComponent<NetworkView>(kProfileView);

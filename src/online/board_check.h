@@ -45,6 +45,13 @@ class BoardCheck : public platform::Component {
     void ResyncBoard(const std::string& matrixStr, int row, int column, int move);
     // Replaces every bubble of this board with the given matrix (-1: empty cell).
     static void RebuildBoard(const MatrixGroup& matrix);
+    // Moves counted on this board; a device coming back takes the other's count, so both number the
+    // next move alike.
+    int MoveCount() const { return moves_; }
+    void SetMoveCount(int moves) {
+        moves_ = moves;
+        pending_ = false;
+    }
 
   private:
     void CountMove();

@@ -4,6 +4,7 @@
 #include "generation/bubble_grid_generator.h"
 #include "online/matrix_multiplayer_controller.h"
 #include "online/matrix_parser.h"
+#include "online/online_comeback.h"
 #include "platform/log.h"
 #include "platform/network_view.h"
 #include "tapgame/tapgame_scene.h"
@@ -42,6 +43,8 @@ void GridGeneratorOnline::Start() {
         pending_.reset();
         GenerateClientGrid(grid.text, grid.row, grid.column);
     }
+    // Coming back, the board (and everything else) comes from the other device.
+    if (RejoinTicket::rejoining) return;
     if (IsGenerator) {
         if (BubbleGridGenerator::instance.alive()) {
             if (fixedBoard.empty())

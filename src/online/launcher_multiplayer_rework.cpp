@@ -1,5 +1,6 @@
 #include "online/launcher_multiplayer_rework.h"
 
+#include "online/online_comeback.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/scene_manager.h"
@@ -68,6 +69,13 @@ void LauncherMultiplayerRework::OnLoginButtonClicked() {
 void LauncherMultiplayerRework::OnConnectedToMaster() {
     Trace("OnConnectedToMaster");
     isConnected = true;
+    RejoinTicket::rejoining = false;
+    // A match this device dropped out of less than a minute ago keeps its place: take it back first.
+    if (const auto token = RejoinTicket::Fresh()) {
+        rejoinAttempt_ = true;
+        if (Service().JoinRoom(RejoinTicket::RoomName(*token))) return;
+        rejoinAttempt_ = false;
+    }
     OnJoinRandomRoomButtonClicked();
 }
 
@@ -92,10 +100,21 @@ void LauncherMultiplayerRework::OnCreateRoomFailed(platform::FailureCode code, c
 
 void LauncherMultiplayerRework::OnJoinRoomFailed(platform::FailureCode, const std::string&) {
     Trace("OnJoinRoomFailed");
+    if (!rejoinAttempt_) return;
+    // The place is gone (the time was up, or the match is over): an ordinary search instead.
+    rejoinAttempt_ = false;
+    RejoinTicket::Clear();
+    OnJoinRandomRoomButtonClicked();
 }
 
 void LauncherMultiplayerRework::OnJoinedRoom() {
     Trace("OnJoinedRoom");
+    if (rejoinAttempt_) {
+        rejoinAttempt_ = false;
+        RejoinTicket::rejoining = true;
+        Load(SceneMultiplayer);
+        return;
+    }
     StartRoutine(TimeTick());
 }
 

@@ -65,6 +65,7 @@ class LauncherMultiplayerRework : public platform::Component, public platform::I
     platform::RoomService& Service() const;
     void Load(const std::string& scene);
     bool registered_ = false;
+    bool rejoinAttempt_ = false;
 };
 
 }  // namespace bubbles

@@ -1,6 +1,7 @@
 #include "online/multiplayer_exit_room.h"
 
 #include "match/bubble_global_game_state.h"
+#include "online/online_comeback.h"
 #include "platform/log.h"
 #include "platform/scene_manager.h"
 
@@ -44,6 +45,8 @@ void MultiplayerExitRoom::OnClickRestart() {
 }
 
 void MultiplayerExitRoom::Leave() {
+    // Leaving on purpose: there is no place to come back to.
+    RejoinTicket::Clear();
     if (Service().LeaveRoom()) return;
     // Not in a room any more: the disconnection handler would never run, so close and go on here.
     if (Service().NetworkClientState() != platform::ClientState::Disconnected && Service().Disconnect())

@@ -34,8 +34,12 @@ void ScoreOnline::Init() {
 
 void ScoreOnline::AddScore() {
     platform::Log("AddScore");
-    if (!PlayerTurnController::IsYourTurn || !BubbleGlobalContainer::Instance.alive()) return;
+    if (!BubbleGlobalContainer::Instance.alive()) return;
     const auto n = static_cast<std::int32_t>(BubbleGlobalContainer::Instance->SelectedBubbles.size());
+    if (!PlayerTurnController::IsYourTurn) {
+        opponentScore_ += 10 * n;
+        return;
+    }
     SetScore(Score() + 10 * n);
 }
 

@@ -29,9 +29,13 @@ class ScoreOnline : public platform::Component, public IPlayerMatchScore {
     void Init();
     void AddScore();
     int PlayerMatchScore() const override { return _score; }
+    // The opponent's points as seen on this board (not shown): what a device coming back is told.
+    std::int32_t OpponentScore() const { return opponentScore_; }
+    void SetOpponentScore(std::int32_t value) { opponentScore_ = value; }
 
   private:
     std::int32_t _score = 0;
+    std::int32_t opponentScore_ = 0;
 };
 
 }  // namespace bubbles

@@ -1,6 +1,7 @@
 // Whole online matches between two game processes meeting on a real bubbles-server on loopback.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <thread>
@@ -130,14 +131,53 @@ TEST_F(OnlineMatchE2ETest, NobodyJoiningLeadsToTheComputerMatch) {
 }
 
 TEST_F(OnlineMatchE2ETest, AnOpponentLeavingMidMatchSendsThePlayerBackToTheMenu) {
-    // The second player never moves: the first waits on its turn-less board until the other goes.
+    // The second player never moves; a few seconds in, it leaves through the settings' "Menu".
+    {
+        std::ofstream script(dir / "leave.txt");
+        script << "5 key escape\n5.5 tap \"Menu\"\n";
+    }
     auto a = Game("a", {"--wait", "15", "--autoplay", "best"});
     ASSERT_TRUE(a->WaitForLine("\"event\":\"room\"", std::chrono::seconds(10)));
-    auto b = Game("b", {"--wait", "15"});
+    auto b = Game("b", {"--wait", "15", "--input", dir / "leave.txt"});
     ASSERT_TRUE(a->WaitForLine("\"event\":\"move\"", std::chrono::seconds(15)));
-    b->Stop();
+    ASSERT_TRUE(b->WaitForLine("\"name\":\"Menu\"", std::chrono::seconds(15)));
     ASSERT_TRUE(a->WaitForLine("\"name\":\"Menu\"", std::chrono::seconds(10)));
     EXPECT_EQ(ExitStatus(*a), 0) << "the headless run ends in the menu";
     EXPECT_FALSE(Find(*a, "result"));
     EXPECT_EQ(StoredInt("a", "GuestScoreMultiplayer"), 0) << "a match left unfinished records nothing";
+}
+
+TEST_F(OnlineMatchE2ETest, AKilledGameRestartedWithinAMinuteTakesItsPlaceBackAndTheMatchGoesOn) {
+    // Either side may be the one that comes back; the master comes back without a board of its own.
+    for (const bool killMaster : {false, true}) {
+        SCOPED_TRACE(killMaster ? "the master is killed" : "the other player is killed");
+        const std::string tag = killMaster ? "m" : "c";
+        auto a = Game("a" + tag, {"--wait", "15", "--autoplay", "best", "--board", kBoard});
+        ASSERT_TRUE(a->WaitForLine("\"event\":\"room\"", std::chrono::seconds(10)));
+        auto b = Game("b" + tag, {"--wait", "15", "--autoplay", "random", "--board", kBoard});
+        ASSERT_TRUE(b->WaitForLine("\"event\":\"move\"", std::chrono::seconds(15)));
+        auto& killed = killMaster ? a : b;
+        const std::string name = (killMaster ? "a" : "b") + tag;
+        killed->Kill();  // its connection drops without a goodbye
+        ASSERT_TRUE(server.process().WaitForLine("is kept 60 s", std::chrono::seconds(5)));
+        auto back = Game(name, {"--wait", "15", "--autoplay", "random", "--board", kBoard});
+        ASSERT_TRUE(back->WaitForLine("\"event\":\"rejoined\"", std::chrono::seconds(10)));
+        auto& stayed = killMaster ? b : a;
+        ASSERT_TRUE(stayed->WaitForLine("\"event\":\"result\"", std::chrono::seconds(30)));
+        ASSERT_TRUE(back->WaitForLine("\"event\":\"result\"", std::chrono::seconds(10)));
+        EXPECT_EQ(ExitStatus(*stayed), 0);
+        EXPECT_EQ(ExitStatus(*back), 0);
+        EXPECT_EQ(Find(*back, "room").value()["master"], killMaster) << "the same place, the same role";
+
+        const auto resultS = Find(*stayed, "result"), resultB = Find(*back, "result");
+        ASSERT_TRUE(resultS && resultB);
+        EXPECT_EQ((*resultS)["my"], (*resultB)["other"]) << "the scores came back with the player";
+        EXPECT_EQ((*resultS)["other"], (*resultB)["my"]);
+        // From the board it was given on, the returned device saw every board the other saw.
+        const auto boardsS = SettledBoards(*stayed), boardsB = SettledBoards(*back);
+        ASSERT_FALSE(boardsB.empty());
+        const auto from = std::find(boardsS.begin(), boardsS.end(), boardsB.front());
+        ASSERT_NE(from, boardsS.end());
+        EXPECT_EQ(std::vector<std::string>(from, boardsS.end()), boardsB);
+    }
 }

@@ -57,3 +57,38 @@ TEST(TurnCheckTest, OnlyThePlayerWhoseTurnItIsMovesAndTheTurnChangeHandsItOver) 
     EXPECT_TRUE(a.service.InRoom() && b.service.InRoom()) << "a dropped move closes no connection";
     EXPECT_TRUE(server.process().WaitForLine("TryTapBubble out of turn", std::chrono::seconds(2)));
 }
+
+TEST(KeepPlaceTest, EachMemberGetsAPlaceTokenAndOnlyAKeptPlaceCanBeTakenBack) {
+    RoomServerProcess server;
+    ASSERT_GT(server.port(), 0);
+    TestClient a("Ann"), b("Bob"), c("Cleo");
+    std::vector<std::string> tokens;
+    for (auto* client : {&a, &b}) {
+        client->service.RegisterRpc(
+            0, "RejoinToken", {ArgType::String},
+            [&tokens](const std::vector<platform::RpcArg>& args, const platform::RpcInfo& info) {
+                if (info.Sender.ActorNumber == 0) tokens.push_back(std::get<std::string>(args[0]));
+            });
+    }
+    ASSERT_TRUE(ConnectToMaster(a, server.port()));
+    ASSERT_TRUE(ConnectToMaster(b, server.port()));
+    ASSERT_TRUE(ConnectToMaster(c, server.port()));
+    ASSERT_TRUE(a.service.CreateRoom("Room 3333"));
+    ASSERT_TRUE(PumpUntil({&a}, [&] { return a.Saw("JoinedRoom"); }));
+    ASSERT_TRUE(b.service.JoinRoom("Room 3333"));
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return tokens.size() == 2u; }));
+    EXPECT_NE(tokens[0], tokens[1]);
+    EXPECT_EQ(tokens[0].size(), 32u);
+    // A made-up token, and the token of a member who is still there, take nothing.
+    ASSERT_TRUE(c.service.JoinRoom("rejoin:0123456789abcdef0123456789abcdef"));
+    ASSERT_TRUE(PumpUntil({&c}, [&] { return c.Count("JoinRoomFailed") == 1; }));
+    ASSERT_TRUE(c.service.JoinRoom("rejoin:" + tokens[1]));
+    ASSERT_TRUE(PumpUntil({&c}, [&] { return c.Count("JoinRoomFailed") == 2; }));
+    EXPECT_EQ(c.events.back(),
+              "JoinRoomFailed:" + std::to_string(static_cast<int>(platform::FailureCode::RoomNotFound)));
+    // Leaving with a goodbye is leaving at once: the other hears it, no place is kept.
+    ASSERT_TRUE(b.service.Disconnect());
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return a.Saw("PlayerLeft:Bob"); }));
+    ASSERT_TRUE(c.service.JoinRoom("rejoin:" + tokens[1]));
+    ASSERT_TRUE(PumpUntil({&c}, [&] { return c.Count("JoinRoomFailed") == 3; }));
+}
