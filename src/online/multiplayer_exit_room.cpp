@@ -72,6 +72,12 @@ void MultiplayerExitRoom::OnLeftRoom() {
 
 void MultiplayerExitRoom::OnDisconnected(const std::string&) {
     platform::Log("<color=orange>MultiplayerExitRoom</color>: OnDisconnected");
+    // Lost in the middle of the match: the server keeps this player's place for a while, so matchmaking
+    // connects again and takes it back instead of the menu.
+    if (_isPlaying && RejoinTicket::Fresh()) {
+        platform::Log("Connection lost during the match; trying to come back");
+        _isRestart = true;
+    }
     LoadNext();
 }
 
