@@ -61,7 +61,7 @@ void BuildLoader() {
 void SetSceneAfterFirst(const std::string& name) { sceneAfterFirst = name; }
 
 void BuildFirstScene(const SceneContext& context) {
-    // Headless runs wait for the music loop, so they repeat to the frame; a window opens at once.
+    // Headless runs wait for the music loop, so they repeat to the frame; a window opens without it.
     const bool waitForMusic = context.options.headless;
     World& w = World::Get();
     // A second start of First (a scene reload) finds the kept services and adds none.

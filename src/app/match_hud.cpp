@@ -102,13 +102,7 @@ EndWindowParts BuildEndWindowContent(GameObject& window, const std::string& reas
     parts.praise = &praise.gameObject().AddComponent<shell::EasyTranslator>();
     parts.praise->_Upper = true;
 
-    auto& again = MakeButton(window, "PlayAgain", "", UIAnchor::Center, {0, 130}, {320, 80});
-    Localized(*again.gameObject().FindChild("Label")->GetComponent<UIText>(), "Play again");
-    if (reloadOnPlayAgain) {
-        auto& reload = again.gameObject().AddComponent<ReloadSceneOnClick>();
-        again.onClick.Add(&reload, &ReloadSceneOnClick::Reload);
-    }
-    parts.again = &again;
+    parts.again = &BuildPlayAgainButton(window, {0, 130}, reloadOnPlayAgain);
     if (menuButton) {
         auto& menu = MakeButton(window, "Menu", "", UIAnchor::Center, {0, 220}, {320, 76});
         Localized(*menu.gameObject().FindChild("Label")->GetComponent<UIText>(), "Menu");

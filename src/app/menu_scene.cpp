@@ -6,6 +6,7 @@
 #include "app/match_hud.h"
 #include "app/menu_settings_window.h"
 #include "app/menu_ui.h"
+#include "app/profile_window.h"
 #include "app/ui_factory.h"
 #include "platform/scene_manager.h"
 #include "platform/system.h"
@@ -77,10 +78,7 @@ void BuildMenuScene(const SceneContext& context) {
 
     auto& settings = BuildMenuSettingsWindow(root, *shellRoot.GetComponent<shell::SoundsPlay>(), routing);
     auto& about = BuildAboutWindow(root);
-    auto& profile = MakeWindow(root, "Profile", shell::MenuType::simple, {480, 760}, 0);
-    profile.backWindow = "Main";
-    MakeTitle(profile.gameObject(), "Profile", -320);
-    MakeMenuButton(profile.gameObject(), "Back", "Back", {0, 300}, {260, 76}, shell::ButtonType::openLast);
+    auto& profile = BuildProfileWindow(root);
 
     MakeMenuButton(m, "ProfileButton", "Profile", {left, 95}, size, shell::ButtonType::open,
                    &profile.gameObject());

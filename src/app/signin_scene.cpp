@@ -6,6 +6,7 @@
 #include "app/ui_factory.h"
 #include "platform/scene_manager.h"
 #include "platform/world.h"
+#include "profile/player_profile.h"
 #include "shell/in_game_menu_controller.h"
 
 namespace app {
@@ -25,6 +26,8 @@ class GuestSignIn : public Component {
         if (FindObjectOfType<SignedInThisRun>(true)) SceneManager::LoadScene("Menu");
     }
     void PlayAsGuest() {
+        bubbles::PlayerProfile profile;
+        profile.Default();
         if (!FindObjectOfType<SignedInThisRun>(true)) {
             GameObject& mark = World::Get().CreateObject("SignedInThisRun");
             mark.AddComponent<SignedInThisRun>();

@@ -66,23 +66,6 @@ UIText& BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, Setting
     return scoreText;
 }
 
-void BuildEndWindow(const bubbles::TapGameScene& scene) {
-    EndWindowOptions end;
-    end.clock = scene.clock;
-    app::BuildEndWindow(*scene.endMessage, *scene.endWindow, end);
-}
-
-void BuildKeyCursor(const bubbles::TapGameScene& scene) {
-    GameObject& ring = World::Get().CreateObject("KeyCursor");
-    auto& sprite = ring.AddComponent<SpriteRenderer>(art::ArtCatalogue::Get().Find("bubble_highlight"), 50);
-    // Cooler than the selection's glow, and a little smaller, so both read on one bubble.
-    sprite.color = Color::Rgb(150, 235, 255);
-    ring.SetLocalScale({0.8f, 0.8f});
-    auto& cursor = World::Get().CreateObject("KeyCursorControl").AddComponent<BoardKeyCursor>();
-    cursor.boardInput = scene.tapSystem.get();
-    cursor.ring = &ring;
-}
-
 }  // namespace
 
 TapSceneParts BuildTapSceneBase(const SceneContext& context, bubbles::TypeMoveGroup defaultMode,
@@ -135,10 +118,24 @@ TapGameScriptDriver* AddScriptDriverWhenScripted(const CommandLine& o) {
 
 namespace {
 
+// The keyboard's cell cursor over the board.
+void BuildKeyCursor(const bubbles::TapGameScene& scene) {
+    GameObject& ring = World::Get().CreateObject("KeyCursor");
+    auto& sprite = ring.AddComponent<SpriteRenderer>(art::ArtCatalogue::Get().Find("bubble_highlight"), 50);
+    // Cooler than the selection's glow, and a little smaller, so both read on one bubble.
+    sprite.color = Color::Rgb(150, 235, 255);
+    ring.SetLocalScale({0.8f, 0.8f});
+    auto& cursor = World::Get().CreateObject("KeyCursorControl").AddComponent<BoardKeyCursor>();
+    cursor.boardInput = scene.tapSystem.get();
+    cursor.ring = &ring;
+}
+
 void BuildSinglePlayerTapScene(const SceneContext& context, bubbles::TypeMoveGroup defaultMode) {
     const TapSceneParts parts = BuildTapSceneBase(context, defaultMode, true);
     parts.scene.score->OutText = parts.scoreText;
-    BuildEndWindow(parts.scene);
+    EndWindowOptions end;
+    end.clock = parts.scene.clock;
+    BuildEndWindow(*parts.scene.endMessage, *parts.scene.endWindow, end);
     BuildKeyCursor(parts.scene);
     World::Get().CreateObject("ScoreRecorder").AddComponent<bubbles::AddScoreToProfileClassic>();
     parts.shellRoot->GetComponent<shell::SoundButton>()->FindButtons();

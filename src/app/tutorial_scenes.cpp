@@ -123,11 +123,11 @@ void BuildTapTutorialScene(const SceneContext& /*context*/) {
     guide.controller = scene.tapController.get();
 
     MakePanel(canvas, "TopBar", UIAnchor::Top, {0, 10}, {516, 92});
-    auto& title = MakeLabel(canvas, "Title", "", UIAnchor::Top, {-70, 26}, {300, 60}, 34, palette::kAccent);
+    auto& title = MakeLabel(canvas, "Title", "", UIAnchor::Top, {-110, 26}, {250, 60}, 34, palette::kAccent);
     title.outline = true;
     title.outlineColor = Color::Rgb(150, 70, 20);
     shell::LocalizedText::Set(title, "Tutorial");
-    Button& skip = MakeTextButton(canvas, "Skip", "Skip", {-28, 24}, {170, 64}, UIAnchor::TopRight);
+    Button& skip = MakeTextButton(canvas, "Skip", "Skip", {-24, 24}, {230, 64}, UIAnchor::TopRight);
     skip.onClick.Add(&tutorial, &shell::BubbleTutorial::TutorialTapReady);
 
     MakePanel(canvas, "CaptionPanel", UIAnchor::Bottom, {0, -20}, {516, 190});

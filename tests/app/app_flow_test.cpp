@@ -107,6 +107,16 @@ TEST(AppFlowTest, AGamesSettingsLeadBackToTheMenu) {
     EXPECT_EQ(r.windows.back(), "Main");
 }
 
+TEST(AppFlowTest, TheOtherGamesAreReachedAndLeftThroughTheirSettings) {
+    testing_support::TempDir dir;
+    const FlowRun r = Play(
+        "0 tap \"Play as guest\"\n0 tap \"Vs computer\"\n0 tap \"Settings\"\n0 tap \"Menu\"\n"
+        "0 tap \"Arcade\"\n0 tap \"Settings\"\n0 tap \"Menu\"\n",
+        dir, 12);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.scenes, (Names{"First", "SignIn", "Menu", "AiGame", "Menu", "Arcade", "Menu"}));
+}
+
 TEST(AppFlowTest, TheMenuSpeaksGermanOnceTheLanguageIsSwitched) {
     testing_support::TempDir dir;
     const FlowRun r = Play(
