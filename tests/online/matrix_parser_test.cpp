@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 
+#include "../platform/temp_dir.h"
 #include "online/board_check.h"
 #include "online/launcher_multiplayer_rework.h"
 #include "online/launcher_timer.h"
+#include "online/online_config.h"
 #include "platform/random.h"
 
 using bubbles::BoardHashLedger;
@@ -98,4 +101,25 @@ TEST(MatchmakingFormatTest, RoomNamesAndTheWaitingClock) {
         const char* shown;
     } cases[] = {{0.0f, "0:00"}, {1.0f, "0:01"}, {59.9f, "0:59"}, {65.0f, "1:05"}, {600.0f, "10:00"}};
     for (const auto& c : cases) EXPECT_EQ(bubbles::LauncherTimer::FormatTime(c.time), c.shown);
+}
+
+TEST(OnlineConfigTest, TheGamesFileLoadsAndBadValuesKeepTheBuiltInOnes) {
+    const bubbles::OnlineConfig shipped = bubbles::LoadOnlineConfig();
+    EXPECT_GT(shipped.notFoundMin, shipped.waitingTime) << "the give-up message comes after the fallback";
+    testing_support::TempDir dir;
+    const struct {
+        const char* json;
+        const char* error;
+    } cases[] = {{R"({"notFoundMin": 40, "notFoundMax": 30})", "below notFoundMax"},
+                 {R"({"joinAiSec": -1})", "must not be negative"},
+                 {R"({"waitingTime": "soon"})", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::ofstream(dir / "online.json") << c.json;
+        bubbles::OnlineConfig config;
+        std::string error;
+        EXPECT_FALSE(bubbles::ReadOnlineConfig(dir / "online.json", config, error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(config.waitingTime, bubbles::OnlineConfig{}.waitingTime);
+    }
 }
