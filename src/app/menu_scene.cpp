@@ -25,6 +25,11 @@ using namespace platform;
 
 namespace {
 
+class QuitOnFirstUpdate : public Component {
+  public:
+    void Update() override { Application::Quit(); }
+};
+
 constexpr float kMenuLoaderSec = 0.6f;
 
 shell::InGame_Window& BuildLoaderWindow(GameObject& menu) {
@@ -103,9 +108,10 @@ void BuildMenuScene(const SceneContext& context) {
     menu.firstWindow = &loader.gameObject();
     HookButtonSounds(shellRoot);
 
-    // A headless online run ends once it is back in the menu (an opponent left, or the player did).
+    // A headless online run ends once it is back in the menu (an opponent left, or the player did), after
+    // the menu's first frame, so a screenshot shows it as a player would.
     if (context.options.headless && !context.options.serverHost.empty() && context.options.scene != "Menu")
-        Application::Quit();
+        w.CreateObject("EndOfOnlineRun").AddComponent<QuitOnFirstUpdate>();
 }
 
 }  // namespace app
