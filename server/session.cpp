@@ -116,6 +116,7 @@ void Session::SendEncoded(std::shared_ptr<const std::string> frame) {
                         std::to_string(queuedBytes_) + " bytes waiting)");
         // Not at once: the caller may be walking the room's members.
         closing_ = true;
+        closedByServer_ = true;
         boost::asio::post(ws_.get_executor(), [self = shared_from_this()] { self->Finish("not reading"); });
         return;
     }
@@ -149,6 +150,7 @@ void Session::WriteNext() {
 void Session::Close(websocket::close_code code, const std::string& reason) {
     if (closing_ || finished_) return;
     closing_ = true;
+    closedByServer_ = true;
     helloTimer_.cancel();
     closeReason_ = websocket::close_reason(code, reason.substr(0, 120));
     if (!opened_) return Finish(reason);

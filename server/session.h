@@ -37,6 +37,8 @@ class Session : public std::enable_shared_from_this<Session> {
     void Violation(const std::string& what);
 
     std::uint64_t id() const { return id_; }
+    // The server closed this connection (shutdown, a violation), rather than losing it.
+    bool closedByServer() const { return closedByServer_; }
     const std::string& peer() const { return peer_; }
 
     // Room-service state, owned by RoomServer.
@@ -70,6 +72,7 @@ class Session : public std::enable_shared_from_this<Session> {
     std::string peer_;
     bool writing_ = false;
     bool closing_ = false;
+    bool closedByServer_ = false;
     bool closeSent_ = false;
     bool finished_ = false;
     bool opened_ = false;

@@ -11,6 +11,7 @@
 #include "app/ui_factory.h"
 #include "platform/prefs.h"
 #include "platform/scene_manager.h"
+#include "platform/system.h"
 #include "platform/world.h"
 #include "profile/signin/log_out_profile.h"
 #include "profile/signin/menu_log_out_log_in.h"
@@ -28,6 +29,11 @@ namespace app {
 using namespace platform;
 
 namespace {
+
+class QuitOnFirstUpdate : public Component {
+  public:
+    void Update() override { Application::Quit(); }
+};
 
 constexpr float kMenuLoaderSec = 0.6f;
 
@@ -125,6 +131,11 @@ void BuildMenuScene(const SceneContext& context) {
     loader.nextOpenWindow = &m;
     menu.firstWindow = &loader.gameObject();
     HookButtonSounds(shellRoot);
+
+    // A headless online run ends once it is back in the menu (an opponent left, or the player did), after
+    // the menu's first frame, so a screenshot shows it as a player would.
+    if (context.options.headless && !context.options.serverHost.empty() && context.options.scene != "Menu")
+        w.CreateObject("EndOfOnlineRun").AddComponent<QuitOnFirstUpdate>();
 }
 
 }  // namespace app

@@ -66,6 +66,16 @@ class ChildProcess {
         return _status;
     }
 
+    // Kills at once (SIGKILL, as a crash or a pulled plug would end it) and waits.
+    void Kill() {
+        if (_pid <= 0 || _exited) return;
+        kill(_pid, SIGKILL);
+        int st = 0;
+        waitpid(_pid, &st, 0);
+        _exited = true;
+        _status = -1;
+    }
+
     // Waits for a line containing `text`; returns it.
     std::optional<std::string> WaitForLine(const std::string& text, std::chrono::milliseconds timeout) {
         const auto end = std::chrono::steady_clock::now() + timeout;
