@@ -37,7 +37,7 @@ InputField& Field(GameObject& parent, const std::string& name, const std::string
                   InputContentType type) {
     InputField& f = UIFactory::CreateInputField(
         parent, name, {UIAnchor::Center, at, kFieldSize},
-        {Color::White(), art::ArtCatalogue::Get().Find("panel"), {24, 24, 24, 24}}, "", type, 28);
+        {Color::White(), art::ArtCatalogue::Get().Find("input_field"), {18, 18, 18, 18}}, "", type, 28);
     shell::LocalizedText::Set(*f.placeholder.get(), placeholder);
     return f;
 }

@@ -113,7 +113,8 @@ InputField& UIFactory::CreateInputField(GameObject& parent, const std::string& n
     field.contentType = type;
     o.GetComponent<UIRect>()->clipChildren = true;
     field.targetGraphic = Ref<UIGraphic>(&background);
-    const UIPlacement inner{UIAnchor::Stretch, {}, {-32.0f, 0.0f}};
+    // Text keeps clear of the rounded ends of the field.
+    const UIPlacement inner{UIAnchor::Stretch, {}, {-48.0f, 0.0f}};
     UIText& text = CreateText(o, "Text", inner, "", fontSize, Color::Rgb(30, 30, 40));
     text.alignment = TextAlign::MiddleLeft;
     text.wrap = false;
