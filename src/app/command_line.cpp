@@ -32,6 +32,15 @@ bool OneOf(const std::string& v, std::initializer_list<const char*> allowed) {
 
 }  // namespace
 
+bool IsCommonOption(const std::string& name) {
+    static const char* const kCommon[] = {"--headless", "--scene",       "--frames", "--seconds",
+                                          "--seed",     "--screenshot",  "--log",    "--prefs",
+                                          "--input",    "--print-state", "--help",   "-h"};
+    for (const char* c : kCommon)
+        if (name == c) return true;
+    return false;
+}
+
 std::string UsageText() {
     return "usage: bubbles [--headless] [--scene NAME] [--frames N | --seconds S] [--seed N]\n"
            "               [--screenshot FILE.png] [--log FILE] [--prefs FILE] [--input FILE] "
@@ -115,6 +124,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             name = name.substr(0, eq);
             inlineValue = true;
         }
+        o.given.push_back(name);
         if (auto f = flags.find(name); f != flags.end()) {
             if (inlineValue)
                 fail(name + " takes no value");

@@ -18,6 +18,8 @@ struct CommandLine {
     std::string inputFile;
     bool printState = false;
     bool help = false;
+    // The options named on the command line, as "--name", in order (values left out).
+    std::vector<std::string> given;
 
     // Tap game scripting.
     std::string mode;    // "upper" | "left"
@@ -36,5 +38,8 @@ struct ParseResult {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
+// Options that every scene honours (running, files, output); the others belong to the scenes that
+// declare them (scene_registry.cpp).
+bool IsCommonOption(const std::string& name);
 
 }  // namespace app

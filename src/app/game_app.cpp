@@ -45,6 +45,20 @@ bool ReadFile(const std::string& path, std::string& out) {
     return true;
 }
 
+// The picture is written at the very end; a path that cannot take it must fail before the run.
+std::string CheckScreenshotPath(const std::string& path) {
+    if (path.empty()) return {};
+    const std::filesystem::path p(path);
+    if (p.extension() != ".png" || p.stem().empty())
+        return "--screenshot: '" + path + "' must be a file name ending in .png";
+    const std::filesystem::path dir = p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec))
+        return "--screenshot: folder '" + dir.string() + "' does not exist";
+    if (std::filesystem::is_directory(p, ec)) return "--screenshot: '" + path + "' is a directory";
+    return {};
+}
+
 }  // namespace
 
 int RunGame(const std::vector<std::string>& args) {
@@ -58,12 +72,14 @@ int RunGame(const std::vector<std::string>& args) {
 
     RegisterScenes();
     const std::string target = o.scene.empty() ? DefaultSceneName() : o.scene;
-    if (!platform::SceneManager::Exists(target)) return Fail("unknown scene '" + target + "'");
-    if (std::string err = ValidateSceneOptions(o); !err.empty()) return Fail(err);
+    if (std::string err = ValidateSceneOptions(target, o); !err.empty()) return Fail(err);
+    if (std::string err = CheckScreenshotPath(o.screenshot); !err.empty()) return Fail(err);
 
     std::unique_ptr<InputScriptPlayer> scriptPlayer;
     if (!o.inputFile.empty()) {
         std::string text;
+        if (std::error_code ec; std::filesystem::is_directory(o.inputFile, ec))
+            return Fail("--input: '" + o.inputFile + "' is a directory, not a script");
         if (!ReadFile(o.inputFile, text)) return Fail("cannot read input script '" + o.inputFile + "'");
         InputScript script;
         if (std::string err = ParseInputScript(text, script); !err.empty())
@@ -92,7 +108,11 @@ int RunGame(const std::vector<std::string>& args) {
 
     platform::VideoOptions video;
     video.headless = o.headless;
-    if (!platform::Video::Init(video)) return Fail("cannot open a window (try --headless)");
+    if (!platform::Video::Init(video)) {
+        if (o.headless) return Fail("cannot draw off-screen: " + platform::Video::LastError());
+        return Fail("cannot open a window: " + platform::Video::LastError() +
+                    "; use --headless for runs without a display");
+    }
     platform::Audio::Init(o.headless);
 
     platform::World& world = platform::World::Get();

@@ -1,5 +1,8 @@
 #include "app/scene_registry.h"
 
+#include <algorithm>
+#include <set>
+
 #include "app/first_scene.h"
 #include "app/gallery_scene.h"
 #include "app/tapgame_scenes.h"
@@ -9,16 +12,101 @@ namespace app {
 
 using platform::SceneManager;
 
+namespace {
+
+using Validator = SceneEntry::Validator;
+
+const std::vector<std::string> kTapGameOptions = {"--mode",   "--motion",         "--board",   "--taps",
+                                                  "--refill", "--unlimited-time", "--autoplay"};
+
+// One line per scene, in build order; a new scene adds its line here (see SceneEntry).
+const std::vector<SceneEntry>& Scenes() {
+    static const std::vector<SceneEntry> scenes = {
+        {"First", BuildFirstScene, {}, {}},
+        {"TapGame", BuildTapGameScene, kTapGameOptions, {}, ValidateTapGameOptions},
+        {"TapGameColumns", BuildTapGameColumnsScene, kTapGameOptions, {}, ValidateTapGameOptions},
+        {"Gallery", BuildGalleryScene, {}, {}},
+    };
+    return scenes;
+}
+
+const SceneEntry* Find(const std::vector<SceneEntry>& scenes, const std::string& name) {
+    for (const SceneEntry& e : scenes)
+        if (name == e.name) return &e;
+    return nullptr;
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+// The scene and every scene a run can go on to from it, in the table's order.
+std::vector<const SceneEntry*> Reachable(const std::vector<SceneEntry>& scenes, const std::string& target) {
+    std::set<std::string> seen;
+    std::vector<std::string> todo = {target};
+    while (!todo.empty()) {
+        const std::string name = todo.back();
+        todo.pop_back();
+        const SceneEntry* e = Find(scenes, name);
+        if (!e || !seen.insert(name).second) continue;
+        todo.insert(todo.end(), e->leadsTo.begin(), e->leadsTo.end());
+    }
+    std::vector<const SceneEntry*> out;
+    for (const SceneEntry& e : scenes)
+        if (seen.contains(e.name)) out.push_back(&e);
+    return out;
+}
+
+}  // namespace
+
 void RegisterScenes() {
-    SceneManager::Register("First", BuildFirstScene);
-    SceneManager::Register("TapGame", BuildTapGameScene);
-    SceneManager::Register("TapGameColumns", BuildTapGameColumnsScene);
-    SceneManager::Register("Gallery", BuildGalleryScene);
+    for (const SceneEntry& e : Scenes()) SceneManager::Register(e.name, e.build);
 }
 
 std::string DefaultSceneName() { return "TapGame"; }
 
-std::string ValidateSceneOptions(const CommandLine& options) { return ValidateTapGameOptions(options); }
+namespace {
+std::vector<std::string> NamesOf(const std::vector<SceneEntry>& scenes) {
+    std::vector<std::string> names;
+    for (const SceneEntry& e : scenes) names.emplace_back(e.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+}  // namespace
+
+std::vector<std::string> SceneNames() { return NamesOf(Scenes()); }
+
+std::string ValidateSceneOptions(const std::string& target, const CommandLine& options) {
+    return ValidateSceneOptions(Scenes(), target, options);
+}
+
+std::string ValidateSceneOptions(const std::vector<SceneEntry>& scenes, const std::string& target,
+                                 const CommandLine& options) {
+    if (!Find(scenes, target))
+        return "unknown scene '" + target + "' (scenes: " + JoinNames(NamesOf(scenes)) + ")";
+    const std::vector<const SceneEntry*> reachable = Reachable(scenes, target);
+    for (const std::string& given : options.given) {
+        if (IsCommonOption(given)) continue;
+        const bool used = std::any_of(reachable.begin(), reachable.end(), [&](const SceneEntry* e) {
+            return std::find(e->options.begin(), e->options.end(), given) != e->options.end();
+        });
+        if (used) continue;
+        std::vector<std::string> users;
+        for (const SceneEntry& e : scenes)
+            if (std::find(e.options.begin(), e.options.end(), given) != e.options.end())
+                users.emplace_back(e.name);
+        return given + " is not used by scene " + target +
+               (users.empty() ? std::string() : " (only by " + JoinNames(users) + ")");
+    }
+    std::set<Validator> checked;
+    for (const SceneEntry* e : reachable) {
+        if (!e->validate || !checked.insert(e->validate).second) continue;
+        if (std::string error = e->validate(options); !error.empty()) return error;
+    }
+    return {};
+}
 
 void StartFirstScene(const std::string& target) {
     SetSceneAfterFirst(target == "First" ? "" : target);

@@ -4,6 +4,7 @@
 #include "app/ui_factory.h"
 #include "match/bubble_game_time.h"
 #include "platform/input.h"
+#include "platform/ui/pointer_handler.h"
 #include "platform/ui/slider.h"
 #include "platform/world.h"
 #include "shell/i18n/localized_text.h"
@@ -41,6 +42,15 @@ void SettingsWindow::Close() {
     _clockStopped = false;
 }
 
+void SettingsWindow::OnBackdropClick() {
+    if (!backdrop.alive()) return;
+    const PointerEvent& e = backdrop->lastEvent();
+    if (panel.alive() &&
+        (panel->ContainsScreenPoint(e.pressPosition) || panel->ContainsScreenPoint(e.position)))
+        return;
+    Close();
+}
+
 namespace {
 
 UIText& Caption(GameObject& parent, const std::string& name, const std::string& translationName, float y) {
@@ -48,6 +58,7 @@ UIText& Caption(GameObject& parent, const std::string& name, const std::string& 
                             TextAlign::MiddleLeft);
     t.bestFit = true;
     t.wrap = false;
+    t.minFontSize = kMinCaptionPx;
     return t;
 }
 
@@ -64,7 +75,11 @@ SettingsWindow& BuildSettingsWindow(shell::SoundsPlay& sounds, Component* boardI
     window.AddComponent<UIImage>().color = {0.03f, 0.02f, 0.12f, 0.62f};  // keeps taps off the board
     settings.window = &window;
 
-    MakePanel(window, "Panel", UIAnchor::Center, {0, -10}, {440, 470});
+    UIImage& panel = MakePanel(window, "Panel", UIAnchor::Center, {0, -10}, {440, 470});
+    settings.panel = panel.rect();
+    auto& backdrop = window.AddComponent<PointerHandler>();
+    backdrop.onPointerClick.Add(&settings, &SettingsWindow::OnBackdropClick);
+    settings.backdrop = &backdrop;
     auto& title =
         MakeLabel(window, "Title", "", UIAnchor::Center, {0, -190}, {400, 56}, 40, palette::kAccent);
     title.outline = true;

@@ -7,6 +7,10 @@
 namespace bubbles {
 class BubbleGameTime;
 }
+namespace platform {
+class PointerHandler;
+class UIRect;
+}  // namespace platform
 namespace shell {
 class SoundsPlay;
 }
@@ -19,9 +23,13 @@ class SettingsWindow : public platform::Component {
     // Board input that must not see taps meant for the window.
     platform::Ref<platform::Component> boardInput;
     platform::Ref<bubbles::BubbleGameTime> clock;
+    // The dimmed backdrop around the panel: a tap on it that began and ended off the panel closes.
+    platform::Ref<platform::PointerHandler> backdrop;
+    platform::Ref<platform::UIRect> panel;
 
     void Open();
     void Close();
+    void OnBackdropClick();
     // Escape (the phone's back button) opens and closes the window.
     void Update() override;
     bool IsOpen() const { return window.alive() && window->activeSelf(); }

@@ -2,7 +2,9 @@
 
 #include "app/art/art_catalogue.h"
 #include "app/clock_warning.h"
+#include "app/end_window_verdict.h"
 #include "app/launch_options.h"
+#include "app/refused_tap_feedback.h"
 #include "app/score_popups.h"
 #include "app/settings_window.h"
 #include "app/tap_list.h"
@@ -10,6 +12,7 @@
 #include "app/ui_factory.h"
 #include "board/type_move_group.h"
 #include "generation/grid_behaviour.h"
+#include "generation/preset_config.h"
 #include "match/bubble_end_game_message.h"
 #include "match/bubble_game_time.h"
 #include "match/bubble_global_score.h"
@@ -43,43 +46,44 @@ UIText& Localized(UIText& text, const std::string& name) {
     return text;
 }
 
-void BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWindow& settings) {
-    MakePanel(canvas, "TopBar", UIAnchor::Top, {0, 10}, {516, 92});
-
-    MakeImage(canvas, "ClockIcon", "icon_clock", UIAnchor::TopLeft, {28, 22}, {64, 64});
-    MakeCaption(canvas, "TimeCaption", "Time", UIAnchor::TopLeft, {100, 22}, {150, 24}, 18,
+void BuildClock(const bubbles::TapGameScene& scene, GameObject& canvas) {
+    // One block, so a match without a time limit drops icon, caption and time together.
+    GameObject& block = MakeRect(canvas, "Clock", UIAnchor::Stretch, {}, {});
+    MakeImage(block, "ClockIcon", "icon_clock", UIAnchor::TopLeft, {28, 22}, {64, 64});
+    MakeCaption(block, "TimeCaption", "Time", UIAnchor::TopLeft, {100, 18}, {150, 28}, kMinCaptionPx,
                 TextAlign::MiddleLeft);
     auto& timeText =
-        MakeLabel(canvas, "TimeText", "", UIAnchor::TopLeft, {100, 44}, {150, 44}, 36, palette::kTextDark);
+        MakeLabel(block, "TimeText", "", UIAnchor::TopLeft, {100, 44}, {150, 44}, 36, palette::kTextDark);
     timeText.alignment = TextAlign::MiddleLeft;
     timeText.shadow = false;
     // Beats around its left middle, away from the settings button.
     timeText.GetComponent<UIRect>()->pivot = {0.0f, 0.5f};
-    timeText.GetComponent<UIRect>()->anchoredPosition = {100, 66};
+    timeText.GetComponent<UIRect>()->anchoredPosition = {100, 68};
     scene.clock->TimeOutPut = &timeText;
     canvas.AddComponent<ClockWarning>().clock = scene.clock;
+    if (scene.clock->IsUnlimitTime) block.SetActive(false);
+}
+
+void BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWindow& settings) {
+    MakePanel(canvas, "TopBar", UIAnchor::Top, {0, 10}, {516, 92});
+    BuildClock(scene, canvas);
 
     MakeImage(canvas, "ScoreIcon", "icon_star", UIAnchor::TopRight, {-28, 22}, {64, 64});
-    MakeCaption(canvas, "ScoreCaption", "Score", UIAnchor::TopRight, {-100, 22}, {170, 24}, 18,
+    MakeCaption(canvas, "ScoreCaption", "Score", UIAnchor::TopRight, {-100, 18}, {170, 28}, kMinCaptionPx,
                 TextAlign::MiddleRight);
-    auto& scoreText = MakeLabel(canvas, "ScoreText", "0", UIAnchor::TopRight, {-100, 44}, {170, 44}, 36,
+    auto& scoreText = MakeLabel(canvas, "ScoreText", "0", UIAnchor::TopRight, {-100, 46}, {170, 44}, 36,
                                 palette::kTextDark);
     scoreText.alignment = TextAlign::MiddleRight;
     scoreText.shadow = false;
     scene.score->OutText = &scoreText;
 
-    auto& settingsButton = MakeButton(canvas, "SettingsButton", "", UIAnchor::Top, {0, 34}, {132, 52});
-    auto* label = settingsButton.gameObject().FindChild("Label")->GetComponent<UIText>();
-    label->fontSize = 18;
-    label->bestFit = true;
-    label->wrap = false;
-    Localized(*label, "Settings");
+    // A gear in every language; the caption stays on the button as its name, not drawn.
+    auto& settingsButton =
+        MakeIconButton(canvas, "SettingsButton", "icon_gear", "Settings", UIAnchor::Top, {0, 22}, {68, 68});
     settingsButton.onClick.Add(&settings, &SettingsWindow::Open);
 
-    auto& hint = MakeLabel(canvas, "Hint", "", UIAnchor::Bottom, {0, -8}, {520, 34}, 17);
-    hint.bestFit = true;
+    auto& hint = MakeLabel(canvas, "Hint", "", UIAnchor::Bottom, {0, -8}, {520, 34}, kMinCaptionPx);
     hint.wrap = false;
-    hint.minFontSize = 10;
     Localized(hint, "Tap a group to select it, tap again to pop it");
 }
 
@@ -91,28 +95,43 @@ void BuildEndWindow(const bubbles::TapGameScene& scene) {
     auto& dim = window.AddComponent<UIImage>();
     dim.color = {0.03f, 0.02f, 0.12f, 0.62f};  // catches every tap so the board rests under the window
 
-    MakePanel(window, "Panel", UIAnchor::Center, {0, -20}, {440, 420});
+    MakePanel(window, "Panel", UIAnchor::Center, {0, -20}, {440, 440});
     auto& title =
-        MakeLabel(window, "Title", "", UIAnchor::Center, {0, -170}, {400, 60}, 44, palette::kAccent);
+        MakeLabel(window, "Title", "", UIAnchor::Center, {0, -188}, {400, 56}, 44, palette::kAccent);
     title.outline = true;
     title.outlineColor = Color::Rgb(150, 70, 20);
+    title.bestFit = true;
+    title.wrap = false;
+    title.minFontSize = kMinCaptionPx;
     Localized(title, "Game Over");
-    MakeCaption(window, "YourScore", "Your score", UIAnchor::Center, {0, -95}, {400, 36}, 24);
-    auto& digits = MakeLabel(window, "ScoreDigits", "00000000", UIAnchor::Center, {0, -40}, {400, 64}, 52,
+    // Set at the end of the match: why it ended.
+    UIText& reason =
+        MakeCaption(window, "Reason", "No more moves!", UIAnchor::Center, {0, -140}, {400, 32}, 24);
+    reason.color = Color::Rgb(196, 60, 40);
+    MakeCaption(window, "YourScore", "Your score", UIAnchor::Center, {0, -96}, {400, 32}, 24);
+    auto& digits = MakeLabel(window, "ScoreDigits", "00000000", UIAnchor::Center, {0, -46}, {400, 60}, 50,
                              palette::kTextDark);
     digits.shadow = false;
     scene.endMessage->textScore = &digits;
-    MakeImage(window, "Stars", "icon_star", UIAnchor::Center, {0, 22}, {60, 60});
-    // This line carries its own two texts (the per-text translator), the rest use translation names.
-    UIText& praise = MakeLabel(window, "Praise", "Well played!", UIAnchor::Center, {0, 70}, {400, 30}, 22,
-                               palette::kTextDark);
+    MakeImage(window, "Stars", "icon_star", UIAnchor::Center, {0, 12}, {52, 52});
+    // This line carries its own two texts (the per-text translator), chosen by the score at the end; the
+    // rest use translation names.
+    UIText& praise =
+        MakeLabel(window, "Praise", "", UIAnchor::Center, {0, 62}, {400, 34}, 24, palette::kTextDark);
     praise.shadow = false;
+    praise.bestFit = true;
+    praise.wrap = false;
+    praise.minFontSize = kMinCaptionPx;
     auto& translator = praise.gameObject().AddComponent<shell::EasyTranslator>();
-    translator.EN = "Well played!";
-    translator.GER = "Gut gespielt!";
     translator._Upper = true;
 
-    auto& again = MakeButton(window, "PlayAgain", "", UIAnchor::Center, {0, 130}, {300, 84});
+    auto& verdict = holder.AddComponent<EndWindowVerdict>();
+    verdict.clock = scene.clock;
+    verdict.reasonText = &reason;
+    verdict.praise = &translator;
+    verdict.lines = LoadPraiseLines();
+
+    auto& again = MakeButton(window, "PlayAgain", "", UIAnchor::Center, {0, 130}, {320, 84});
     Localized(*again.gameObject().FindChild("Label")->GetComponent<UIText>(), "Play again");
     auto& reload = again.gameObject().AddComponent<ReloadSceneOnClick>();
     again.onClick.Add(&reload, &ReloadSceneOnClick::Reload);
@@ -158,6 +177,7 @@ void BuildTapScene(bubbles::TypeMoveGroup defaultMode) {
     GameObject& hud = MakeCanvas("Hud", 0);
     BuildHud(scene, hud, settings);
     MakeCanvas("ScorePopups", 5).AddComponent<ScorePopups>();
+    hud.AddComponent<RefusedTapFeedback>().sounds = shellRoot.GetComponent<shell::SoundsPlay>();
     BuildEndWindow(scene);
     shellRoot.GetComponent<shell::SoundButton>()->FindButtons();
 
@@ -176,14 +196,28 @@ void BuildTapGameScene() { BuildTapScene(bubbles::TypeMoveGroup::Upper); }
 void BuildTapGameColumnsScene() { BuildTapScene(bubbles::TypeMoveGroup::Left); }
 
 std::string ValidateTapGameOptions(const CommandLine& o) {
+    // The board the taps land on: the given one, or a random one of the preset's size.
+    int rows = 0, columns = 0;
     if (o.board) {
         bubbles::MatrixGroup cells;
         std::string error;
         if (!bubbles::ParseBoardText(*o.board, cells, error)) return "--board: " + error;
+        rows = static_cast<int>(cells.size());
+        columns = static_cast<int>(cells.front().size());
+    } else {
+        const bubbles::PresetConfig preset = bubbles::LoadPresetConfig();
+        rows = preset.rows;
+        columns = preset.columns;
     }
     if (o.taps) {
         const TapList list = ParseTapList(*o.taps);
         if (!list.error.empty()) return "--taps: " + list.error;
+        for (const platform::Vec2Int cell : list.cells)
+            if (cell.x < 0 || cell.y < 0 || cell.x >= columns || cell.y >= rows)
+                return "--taps: cell " + std::to_string(cell.x) + "," + std::to_string(cell.y) +
+                       " is off the " + std::to_string(columns) + " x " + std::to_string(rows) +
+                       " board (columns 0-" + std::to_string(columns - 1) + ", rows 0-" +
+                       std::to_string(rows - 1) + ")";
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #include "app/ui_factory.h"
 
+#include <algorithm>
+
 #include "app/art/art_catalogue.h"
 #include "platform/ui/ui_factory.h"
 #include "platform/world.h"
@@ -67,8 +69,21 @@ Button& MakeButton(GameObject& parent, const std::string& name, const std::strin
     // One line that shrinks to fit: German captions run long.
     label.wrap = false;
     label.bestFit = true;
+    label.minFontSize = kMinCaptionPx;
     label.outline = true;
     label.outlineColor = Color::Rgb(120, 60, 10, 160);
+    return b;
+}
+
+Button& MakeIconButton(GameObject& parent, const std::string& name, const std::string& iconSprite,
+                       const std::string& translationName, UIAnchor anchor, Vec2 position, Vec2 size) {
+    Button& b = MakeButton(parent, name, "", anchor, position, size);
+    GameObject& o = b.gameObject();
+    UIText& label = *o.FindChild("Label")->GetComponent<UIText>();
+    shell::LocalizedText::Set(label, translationName);
+    label.SetEnabled(false);
+    const float side = std::min(size.x, size.y) * 0.72f;
+    MakeImage(o, "Icon", iconSprite, UIAnchor::Center, {0, -1}, {side, side});
     return b;
 }
 

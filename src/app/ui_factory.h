@@ -21,6 +21,10 @@ constexpr platform::Color kAccent = platform::Color::Rgb(255, 214, 92);
 constexpr platform::Color kShadow{0.05f, 0.02f, 0.15f, 0.55f};
 }  // namespace palette
 
+// The smallest font a caption may shrink to, reference pixels: the window can be made as small as 0.8 of
+// its logical size (VideoOptions::minWindowScale), where this is still 16 screen pixels.
+constexpr int kMinCaptionPx = 20;
+
 platform::GameObject& MakeCanvas(const std::string& name, int sortingOrder);
 platform::GameObject& MakeRect(platform::GameObject& parent, const std::string& name,
                                platform::UIAnchor anchor, platform::Vec2 position, platform::Vec2 size);
@@ -42,6 +46,11 @@ platform::UIImage& MakePanel(platform::GameObject& parent, const std::string& na
 platform::Button& MakeButton(platform::GameObject& parent, const std::string& name,
                              const std::string& caption, platform::UIAnchor anchor, platform::Vec2 position,
                              platform::Vec2 size);
+// A button that shows an icon; its caption is kept on the child "Label" as the button's name (in the
+// current language) but not drawn.
+platform::Button& MakeIconButton(platform::GameObject& parent, const std::string& name,
+                                 const std::string& iconSprite, const std::string& translationName,
+                                 platform::UIAnchor anchor, platform::Vec2 position, platform::Vec2 size);
 // A rounded slider in the game's look, 0..1.
 platform::Slider& MakeSlider(platform::GameObject& parent, const std::string& name, platform::UIAnchor anchor,
                              platform::Vec2 position, platform::Vec2 size);

@@ -9,6 +9,7 @@
 
 #include "platform/log.h"
 #include "platform/math.h"
+#include "platform/quiet_stderr.h"
 #include "platform/time.h"
 
 namespace platform {
@@ -270,6 +271,8 @@ class MixerBackend final : public AudioBackend {
 
 // Opens the device, or returns null when there is none to open.
 std::unique_ptr<AudioBackend> OpenMixer(int generation) {
+    // The sound servers and ALSA print their own complaints while SDL probes; one warning says it all.
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     if (Mix_OpenAudio(kDeviceFrequency, AUDIO_S16SYS, kDeviceChannels, kDeviceChunkSize) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -1,5 +1,6 @@
 #include "platform/log.h"
 
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <utility>
@@ -22,6 +23,17 @@ LogState& State() {
     return state;
 }
 
+// The run's start: taken when the program's statics are set up, before main.
+const std::chrono::steady_clock::time_point kStart = std::chrono::steady_clock::now();
+
+// "  12.345 " — seconds since start, fixed width so the levels and texts line up in a file.
+std::string TimeStamp() {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - kStart).count();
+    char text[32];
+    std::snprintf(text, sizeof text, "%9.3f ", seconds);
+    return text;
+}
+
 const char* LevelTag(LogLevel level) {
     switch (level) {
         case LogLevel::Warning:
@@ -42,8 +54,10 @@ void Write(LogLevel level, std::string_view text) {
     {
         std::lock_guard lock(state.mutex);
         if (state.enabled) {
-            // One fwrite per line so lines from different threads never interleave.
-            std::string line = LevelTag(level);
+            // One fwrite per line so lines from different threads never interleave. A file also gets the
+            // time of each line; the console stays short.
+            std::string line = state.file ? TimeStamp() : std::string();
+            line += LevelTag(level);
             line.append(text);
             line.push_back('\n');
             std::FILE* sink = state.file ? state.file : stderr;

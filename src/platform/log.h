@@ -8,7 +8,8 @@ namespace platform {
 
 enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
 
-// Writes one line. Default sink is standard error; SetLogFile redirects to a file (appending).
+// Writes one line: "[level] text" on standard error (the default sink), or, once SetLogFile redirected
+// it to a file (appending), "seconds-since-start [level] text", e.g. "    1.250 [info] End Game!".
 void Log(std::string_view text);
 void LogWarning(std::string_view text);
 void LogError(std::string_view text);

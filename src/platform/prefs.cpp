@@ -78,29 +78,70 @@ bool LoadValues(PrefsState& state, std::string& error) {
     return true;
 }
 
-// Returns an error text, empty on success; the caller logs it after releasing the lock.
-std::string OpenLocked(PrefsState& state, const std::string& requestedPath) {
-    state.db.Close();
-    state.values.clear();
-    state.path.clear();
-    state.opened = true;
-    const std::string path = requestedPath.empty() ? Prefs::DefaultPath() : requestedPath;
-    std::string error;
+bool TryOpen(PrefsState& state, const std::string& path, std::string& error) {
     if (state.db.Open(path, error) &&
         state.db.Exec("CREATE TABLE IF NOT EXISTS prefs ("
                       "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
                       error) &&
         LoadValues(state, error)) {
         state.path = path;
-        return {};
+        return true;
     }
     state.db.Close();
     state.values.clear();
-    return "Prefs: cannot open " + path + " (" + error + "); settings are kept in memory only";
+    return false;
 }
 
-void LogIfFailed(const std::string& error) {
-    if (!error.empty()) LogError(error);
+// True when path is a file SQLite reads as damaged or as no database at all (not merely unreadable).
+bool IsDamagedFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    const int primary = rc & 0xff;
+    sqlite3_close(db);
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Moves a damaged store and its journal files aside, next to it with a ".damaged" suffix.
+bool MoveAside(const std::string& path, const std::string& damaged) {
+    std::error_code ec;
+    std::filesystem::rename(path, damaged, ec);
+    if (ec) return false;
+    for (const char* side : {"-wal", "-shm"}) {
+        std::error_code ignored;
+        if (std::filesystem::exists(path + side, ignored))
+            std::filesystem::rename(path + side, damaged + side, ignored);
+    }
+    return true;
+}
+
+// Returns what to log, empty when nothing went wrong; the caller logs it after releasing the lock.
+// A damaged file is kept for inspection and the game goes on with fresh settings in a new file.
+std::pair<LogLevel, std::string> OpenLocked(PrefsState& state, const std::string& requestedPath) {
+    state.db.Close();
+    state.values.clear();
+    state.path.clear();
+    state.opened = true;
+    const std::string path = requestedPath.empty() ? Prefs::DefaultPath() : requestedPath;
+    std::string error;
+    if (TryOpen(state, path, error)) return {};
+    const std::string damaged = path + ".damaged";
+    const std::string why = error;
+    if (IsDamagedFile(path) && MoveAside(path, damaged) && TryOpen(state, path, error)) {
+        return {LogLevel::Warning, "Prefs: " + path + " is damaged (" + why + "); kept it as " + damaged +
+                                       " and started with fresh settings"};
+    }
+    return {LogLevel::Error,
+            "Prefs: cannot open " + path + " (" + error + "); settings are kept in memory only"};
+}
+
+using Problem = std::pair<LogLevel, std::string>;
+
+void LogIfFailed(const std::pair<LogLevel, std::string>& problem) {
+    if (!problem.second.empty()) Write(problem.first, problem.second);
 }
 
 // Holds the lock and opens the default store on first use.
@@ -114,12 +155,12 @@ class Access {
         LogIfFailed(_error);
     }
     PrefsState* operator->() { return &_state; }
-    void Fail(std::string error) { _error = std::move(error); }
+    void Fail(std::string error) { _error = {LogLevel::Error, std::move(error)}; }
 
   private:
     PrefsState& _state;
     std::unique_lock<std::mutex> _lock;
-    std::string _error;
+    Problem _error;
 };
 
 void Store(const std::string& key, Value value) {
@@ -155,13 +196,15 @@ static_assert(std::variant_size_v<Value> == 3 && static_cast<int>(ValueType::Str
 
 bool Prefs::Open(const std::string& path) {
     PrefsState& state = State();
-    std::string error;
+    Problem problem;
+    bool open = false;
     {
         std::lock_guard lock(state.mutex);
-        error = OpenLocked(state, path);
+        problem = OpenLocked(state, path);
+        open = state.db.IsOpen();
     }
-    LogIfFailed(error);
-    return error.empty();
+    LogIfFailed(problem);
+    return open;
 }
 
 void Prefs::Close() {

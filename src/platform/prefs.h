@@ -7,8 +7,10 @@ namespace platform {
 class Prefs {
   public:
     // Opens (or creates) the store, closing any open one. Default path: $XDG_DATA_HOME/bubbles/prefs.db or
-    // ~/.local/share/bubbles/prefs.db. Returns false and logs an error when the file cannot be opened; the
-    // store then starts empty and keeps values in memory only. Any use before Open opens the default path.
+    // ~/.local/share/bubbles/prefs.db. A damaged file is moved aside to PATH.damaged (a warning names both)
+    // and a fresh store is made in its place. Returns false and logs an error when no file can be opened;
+    // the store then starts empty and keeps values in memory only. Any use before Open opens the default
+    // path.
     static bool Open(const std::string& path = "");
     // After Close the next use opens the default path again.
     static void Close();

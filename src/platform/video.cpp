@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/quiet_stderr.h"
 #include "platform/screen.h"
 #include "platform/text_cache.h"
 
@@ -26,6 +29,7 @@ struct VideoState {
     std::uint64_t generation = 1;
     std::function<void()> frameDrawer;
     bool frameStale = false;
+    std::string lastError;
 };
 
 VideoState& State() {
@@ -52,25 +56,49 @@ void FitWindowSize(int& w, int& h) {
     h = static_cast<int>(h * s);
 }
 
+// SDL's drivers that draw nowhere; a window on them would run unseen.
+bool IsInvisibleDriver(const char* name) {
+    return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 ||
+                    std::strcmp(name, "evdev") == 0);
+}
+
 bool OpenWindow(VideoState& s, const VideoOptions& o) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        LogError(std::string("Video init failed: ") + SDL_GetError());
+    int initResult = 0;
+    {
+        // Display servers that are not there complain on standard error; the reason is reported below.
+        QuietStderr quiet;
+        initResult = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (initResult != 0) {
+        s.lastError = SDL_GetError();
+        if (s.lastError.empty()) s.lastError = "no display found";
         return false;
     }
     s.ownsVideoSubsystem = true;
+    // Without a display SDL falls back to a driver that shows nothing; only a caller that named such a
+    // driver on purpose (SDL_VIDEODRIVER) gets it.
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (IsInvisibleDriver(driver) && !(requested && *requested)) {
+        s.lastError = "no display found (DISPLAY and WAYLAND_DISPLAY are not set or not reachable)";
+        return false;
+    }
     int w = o.width;
     int h = o.height;
     FitWindowSize(w, h);
     s.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s.window) {
-        LogError(std::string("Window creation failed: ") + SDL_GetError());
+        s.lastError = std::string("window creation failed: ") + SDL_GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(s.window, o.width / 4, o.height / 4);
+    // Never smaller than asked, nor larger than the window fitted onto a small desktop.
+    const float minScale = std::clamp(o.minWindowScale, 0.1f, 1.0f);
+    SDL_SetWindowMinimumSize(s.window, std::min(w, static_cast<int>(o.width * minScale)),
+                             std::min(h, static_cast<int>(o.height * minScale)));
     s.renderer = CreateWindowRenderer(s.window, o.vsync);
     if (!s.renderer) {
-        LogError(std::string("Renderer creation failed: ") + SDL_GetError());
+        s.lastError = std::string("renderer creation failed: ") + SDL_GetError();
         return false;
     }
     SDL_RenderSetLogicalSize(s.renderer, o.width, o.height);
@@ -80,12 +108,12 @@ bool OpenWindow(VideoState& s, const VideoOptions& o) {
 bool OpenSurface(VideoState& s, const VideoOptions& o) {
     s.surface = SDL_CreateRGBSurfaceWithFormat(0, o.width, o.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s.surface) {
-        LogError(std::string("Off-screen surface creation failed: ") + SDL_GetError());
+        s.lastError = std::string("off-screen surface creation failed: ") + SDL_GetError();
         return false;
     }
     s.renderer = SDL_CreateSoftwareRenderer(s.surface);
     if (!s.renderer) {
-        LogError(std::string("Software renderer creation failed: ") + SDL_GetError());
+        s.lastError = std::string("software renderer creation failed: ") + SDL_GetError();
         return false;
     }
     return true;
@@ -143,8 +171,10 @@ bool ReadWindowFrame(VideoState& s, Image& out) {
 bool Video::Init(const VideoOptions& options) {
     VideoState& s = State();
     if (s.initialized) Shutdown();
+    s.lastError.clear();
     if (options.width <= 0 || options.height <= 0) {
-        LogError("Video init failed: the logical size must be positive");
+        s.lastError = "the logical size must be positive";
+        LogError("Video init failed: " + s.lastError);
         return false;
     }
     ++s.generation;
@@ -172,6 +202,7 @@ void Video::Shutdown() {
 }
 
 bool Video::IsInitialized() { return State().initialized; }
+const std::string& Video::LastError() { return State().lastError; }
 bool Video::IsHeadless() { return State().headless; }
 SDL_Renderer* Video::renderer() { return State().initialized ? State().renderer : nullptr; }
 SDL_Window* Video::window() { return State().initialized ? State().window : nullptr; }

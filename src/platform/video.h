@@ -19,13 +19,18 @@ struct VideoOptions {
     int height = 960;  // logical pixels
     std::string title = "Bubbles";
     bool vsync = true;  // windowed only
+    // The smallest the player can make the window, as a share of the logical size (windowed only).
+    float minWindowScale = 0.8f;
 };
 
 class Video {
   public:
-    // Opens the target; calling it again shuts the old one down first. Returns false (and logs) when no
-    // window or renderer can be made; nothing is open then.
+    // Opens the target; calling it again shuts the old one down first. Returns false when no window or
+    // renderer can be made (LastError says why); nothing is open then. A window needs a real display:
+    // SDL's invisible drivers count as none unless SDL_VIDEODRIVER asks for one.
     static bool Init(const VideoOptions& options);
+    // Why the last Init failed, one lower-case phrase; empty after a successful one.
+    static const std::string& LastError();
     // Frees every texture, the renderer and the window. Safe to call twice.
     static void Shutdown();
 

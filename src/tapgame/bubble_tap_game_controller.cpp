@@ -44,6 +44,10 @@ void BubbleTapGameController::TapBubble(const BubbleRef& bubble) {
     DeselectAll();
     if (MatrixController::Instance.alive())
         MatrixController::Instance->CheckSelectedGroup(bubble, minCountInGroup);
+    if (!bubble.alive() || std::find(selected.begin(), selected.end(), bubble) != selected.end()) return;
+    LastRefusedTap = bubble;
+    OnRefusedTap.Invoke();
+    LastRefusedTap = {};
 }
 
 void BubbleTapGameController::TapSomeWere() { DeselectAll(); }

@@ -24,6 +24,10 @@ class BubbleTapGameController : public platform::Component {
     DestroyEvent OnAddScore;
     // Raised second on every popping tap.
     DestroyEvent OnDestroy;
+    // Raised when a tap on a bubble selected nothing (its group is below the minimum); LastRefusedTap holds
+    // that bubble while it is raised, so the player can be told the tap was read.
+    platform::Event OnRefusedTap;
+    BubbleRef LastRefusedTap;
     // Replaced by the settings' NeedSelectBubble when the scene starts.
     int minCountInGroup = 2;
     // True from a popping tap until its resolution has started; taps are ignored meanwhile.

@@ -50,7 +50,6 @@ bool ReadTapGameConfig(const std::string& path, TapGameConfig& out, std::string&
         if (j.contains("highlight")) {
             const json& h = j.at("highlight");
             TakeJson(h, "checkBubblesSec", c.checkBubblesSec);
-            TakeJson(h, "timeLerp", c.highlightTimeLerp);
             if (h.contains("startColor")) c.highlightStart = ColorOf(h.at("startColor"));
             if (h.contains("endColor")) c.highlightEnd = ColorOf(h.at("endColor"));
         }
@@ -58,9 +57,8 @@ bool ReadTapGameConfig(const std::string& path, TapGameConfig& out, std::string&
         error = path + ": " + e.what();
         return false;
     }
-    if (!(c.respawnSec > 0.0f) || !(c.checkBubblesSec > 0.0f) || c.highlightTimeLerp < 0.0f ||
-        c.highlightTimeLerp > 1.0f) {
-        error = path + ": respawnSec and checkBubblesSec must be positive, timeLerp in 0..1";
+    if (!(c.respawnSec > 0.0f) || !(c.checkBubblesSec > 0.0f)) {
+        error = path + ": respawnSec and checkBubblesSec must be positive";
         return false;
     }
     out = c;

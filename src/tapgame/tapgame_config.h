@@ -15,10 +15,9 @@ struct TapGameConfig {
     bool unlimitedTime = false;
     bool refill = true;
     TypeCreate refillType = TypeCreate::One;
-    float respawnSec = 0.35f;
-    float refillOffsetY = 0.6f;
+    float respawnSec = 0.16f;
+    float refillOffsetY = 0.45f;
     float checkBubblesSec = 0.05f;
-    float highlightTimeLerp = 0.25f;
     platform::Color highlightStart{1.0f, 1.0f, 1.0f, 0.0f};
     platform::Color highlightEnd{1.0f, 0.97f, 0.75f, 1.0f};
 };

@@ -135,6 +135,12 @@ bool ParseBoardText(const std::string& text, MatrixGroup& out, std::string& erro
             error = "board cell out of range \"" + item + "\"";
             return false;
         }
+        for (const Entry& e : entries)
+            if (e.row == row && e.column == column) {
+                error =
+                    "board cell " + std::to_string(row) + ":" + std::to_string(column) + " is given twice";
+                return false;
+            }
         entries.push_back({row, column, kind});
     }
     if (entries.empty()) {
@@ -264,7 +270,6 @@ TapGameScene BuildTapGameBoard(const TapGameSceneOptions& options) {
     scene.tapSystem = Add<BubbleTapSystem>(tapObject);
     auto& highlight = tapObject.AddComponent<BubbleVisuliseTap>();
     highlight.CheckBubblesSec = tap.checkBubblesSec;
-    highlight.TimeLerp = tap.highlightTimeLerp;
     highlight.StartColor = tap.highlightStart;
     highlight.EndColor = tap.highlightEnd;
     scene.highlight = &highlight;

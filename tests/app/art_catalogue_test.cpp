@@ -13,7 +13,7 @@ std::vector<std::string> ListedNames() {
     std::vector<std::string> names = {
         "bubble_highlight", "bomb",           "star_bubble",  "background",  "panel",
         "button",           "button_pressed", "slider_track", "slider_knob", "toggle_on",
-        "toggle_off",       "icon_clock",     "icon_star",    "input_field"};
+        "toggle_off",       "icon_clock",     "icon_star",    "icon_gear",   "input_field"};
     for (int k = 0; k < 6; ++k) {
         names.push_back("bubble_" + std::to_string(k));
         for (int i = 0; i < 6; ++i) {

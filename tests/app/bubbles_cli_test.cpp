@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "../platform/temp_dir.h"
@@ -17,10 +21,20 @@ struct RunResult {
     std::string out;
 };
 
-// Runs bubbles with a private settings file; standard error is discarded.
-RunResult RunBubbles(const std::string& args, const testing_support::TempDir& dir) {
-    const std::string cmd =
-        std::string(BUBBLES_EXE) + " --prefs " + (dir / "prefs.db") + " " + args + " 2>/dev/null";
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs bubbles with a private settings file; standard error goes to err (a file in dir). envPrefix comes
+// before the command, e.g. "env -u DISPLAY".
+RunResult RunBubbles(const std::string& args, const testing_support::TempDir& dir,
+                     const std::string& envPrefix = "", std::string* err = nullptr) {
+    const std::string errPath = dir / "stderr.txt";
+    const std::string cmd = envPrefix + " " + std::string(BUBBLES_EXE) + " --prefs " + (dir / "prefs.db") +
+                            " " + args + " 2>" + errPath;
     RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -28,6 +42,7 @@ RunResult RunBubbles(const std::string& args, const testing_support::TempDir& di
     while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
     const int status = pclose(p);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (err) *err = ReadAll(errPath);
     return r;
 }
 
@@ -54,13 +69,79 @@ TEST(BubblesCliTest, GalleryScreenshotShowsTheArt) {
     EXPECT_GT(DistinctColours(png), 200);
 }
 
-TEST(BubblesCliTest, BadOptionsExitWithCodeTwo) {
+TEST(BubblesCliTest, BadOptionsExitWithCodeTwoAndOneLineBeforeAnythingRuns) {
     testing_support::TempDir dir;
-    for (const char* args :
-         {"--frames x", "--scene Nowhere", "--headless --board 0:0", "--taps \"1;2\"", "--wat"}) {
-        SCOPED_TRACE(args);
-        EXPECT_EQ(RunBubbles(args, dir).exitCode, 2);
+    std::filesystem::create_directory(dir / "folder");
+    const std::string folder = dir / "folder";
+    const struct {
+        std::string args;
+        std::string message;  // a part of the one line
+    } cases[] = {
+        {"--frames x", "--frames needs a positive whole number"},
+        {"--frames 0", "--frames needs a positive whole number, got '0'"},
+        {"--scene Nowhere", "unknown scene 'Nowhere' (scenes: First, Gallery, TapGame, TapGameColumns"},
+        {"--board 0:0", "--board: bad board cell"},
+        {"--board \"0:0=1;1:0=2;0:0=3;\"", "--board: board cell 0:0 is given twice"},
+        {"--taps \"1;2\"", "--taps:"},
+        {"--board \"0:0=1;0:1=1;\" --taps \"0,0 2,0\"", "--taps: cell 2,0 is off the 2 x 1 board"},
+        {"--taps \"0,14\"", "--taps: cell 0,14 is off the 9 x 14 board"},
+        {"--input " + folder, "is a directory"},
+        {"--screenshot " + (dir / "missing/shot.png"), "does not exist"},
+        {"--screenshot " + (dir / "shot.jpg"), "must be a file name ending in .png"},
+        {"--scene Gallery --board \"0:0=1;\"", "--board is not used by scene Gallery (only by TapGame"},
+        {"--scene Gallery --autoplay best", "--autoplay is not used by scene Gallery"},
+        {"--wat", "unknown option '--wat'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::string err;
+        const RunResult r =
+            RunBubbles("--headless --seconds 5 --log " + (dir / "run.log") + " " + c.args, dir, "", &err);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(r.out, "");
     }
+    // Nothing ran: no settings file, no log.
+    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.db"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "run.log"));
+    // The options a tap scene reads are fine for it.
+    EXPECT_EQ(
+        RunBubbles("--headless --frames 2 --scene TapGameColumns --mode left --refill off", dir).exitCode, 0);
+}
+
+TEST(BubblesCliTest, WithoutADisplayTheWindowedGameExitsAtOnceWithOneLine) {
+    testing_support::TempDir dir;
+    std::string err;
+    const RunResult r = RunBubbles("--seconds 30", dir,
+                                   "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20", &err);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(err.rfind("bubbles: cannot open a window: ", 0), 0u) << err;
+    EXPECT_NE(err.find("; use --headless for runs without a display\n"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST(BubblesCliTest, ADamagedSettingsFileIsKeptAsideAndFreshSettingsAreSaved) {
+    testing_support::TempDir dir;
+    const std::string prefs = dir / "prefs.db";
+    const std::string damaged = prefs + ".damaged";
+    const std::string junk(4096, '\x5a');
+    {
+        std::ofstream out(prefs, std::ios::binary);
+        out << junk;
+    }
+    std::string err;
+    const RunResult r = RunBubbles("--headless --frames 5 --scene TapGame", dir, "", &err);
+    ASSERT_EQ(r.exitCode, 0) << err;
+    EXPECT_NE(err.find("[warning] Prefs: " + prefs + " is damaged"), std::string::npos) << err;
+    EXPECT_NE(err.find("kept it as " + damaged), std::string::npos) << err;
+    EXPECT_EQ(ReadAll(damaged), junk);
+    // The new file is a working store: the first start wrote the default language into it, and the next
+    // run reads it without a warning.
+    ASSERT_EQ(RunBubbles("--headless --frames 5 --scene TapGame", dir, "", &err).exitCode, 0);
+    EXPECT_EQ(err.find("Prefs:"), std::string::npos) << err;
+    EXPECT_EQ(ReadAll(damaged), junk);
+    EXPECT_NE(ReadAll(prefs).find("LangEN"), std::string::npos);
 }
 
 TEST(BubblesCliTest, ScriptedTapsPopAGroupAndReportTheSettledBoard) {

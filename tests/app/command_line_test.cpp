@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/input_script.h"
+#include "app/scene_registry.h"
 
 using app::ParseCommandLine;
 
@@ -28,15 +29,58 @@ TEST(CommandLineTest, ReadsEveryOption) {
 
 TEST(CommandLineTest, BadInputGivesOneLineError) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frames", "abc"}, {"--frames", "-3"}, {"--frames"},       {"--seconds", "0"},
-        {"--seed", "x"},     {"--mode", "down"}, {"--motion", "up"}, {"--refill", "maybe"},
-        {"--autoplay", "x"}, {"--bogus"},        {"--headless=1"},   {"--frames", "5", "--seconds", "1"},
+        {"--frames", "abc"},
+        {"--frames", "-3"},
+        {"--frames", "0"},
+        {"--frames"},
+        {"--seconds", "0"},
+        {"--seed", "x"},
+        {"--mode", "down"},
+        {"--motion", "up"},
+        {"--refill", "maybe"},
+        {"--autoplay", "x"},
+        {"--bogus"},
+        {"--headless=1"},
+        {"--frames", "5", "--seconds", "1"},
     };
     for (const auto& args : bad) {
         const auto r = ParseCommandLine(args);
         SCOPED_TRACE(args.front());
         EXPECT_FALSE(r.error.empty());
         EXPECT_EQ(r.error.find('\n'), std::string::npos);
+    }
+}
+
+namespace {
+void Build() {}
+std::string NeedsABoard(const app::CommandLine& o) { return o.board ? "" : "the game needs --board"; }
+}  // namespace
+
+TEST(CommandLineTest, AnOptionMustBeReadBySomeSceneTheRunCanReach) {
+    // A menu leads to a game that reads --board; a gallery leads nowhere; a loop must not hang.
+    const std::vector<app::SceneEntry> scenes = {
+        {"Menu", Build, {}, {"Game", "Gallery"}},
+        {"Game", Build, {"--board"}, {"Menu"}, NeedsABoard},
+        {"Gallery", Build, {}, {}},
+    };
+    const struct {
+        const char* target;
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {"Game", {"--board", "0:0=1;"}, ""},
+        {"Menu", {"--board", "0:0=1;", "--seed", "3"}, ""},
+        {"Gallery", {"--board", "0:0=1;"}, "--board is not used by scene Gallery (only by Game)"},
+        {"Gallery", {"--headless", "--frames", "3"}, ""},
+        {"Menu", {"--headless"}, "the game needs --board"},  // the reachable scene's own check runs
+        {"Gallery", {}, ""},
+        {"Nowhere", {}, "unknown scene 'Nowhere' (scenes: Gallery, Game, Menu)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const auto parsed = ParseCommandLine(c.args);
+        ASSERT_EQ(parsed.error, "");
+        EXPECT_EQ(app::ValidateSceneOptions(scenes, c.target, parsed.options), c.error);
     }
 }
 

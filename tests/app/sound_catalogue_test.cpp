@@ -31,9 +31,9 @@ TEST(SoundCatalogueTest, EveryClipIsAudibleCleanAndTheRightLength) {
         bool loops;
     };
     const Case cases[] = {
-        {"boom1", 0.15f, 0.4f, false},     {"bomb", 0.6f, 1.0f, false},
-        {"bombFire", 0.8f, 1.2f, false},   {"buttonPress", 0.04f, 0.12f, false},
-        {"background", 8.0f, 16.0f, true},
+        {"boom1", 0.15f, 0.4f, false},      {"bomb", 0.6f, 1.0f, false},
+        {"bombFire", 0.8f, 1.2f, false},    {"buttonPress", 0.04f, 0.12f, false},
+        {"tapRefused", 0.08f, 0.2f, false}, {"background", 8.0f, 16.0f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

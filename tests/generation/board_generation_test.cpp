@@ -1,4 +1,5 @@
 #include <fstream>
+#include <functional>
 
 #include "../board/board_fixture.h"
 #include "board/bubble_global_container.h"
@@ -86,6 +87,61 @@ TEST_F(BoardGenerationTest, OffsetRowsAndAlternatingNewTopRows) {
             EXPECT_EQ(platform::World::Get().Find("0-1")->position(), (Vec2{x + 1.0f, 3.0f}));
         }
     }
+}
+
+// Cells wider than high (0.5 across, 0.8 down) show which offset each layout uses for which axis.
+TEST_F(BoardGenerationTest, LayoutsPlaceColumnsByOffsetXAndRowsByOffsetY) {
+    const auto templates = KindTemplates(1);
+    const float offX = 0.5f, offY = 0.8f;
+    const Vec2 start{1.0f, 2.0f};
+    struct Case {
+        const char* name;
+        std::function<void()> generate;
+        Vec2 row2column1;
+        Vec2 row1column2;
+    };
+    const bubbles::MatrixGroup kinds(3, std::vector<int>(3, 0));
+    const Case cases[] = {
+        {"offset rows",
+         [&] { bubbles::GridSimple().GenerateGrid(templates, 3, 3, offX, offY, start); },
+         {1.5f, 0.4f},
+         {2.25f, 1.2f}},
+        {"rectangle",
+         [&] { bubbles::GridVariant2().GenerateGrid(templates, 3, 3, offX, offY, start); },
+         {1.5f, 0.4f},
+         {2.0f, 1.2f}},
+        {"rectangle from kinds",
+         [&] { bubbles::GridVariant2().GenerateGridMatrixGroup(kinds, templates, 3, 3, offX, offY, start); },
+         {1.5f, 0.4f},
+         {2.0f, 1.2f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::World::Reset();
+        c.generate();
+        ASSERT_NE(platform::World::Get().Find("2-1"), nullptr);
+        EXPECT_NEAR(platform::World::Get().Find("2-1")->position().x, c.row2column1.x, 1e-5f);
+        EXPECT_NEAR(platform::World::Get().Find("2-1")->position().y, c.row2column1.y, 1e-5f);
+        EXPECT_NEAR(platform::World::Get().Find("1-2")->position().x, c.row1column2.x, 1e-5f);
+        EXPECT_NEAR(platform::World::Get().Find("1-2")->position().y, c.row1column2.y, 1e-5f);
+    }
+
+    // The board's own cell mapping, both ways.
+    platform::World::Reset();
+    auto grid = std::make_shared<bubbles::GridPreset>();
+    grid->offsetX = offX;
+    grid->offsetY = offY;
+    grid->startPositionForGenerate = start;
+    grid->rows = 3;
+    grid->colums = 3;
+    platform::World::Get()
+        .CreateObject("Settings")
+        .AddComponent<bubbles::BubbleGameSetting>()
+        ._currentGridPreset = grid;
+    const Vec2 cell = bubbles::MatrixStatic::GenerateWorldPositionFromMatrixPositionBubble({1, 2});
+    EXPECT_NEAR(cell.x, 1.5f, 1e-5f);
+    EXPECT_NEAR(cell.y, 0.4f, 1e-5f);
+    EXPECT_EQ(bubbles::MatrixStatic::WorldToMatrixPosition({1.5f, 0.4f}), (platform::Vec2Int{1, 2}));
 }
 
 TEST_F(BoardGenerationTest, ABoardRebuiltFromItsKindsIsTheSameBoard) {

@@ -154,6 +154,16 @@ TEST_F(MatchFlowTest, ABoardWithoutPairsEndsAtTheFirstCheck) {
     EXPECT_EQ(LogCount("End Game!"), 1);
 }
 
+TEST_F(MatchFlowTest, OneMoveLeftKeepsTheMatchRunning) {
+    // Exactly one pair (the two 1s) among bubbles that touch no equal neighbour.
+    Board(BoardText({"011", "234", "505"}));
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(bubbles::MatrixStatic::CheckPossibleTurn(2), 1);
+    Frames(10 * 60);
+    EXPECT_EQ(LogCount("Конец игры! Нет возможных ходов!"), 0);
+    EXPECT_FALSE(bubbles::TapMatchEnded());
+}
+
 TEST_F(MatchFlowTest, AfterTheClockEndsTheMatchTheDetectorEndsItAgainOnTheEmptyBoard) {
     platform::Prefs::SetInt("bubbleTime", 7);  // the shortest clock: 60 s
     bubbles::TapGameSceneOptions options;

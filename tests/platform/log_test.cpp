@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <mutex>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,6 +15,16 @@
 #include "temp_dir.h"
 
 namespace {
+
+// Splits a log file line into its time stamp and the rest; the stamp is seconds since start, ms precision.
+bool SplitStamp(const std::string& line, double& seconds, std::string& rest) {
+    static const std::regex stamped(R"(^ *([0-9]+\.[0-9]{3}) (\[.*)$)");
+    std::smatch m;
+    if (!std::regex_match(line, m, stamped)) return false;
+    seconds = std::stod(m[1]);
+    rest = m[2];
+    return true;
+}
 
 using platform::LogLevel;
 using Line = std::pair<LogLevel, std::string>;
@@ -104,12 +115,22 @@ TEST(Log, FileSinkAppendsTaggedLines) {
     platform::SetLogToStderr();
     platform::Log("to standard error, not the file");
 
-    EXPECT_EQ(testing_support::ReadFileBytes(path),
-              "earlier run\n"
-              "[info] Board ready\n"
-              "[warning] Мало ходов\n"
-              "[error] Connection lost\n"
-              "[info] still here\n");
+    std::istringstream in(testing_support::ReadFileBytes(path));
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "earlier run");
+    std::vector<std::string> texts;
+    double last = 0.0;
+    while (std::getline(in, line)) {
+        double seconds = 0.0;
+        std::string rest;
+        ASSERT_TRUE(SplitStamp(line, seconds, rest)) << line;
+        EXPECT_GE(seconds, last);
+        last = seconds;
+        texts.push_back(rest);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"[info] Board ready", "[warning] Мало ходов",
+                                               "[error] Connection lost", "[info] still here"}));
     EXPECT_EQ(recorder.Lines().at(3), Line(LogLevel::Info, "listeners only"));
 }
 
@@ -138,7 +159,12 @@ TEST(Log, LinesFromManyThreadsStayWhole) {
                             padding);
     std::multiset<std::string> seen;
     std::istringstream in(testing_support::ReadFileBytes(path));
-    for (std::string line; std::getline(in, line);) seen.insert(line);
+    for (std::string line; std::getline(in, line);) {
+        double seconds = 0.0;
+        std::string rest;
+        ASSERT_TRUE(SplitStamp(line, seconds, rest)) << line;
+        seen.insert(rest);
+    }
     EXPECT_EQ(seen, std::multiset<std::string>(expected.begin(), expected.end()));
 }
 

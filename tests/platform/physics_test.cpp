@@ -206,6 +206,19 @@ TEST_F(QuerySceneTest, RaycastReportsTheNearestHitInWorldUnits) {
     EXPECT_FALSE(Physics2D::Raycast({-5, 3}, {1, 0}, 10));
 }
 
+TEST_F(QuerySceneTest, ADisabledColliderAnswersNoQueryEvenBeforeTheNextSync) {
+    GameObject& lone = Circle("lone", {6, 6}, 0.5f);
+    world().RunFrames(2);  // stepped and synced: its body is in the physics world
+    ASSERT_EQ(NamesOf(Physics2D::OverlapPointAll({6, 6})), (Names{"lone"}));
+    lone.GetComponent<CircleCollider2D>()->SetEnabled(false);
+    EXPECT_TRUE(Physics2D::OverlapPointAll({6, 6}).empty());
+    EXPECT_FALSE(Physics2D::OverlapPoint({6, 6}));
+    EXPECT_TRUE(Physics2D::RaycastAll({6, 6}, {0, 0}, 0.01f).empty());
+    EXPECT_FALSE(Physics2D::Raycast({4, 6}, {1, 0}, 4));
+    world().RunFrame();
+    EXPECT_TRUE(Physics2D::OverlapPointAll({6, 6}).empty());
+}
+
 TEST_F(QuerySceneTest, ReenabledAndReactivatedCollidersComeBackWithoutAStep) {
     world().Find("late")->GetComponent<CircleCollider2D>()->SetEnabled(false);
     EXPECT_EQ(NamesOf(Physics2D::OverlapPointAll({0, 0})), (Names{"mid"}));

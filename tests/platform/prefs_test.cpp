@@ -130,12 +130,9 @@ TEST_F(PrefsTest, SaveLeavesEverythingInTheMainFile) {
 TEST_F(PrefsTest, UnopenablePathKeepsValuesInMemory) {
     const std::string aFile = dir / "plain-file";
     std::ofstream(aFile) << "not a folder";
-    const std::string garbage = dir / "garbage.db";
-    const std::string garbageBytes(4096, '\x5a');
-    std::ofstream(garbage, std::ios::binary) << garbageBytes;
     std::filesystem::create_directories(dir / "a-folder.db");
 
-    for (const std::string& bad : {aFile + "/prefs.db", dir / "a-folder.db", garbage}) {
+    for (const std::string& bad : {aFile + "/prefs.db", dir / "a-folder.db"}) {
         SCOPED_TRACE(bad);
         std::vector<std::string> errors;
         const int listener = platform::AddLogListener([&](platform::LogLevel level, const std::string& text) {
@@ -153,8 +150,47 @@ TEST_F(PrefsTest, UnopenablePathKeepsValuesInMemory) {
         EXPECT_EQ(Prefs::Path(), "");
         EXPECT_EQ(Prefs::GetInt("lives"), 3);
     }
-    // A damaged file is left alone rather than overwritten.
-    EXPECT_EQ(testing_support::ReadFileBytes(garbage), garbageBytes);
+    // Nothing was moved or made next to them.
+    EXPECT_FALSE(std::filesystem::exists(dir / "a-folder.db.damaged"));
+}
+
+TEST_F(PrefsTest, ADamagedFileIsKeptAsideAndAFreshStoreTakesItsPlace) {
+    const std::string path = dir / "damaged.db";
+    const std::string damagedBytes(4096, '\x5a');
+    std::ofstream(path, std::ios::binary) << damagedBytes;
+    std::vector<std::pair<platform::LogLevel, std::string>> lines;
+    const int listener = platform::AddLogListener(
+        [&](platform::LogLevel level, const std::string& text) { lines.emplace_back(level, text); });
+    platform::SetLogEnabled(false);
+    const bool opened = Prefs::Open(path);
+    platform::SetLogEnabled(true);
+    platform::RemoveLogListener(listener);
+
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first, platform::LogLevel::Warning);
+    EXPECT_NE(lines[0].second.find(path + " is damaged"), std::string::npos) << lines[0].second;
+    EXPECT_NE(lines[0].second.find("kept it as " + path + ".damaged"), std::string::npos) << lines[0].second;
+    EXPECT_EQ(testing_support::ReadFileBytes(path + ".damaged"), damagedBytes);
+    // The fresh store is a real file again: values written now are there after reopening.
+    EXPECT_EQ(Prefs::Path(), path);
+    EXPECT_FALSE(Prefs::HasKey("lives"));
+    Prefs::SetInt("lives", 4);
+    Prefs::Close();
+    ASSERT_TRUE(Prefs::Open(path));
+    EXPECT_EQ(Prefs::GetInt("lives"), 4);
+}
+
+TEST_F(PrefsTest, ARelativeDataHomeIsIgnoredAsTheBaseDirectoryRulesSay) {
+    const testing_support::ScopedEnv home("HOME", dir.Path().string());
+    const std::string fallback = (dir.Path() / ".local" / "share" / "bubbles" / "prefs.db").string();
+    for (const char* dataHome : {"relative/data", "./data", ""}) {
+        SCOPED_TRACE(dataHome);
+        const testing_support::ScopedEnv env("XDG_DATA_HOME", dataHome);
+        EXPECT_EQ(Prefs::DefaultPath(), fallback);
+    }
+    const testing_support::ScopedEnv absolute("XDG_DATA_HOME", (dir.Path() / "abs").string());
+    EXPECT_EQ(Prefs::DefaultPath(), (dir.Path() / "abs" / "bubbles" / "prefs.db").string());
 }
 
 TEST_F(PrefsTest, FirstUseOpensTheDefaultPath) {

@@ -467,7 +467,7 @@ TEST_F(RenderTest, FactoryControlsComeWiredUp) {
 
     Input::InjectClick({270, 140});  // on the label, which passes it to the button
     Input::InjectClick({60, 320});
-    Input::InjectClick({370, 410});
+    Input::InjectClick({362, 410});  // 3/4 of the way between the knob's two end places (86 ... 454)
     Input::InjectClick({270, 530});
     Input::InjectText("pw");
     world().RunFrames(9);
@@ -476,7 +476,7 @@ TEST_F(RenderTest, FactoryControlsComeWiredUp) {
     EXPECT_TRUE(sound.graphic->enabled());
     EXPECT_FLOAT_EQ(volume.value(), 0.75f);
     EXPECT_NEAR(volume.fillRect->screenRect().width, 300.0f, 0.01f);
-    EXPECT_NEAR(volume.handleRect->screenRect().center().x, 370.0f, 0.01f);
+    EXPECT_NEAR(volume.handleRect->screenRect().center().x, 362.0f, 0.01f);
     EXPECT_EQ(password.text(), "pw");
     EXPECT_EQ(password.textComponent->text, "**");
     EXPECT_FALSE(password.placeholder->enabled());
@@ -489,4 +489,42 @@ TEST_F(RenderTest, FactoryControlsComeWiredUp) {
     Input::InjectText(std::string(40, '\b'));
     world().RunFrames(2);
     EXPECT_EQ(password.textComponent->alignment, TextAlign::MiddleLeft);
+}
+
+TEST_F(RenderTest, ASliderKnobIsGrabbedWhereTouchedAndStaysOnItsTrack) {
+    GameObject& canvas = UIFactory::CreateCanvas("menu");
+    const UISkin skin{Color::Rgb(60, 170, 90), {}, {}};
+    // A 400 x 20 track from x 70; its knob is 32 x 32, so it reaches 6 pixels above and below the track.
+    Slider& volume = UIFactory::CreateSlider(canvas, "Volume", {UIAnchor::TopLeft, {70, 400}, {400, 20}},
+                                             skin, Color::Rgb(250, 200, 40), Color::White());
+    auto knobCentre = [&] { return volume.handleRect->screenRect().center().x; };
+    world().RunFrame();
+    struct Case {
+        const char* name;
+        float value;
+        float grabDx, grabY;  // where on the knob the press lands, from its centre; screen y
+        float dragBy;
+        float after;
+    } cases[] = {
+        {"left end, on the knob's part beside the track's end", 0.0f, -12.0f, 410.0f, 92.0f, 0.25f},
+        {"right end, above the track", 1.0f, 10.0f, 396.0f, -184.0f, 0.5f},
+        {"middle, off-centre", 0.5f, 14.0f, 412.0f, 46.0f, 0.625f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        volume.SetValue(c.value);
+        world().RunFrame();
+        // The whole knob stays within the track's ends.
+        EXPECT_GE(volume.handleRect->screenRect().x, 70.0f - 0.01f);
+        EXPECT_LE(volume.handleRect->screenRect().x + volume.handleRect->screenRect().width, 470.0f + 0.01f);
+        const Vec2 press{knobCentre() + c.grabDx, c.grabY};
+        Input::InjectMouseDown(press);
+        world().RunFrame();
+        EXPECT_FLOAT_EQ(volume.value(), c.value);  // taking hold does not move it
+        Input::InjectMouseMove({press.x + c.dragBy, press.y});
+        Input::InjectMouseUp({press.x + c.dragBy, press.y});
+        world().RunFrames(2);
+        EXPECT_NEAR(volume.value(), c.after, 1e-4f);
+        EXPECT_NEAR(knobCentre(), press.x + c.dragBy - c.grabDx, 0.01f);
+    }
 }

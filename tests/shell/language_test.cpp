@@ -266,4 +266,39 @@ TEST_F(LanguageTest, ANamedTextCanBeRenamedAndStopsListeningWhenDestroyed) {
     EXPECT_EQ(shell::LocalizationService::OnLanguageChanged().Count(), listeners - 1);
 }
 
+// A window built hidden (as end and settings windows are) whose texts never woke before the switch.
+TEST_F(LanguageTest, TextsOfAHiddenWindowShowTheLanguageOfTheMomentTheyAreShown) {
+    auto& changer = world().CreateObject("Switch").AddComponent<LanguageChanger>();
+    LanguageChoice::Store(Language::English);
+    auto& window = world().CreateObject("Window");
+    window.SetActive(false);
+    auto& title = world().CreateObject("Title", &window).AddComponent<UIText>();
+    LocalizedText::Set(title, "Game Over");
+    auto& praise = world().CreateObject("Praise", &window).AddComponent<UIText>("Play again");
+    auto& translator = praise.gameObject().AddComponent<EasyTranslator>();
+    translator.EN = "Play again";
+    translator.GER = "Nochmal spielen";
+    world().RunFrame();
+
+    changer.SelectLanguage(1);  // while the window is hidden
+    window.SetActive(true);
+    world().RunFrame();
+    EXPECT_EQ(title.text, "Spiel vorbei");
+    EXPECT_EQ(praise.text, "Nochmal spielen");
+
+    // Hidden again after it was shown: the next change still reaches both.
+    window.SetActive(false);
+    changer.SelectLanguage(0);
+    window.SetActive(true);
+    world().RunFrame();
+    EXPECT_EQ(title.text, "Game Over");
+    EXPECT_EQ(praise.text, "Play again");
+
+    // Tables replaced while hidden (a text named by a flow): shown again, the element takes the new text.
+    window.SetActive(false);
+    shell::LocalizationService::AddTranslation(Language::English, "Game Over", "Match over");
+    window.SetActive(true);
+    EXPECT_EQ(title.text, "Match over");
+}
+
 }  // namespace

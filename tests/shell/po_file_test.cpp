@@ -84,7 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"StrayQuoteInsideAString",
              "msgid \"a\"b\"\nmsgstr \"A\"\n",
              {},
-             {"line 1: malformed quoted string"}}),
+             {"line 1: malformed quoted string"}},
+        // The last quote is escaped, so the string never ends; the next entry is still read.
+        Case{"EscapedClosingQuoteLeavesTheStringOpen",
+             "msgid \"a\"\nmsgstr \"A\\\"\n\nmsgid \"b\"\nmsgstr \"B\"\n",
+             {{"b", "B"}},
+             {"line 2: malformed quoted string"}}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

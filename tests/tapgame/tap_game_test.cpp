@@ -8,7 +8,10 @@
 #include "board/matrix_controller.h"
 #include "board/matrix_static.h"
 #include "generation/bubble_game_setting.h"
+#include "generation/preset_config.h"
+#include "match/bubble_global_game_state.h"
 #include "match/bubble_global_score.h"
+#include "platform/camera.h"
 #include "platform/input.h"
 #include "shell/sound/sounds_manager.h"
 #include "shell/sound/sounds_play.h"
@@ -140,6 +143,81 @@ TEST_F(TapGameTest, RefillDropsANewBubbleIntoEveryFreeTopCellOncePerCycle) {
     ASSERT_TRUE(Settle(3000));
     EXPECT_EQ(bubbles::BubbleGlobalContainer::Instance->AllBubbles.size(), before + 4);
     EXPECT_EQ(bubbles::TapBoardText().find("=-1"), std::string::npos) << "refill fills the board back up";
+}
+
+// With the shipped refill and motion values: a column popped three deep is full again in about half a
+// second, and no two bubbles of a column ever cover each other on the way.
+TEST_F(TapGameTest, AShippedRefillClosesAPoppedColumnQuicklyWithoutOverlaps) {
+    bubbles::TapGameSceneOptions options;
+    options.refill = true;
+    options.motion = bubbles::TypeRepositions::Rows;
+    auto scene = WithArt({"012", "023", "034", "145"}, options);
+    const float cell = bubbles::CellWorldPosition(1, 0).x - bubbles::CellWorldPosition(0, 0).x;
+    const float picture = cell * bubbles::LoadPresetConfig().pictureScale;
+    Tap(0, 1);
+    Tap(0, 1);
+    for (int i = 0; i < 120 && MatrixStatic::IsOccupied(At(0, 0)); ++i) Frames(1);
+    ASSERT_FALSE(MatrixStatic::IsOccupied(At(0, 0))) << "the pop opened the column";
+    int frames = 0;
+    auto columnFull = [] {
+        for (int y = 0; y < 4; ++y)
+            if (!MatrixStatic::IsOccupied(At(0, y))) return false;
+        for (int y = 0; y < 4; ++y)
+            if (auto* m = At(0, y)->GetComponent<bubbles::BubbleMoverDownSystem>(); m && m->repos)
+                return false;
+        return true;
+    };
+    for (; frames < 120 && !columnFull(); ++frames) {
+        Frames(1);
+        std::vector<platform::Vec2> column;
+        for (const BubbleRef& b : bubbles::BubbleGlobalContainer::Instance->AllBubbles)
+            if (b.alive() && !b->IsDestroy &&
+                std::abs(b->gameObject().position().x - At(0, 3)->gameObject().position().x) < 1e-3f)
+                column.push_back(b->gameObject().position());
+        for (size_t i = 0; i < column.size(); ++i)
+            for (size_t k = i + 1; k < column.size(); ++k)
+                ASSERT_GE(std::abs(column[i].y - column[k].y), picture - 1e-3f) << "frame " << frames;
+    }
+    EXPECT_TRUE(columnFull());
+    EXPECT_LE(frames, 36) << "the column took " << frames / 60.0f << " s";
+}
+
+TEST_F(TapGameTest, NoBubbleDropsInAfterTheMatchHasEnded) {
+    bubbles::TapGameSceneOptions options;
+    options.refill = true;
+    WithArt({"00", "12"}, options);
+    Tap(0, 0);
+    Tap(0, 0);  // top row popped: both top cells will want a new bubble
+    bubbles::BubbleGlobalGameState::Instance->SetEndGame();
+    const int before = bubbles::BubbleBehaviour::LiveCount();
+    size_t objects = platform::World::Get().objects().size();
+    for (int i = 0; i < 3 * 60; ++i) {
+        Frames(1);
+        const auto& all = platform::World::Get().objects();
+        for (size_t k = objects; k < all.size(); ++k)
+            ASSERT_EQ(all[k]->GetComponent<bubbles::BubbleBehaviour>(), nullptr)
+                << "a bubble dropped in at frame " << i;
+        objects = all.size();
+    }
+    EXPECT_LE(bubbles::BubbleBehaviour::LiveCount(), before);
+    EXPECT_TRUE(bubbles::BubbleGlobalContainer::Instance->AllBubbles.empty());
+}
+
+TEST_F(TapGameTest, AHeldPressSelectsOnceAndOnlyANewPressPops) {
+    WithArt({"01", "01"});
+    const platform::Vec2 at = platform::Camera::main()->WorldToScreenPoint(bubbles::CellWorldPosition(1, 1));
+    platform::Input::InjectMouseDown(at);
+    Frames(30);  // held for half a second
+    EXPECT_EQ(Selected().size(), 2u);
+    EXPECT_EQ(bubbles::TapBoardText(), BoardText({"01", "01"})) << "holding is not a second tap";
+    platform::Input::InjectMouseUp(at);
+    Frames(2);
+    EXPECT_EQ(bubbles::TapBoardText(), BoardText({"01", "01"}));
+    platform::Input::InjectMouseDown(at);
+    platform::Input::InjectMouseUp(at);
+    Frames(2);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(bubbles::TapBoardText(), BoardText({"0.", "0."}));
 }
 
 TEST_F(TapGameTest, LineRefillWaitsForTheWholeTopRowToBeFree) {

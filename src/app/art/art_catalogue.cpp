@@ -60,6 +60,7 @@ ArtCatalogue::ArtCatalogue() {
     Add("toggle_off", DrawToggle(false).ToImage(), kUiPixelsPerUnit);
     Add("icon_clock", DrawIconClock().ToImage(), kUiPixelsPerUnit);
     Add("icon_star", DrawIconStar().ToImage(), kUiPixelsPerUnit);
+    Add("icon_gear", DrawIconGear().ToImage(), kUiPixelsPerUnit);
     Add("input_field", DrawInputField().ToImage(), kUiPixelsPerUnit);
 }
 

@@ -22,6 +22,7 @@ SoundCatalogue::SoundCatalogue() {
     add("bomb", SynthExplosion(), 0.9f);
     add("bombFire", SynthFuse(), 0.6f);
     add("buttonPress", SynthClick(), 0.6f);
+    add("tapRefused", SynthBonk(), 0.5f);
     add("background", SynthMusicLoop(), 0.7f);
 }
 

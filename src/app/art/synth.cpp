@@ -324,6 +324,20 @@ Signal SynthClick() {
     return s;
 }
 
+Signal SynthBonk() {
+    Signal s(Samples(0.14f));
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = i * kDt;
+        // A soft, dull knock falling in pitch: heard, but plainly not a pop.
+        const double phase = 260.0 * t - 400.0 * t * t;
+        const float body = Envelope(t, 0.002f, 0.05f) * SineTable().At(phase);
+        const float knock = 0.35f * Envelope(t, 0.001f, 0.012f) * SineTable().At(2.0 * phase);
+        s[i] = body + knock;
+    }
+    FadeEdges(s, 0.001f, 0.03f);
+    return s;
+}
+
 Signal SynthMusicLoop() {
     const long total = static_cast<long>(kBars) * kBeatsPerBar * kBeatSamples;
     Signal mix(total, 0.0f);

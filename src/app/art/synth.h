@@ -36,6 +36,7 @@ Signal SynthPop();        // "boom1": a bright bubbly pop with a slight pitch dr
 Signal SynthExplosion();  // "bomb": low thump and noise burst, ~0.8 s
 Signal SynthFuse();       // "bombFire": fuse hiss and crackle, ~1 s
 Signal SynthClick();      // "buttonPress": a soft UI click, ~0.08 s
+Signal SynthBonk();       // "tapRefused": a dull knock for a tap that selected nothing, ~0.14 s
 Signal SynthMusicLoop();  // "background": a cheerful 16 s loop, seamless end to start
 
 }  // namespace art

@@ -243,6 +243,27 @@ Canvas DrawIconStar() {
     return c;
 }
 
+Canvas DrawIconGear() {
+    Canvas c(96, 96);
+    const float cx = 48.0f, cy = 48.0f;
+    // Eight rounded teeth around a ring with a hole: the shape reads as "settings" at any size.
+    std::vector<Shape> parts{Circle(cx, cy, 30.0f)};
+    for (int i = 0; i < 8; ++i) {
+        const float a = i * kPi / 4.0f;
+        parts.push_back(Rotate(RoundRect(cx - 8.0f, cy - 44.0f, 16.0f, 20.0f, 4.0f), cx, cy, a));
+    }
+    const Shape gear = Bake(Subtract(Union(parts), Circle(cx, cy, 13.0f)), 2.0f);
+    c.Fill(Translate(gear, 0.0f, 3.0f), Hex(0x0B1A4A), 0.35f, Blend::Over, 4.0f);
+    c.Fill(gear, Hex(0x7A4A0E));
+    c.Fill(Grow(gear, -2.5f),
+           LinearGradient({0, 6}, {0, 90},
+                          {{0.0f, Hex(0xFFF3B0)}, {0.55f, Hex(0xFFD45C)}, {1.0f, Hex(0xE09A1E)}}));
+    c.Fill(Ring(cx, cy, 15.5f, 3.0f), Hex(0x7A4A0E), 0.8f);
+    c.Fill(Rotate(Ellipse(cx - 14.0f, cy - 20.0f, 9.0f, 4.5f), cx - 14.0f, cy - 20.0f, -0.6f), Hex(0xFFFFFF),
+           0.7f, Blend::Over, 2.0f);
+    return c;
+}
+
 Canvas DrawInputField() {
     Canvas c(256, 64);
     const Shape field = RoundRect(3.0f, 3.0f, 250.0f, 58.0f, 14.0f);

@@ -18,6 +18,7 @@ Canvas DrawSliderKnob();          // 64x64
 Canvas DrawToggle(bool on);       // 128x64
 Canvas DrawIconClock();           // 96x96
 Canvas DrawIconStar();            // 96x96
+Canvas DrawIconGear();            // 96x96
 Canvas DrawInputField();          // 256x64
 
 }  // namespace art

@@ -29,16 +29,34 @@ float Slider::normalizedValue() const {
     return Clamp01((_value - minValue) / range);
 }
 
+float Slider::HalfHandleScreenWidth() const {
+    const UIRect* handle = handleRect.get();
+    return handle ? handle->screenRect().width * 0.5f : 0.0f;
+}
+
 void Slider::SetFromPointer(Vec2 screen) {
     const UIRect* r = rect();
     if (!r || r->screenRect().width <= 0.0f) return;
+    // The handle's centre travels between the track's ends inset by half a handle, so the knob never
+    // leaves the track; the pointer maps onto that same stretch.
     const Rect area = r->screenRect();
-    SetNormalizedValue((screen.x - area.x) / area.width);
+    const float inset = std::min(HalfHandleScreenWidth(), area.width * 0.5f);
+    const float travel = area.width - 2.0f * inset;
+    if (travel <= 0.0f) return;
+    SetNormalizedValue((screen.x - _grabOffsetX - area.x - inset) / travel);
 }
 
 void Slider::OnPointerDown(const PointerEvent& e) {
     Selectable::OnPointerDown(e);
-    if (IsInteractable()) SetFromPointer(e.position);
+    if (!IsInteractable()) return;
+    // A press on the knob takes hold of it where it was touched, without a jump; elsewhere the knob
+    // comes to the pointer.
+    _grabOffsetX = 0.0f;
+    if (const UIRect* handle = handleRect.get(); handle && handle->ContainsScreenPoint(e.position)) {
+        _grabOffsetX = e.position.x - handle->screenRect().center().x;
+        return;
+    }
+    SetFromPointer(e.position);
 }
 
 void Slider::OnDrag(const PointerEvent& e) {
@@ -56,6 +74,8 @@ void Slider::OnPreLayout() {
     if (UIRect* handle = handleRect.get()) {
         handle->anchorMin.x = t;
         handle->anchorMax.x = t;
+        // Centred at half a handle from the left end at 0 and from the right end at 1.
+        handle->anchoredPosition.x = handle->size.x * (0.5f - t);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A horizontal value slider: pressing or dragging sets the value from the pointer's place across the
-// slider's rect. The fill rect (anchored left) grows with the value; the handle rect follows it.
+// slider's rect. The fill rect (anchored left) grows with the value; the handle rect follows it, its
+// centre kept half a handle inside either end, and a press on the handle grabs it where it was touched.
 #include "platform/event.h"
 #include "platform/ref.h"
 #include "platform/ui/selectable.h"
@@ -33,8 +34,11 @@ class Slider : public Selectable {
 
   private:
     float Constrain(float v) const;
+    float HalfHandleScreenWidth() const;
     void SetFromPointer(Vec2 screen);
     float _value = 0.0f;
+    // Where on the handle the current press took hold, screen pixels from its centre.
+    float _grabOffsetX = 0.0f;
 };
 
 }  // namespace platform

@@ -98,7 +98,8 @@ Slider& UIFactory::CreateSlider(GameObject& parent, const std::string& name, con
     UIImage& handle = CreateImage(o, "Handle", {UIAnchor::Left, {}, {knob, knob}},
                                   {handleColor, track.sprite, track.border});
     handle.GetComponent<UIRect>()->pivot = {0.5f, 0.5f};
-    handle.raycastTarget = false;
+    // The knob is taller than the track: all of it can be grabbed.
+    handle.raycastTarget = true;
     slider.handleRect = Ref<UIRect>(handle.rect());
     return slider;
 }

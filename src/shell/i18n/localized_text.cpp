@@ -15,7 +15,16 @@ LocalizedText& LocalizedText::Set(platform::UIText& element, const std::string& 
 void LocalizedText::SetTranslationName(const std::string& translationName) {
     _translationName = translationName;
     _hasName = true;
+    // Listening starts with the name, not with Awake: an element built inside a hidden window wakes only
+    // when the window is first shown, and must follow the language before that too.
+    Subscribe();
     Refresh();
+}
+
+void LocalizedText::Subscribe() {
+    if (_subscribed) return;
+    _subscribed = true;
+    LocalizationService::OnLanguageChanged().Add(this, &LocalizedText::Refresh);
 }
 
 void LocalizedText::Refresh() {
@@ -25,10 +34,14 @@ void LocalizedText::Refresh() {
     text->text = LocalizationService::Translate(_translationName);
 }
 
-void LocalizedText::Awake() { LocalizationService::OnLanguageChanged().Add(this, &LocalizedText::Refresh); }
+void LocalizedText::Awake() { Subscribe(); }
+
+// Shown again: the tables or the language may have changed while the element was hidden.
+void LocalizedText::OnEnable() { Refresh(); }
 
 void LocalizedText::OnDestroy() {
     LocalizationService::OnLanguageChanged().Remove(this, &LocalizedText::Refresh);
+    _subscribed = false;
 }
 
 }  // namespace shell

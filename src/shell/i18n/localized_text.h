@@ -1,6 +1,6 @@
 #pragma once
 // A text element that shows a translation name's text in the current language, and shows it again each
-// time the language changes.
+// time the language changes (also while its object is hidden) and each time it is shown.
 #include <string>
 
 #include "platform/game_object.h"
@@ -23,11 +23,14 @@ class LocalizedText : public platform::Component {
     void Refresh();
 
     void Awake() override;
+    void OnEnable() override;
     void OnDestroy() override;
 
   private:
+    void Subscribe();
     std::string _translationName;
     bool _hasName = false;
+    bool _subscribed = false;
 };
 
 }  // namespace shell
