@@ -1,0 +1,21 @@
+// The command line: arguments separated by NUL bytes, then the check against the target scene.
+#include "app/command_line.h"
+#include "app/scene_registry.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::QuietLog();
+    app::RegisterScenes();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const app::ParseResult parsed = app::ParseCommandLine(fuzz::SplitAtNul(fuzz::Text(data, size)));
+    if (!parsed.error.empty()) return 0;
+    const app::CommandLine& o = parsed.options;
+    if (o.frames) FUZZ_CHECK(*o.frames >= 0);
+    if (o.help) return 0;
+    const std::string target = o.scene.empty() ? app::DefaultSceneName() : o.scene;
+    (void)app::ValidateSceneOptions(target, o);
+    return 0;
+}
