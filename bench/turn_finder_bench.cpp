@@ -1,14 +1,14 @@
 // The turn finder and the group search on settled random boards: the indexed search the game uses
-// against the plain full-scan search it replaces (TurnFinderBaseline).
+// against the plain full-scan search it replaces (the literal oracle of the tests).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "../tests/board/turn_finder_oracle.h"
 #include "bench_support.h"
 #include "board/bubble_global_container.h"
 #include "board/matrix_static.h"
-#include "board/turn_finder_baseline.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -41,7 +41,8 @@ void BM_CheckPossibleTurn_Indexed(benchmark::State& state) {
 
 void BM_CheckPossibleTurn_FullScan(benchmark::State& state) {
     BuildBoard(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    for (auto _ : state) benchmark::DoNotOptimize(TurnFinderBaseline::CheckPossibleTurn(kNeed));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(testing_support::TurnFinderOracle::CheckPossibleTurn(kNeed));
 }
 
 void BM_GetBestPossibleTurn_Indexed(benchmark::State& state) {
@@ -51,7 +52,8 @@ void BM_GetBestPossibleTurn_Indexed(benchmark::State& state) {
 
 void BM_GetBestPossibleTurn_FullScan(benchmark::State& state) {
     BuildBoard(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    for (auto _ : state) benchmark::DoNotOptimize(TurnFinderBaseline::GetBestPossibleTurn(kNeed));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(testing_support::TurnFinderOracle::GetBestPossibleTurn(kNeed));
 }
 
 // One selection search from the middle of the board; with two colours the groups are large.
@@ -68,7 +70,8 @@ void BM_GroupSearch_FullScan(benchmark::State& state) {
                static_cast<int>(state.range(2)));
     const BubbleRef start = MatrixStatic::GetBubbleInMatrixPosition(
         {static_cast<int>(state.range(0)) / 2, static_cast<int>(state.range(1)) / 2});
-    for (auto _ : state) benchmark::DoNotOptimize(TurnFinderBaseline::GetMyBubblesGroup(start).size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(testing_support::TurnFinderOracle::GetMyBubblesGroup(start).size());
 }
 
 // columns, rows

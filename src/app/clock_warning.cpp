@@ -16,14 +16,14 @@ void ClockWarning::Update() {
     UIText& text = *clock->TimeOutPut;
     const bool warn = clock->_timeGame < warnBelowSec && clock->_timeGame > 0.0f;
     if (!warn) {
-        if (_warning) {
+        if (warning_) {
             text.color = palette::kTextDark;
             text.gameObject().SetLocalScale({1.0f, 1.0f});
         }
-        _warning = false;
+        warning_ = false;
         return;
     }
-    _warning = true;
+    warning_ = true;
     text.color = Color::Rgb(226, 48, 60);
     // A beat at the start of every second, fading within it.
     const float phase = Time::time() - std::floor(Time::time());

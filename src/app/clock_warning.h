@@ -18,7 +18,7 @@ class ClockWarning : public platform::Component {
     void Update() override;
 
   private:
-    bool _warning = false;
+    bool warning_ = false;
 };
 
 }  // namespace app

@@ -58,8 +58,8 @@ void EndWindowVerdict::OnDestroy() {
 }
 
 void EndWindowVerdict::OnEndGame() {
-    if (_decided) return;
-    _decided = true;
+    if (decided_) return;
+    decided_ = true;
     // The clock ends a match only at zero; any other first end means no group was left.
     const bool timeUp = clock.alive() && !clock->IsUnlimitTime && !(clock->_timeGame > 0.0f);
     if (reasonText.alive()) shell::LocalizedText::Set(*reasonText, timeUp ? "Time is up!" : "No more moves!");

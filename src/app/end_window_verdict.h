@@ -44,7 +44,7 @@ class EndWindowVerdict : public platform::Component {
     void OnEndGame();
 
   private:
-    bool _decided = false;
+    bool decided_ = false;
 };
 
 }  // namespace app

@@ -9,7 +9,6 @@
 
 #include "app/command_line.h"
 #include "app/input_script_player.h"
-#include "app/launch_options.h"
 #include "app/scene_registry.h"
 #include "platform/audio.h"
 #include "platform/credential_store.h"
@@ -70,7 +69,8 @@ int RunGame(const std::vector<std::string>& args) {
         return 0;
     }
 
-    RegisterScenes();
+    const SceneContext context{o, o.seed ? *o.seed : std::random_device{}()};
+    RegisterScenes(context);
     const std::string target = o.scene.empty() ? DefaultSceneName() : o.scene;
     if (std::string err = ValidateSceneOptions(target, o); !err.empty()) return Fail(err);
     if (std::string err = CheckScreenshotPath(o.screenshot); !err.empty()) return Fail(err);
@@ -97,9 +97,8 @@ int RunGame(const std::vector<std::string>& args) {
         platform::Prefs::Open();
         platform::CredentialStore::Open();
     }
-    platform::Random::Seed(o.seed ? *o.seed : std::random_device{}());
+    platform::Random::Seed(context.seed);
     platform::StateOutput::SetEnabled(o.printState);
-    SetLaunchOptions(o);
 
     if (o.headless)
         platform::Time::UseFixedFrameTime(1.0f / 60.0f);

@@ -29,13 +29,13 @@ void RefusedTapFeedback::OnRefusedTap() {
     if (!bubble.alive() || !bubble->visualContainer.alive()) return;
     if (sounds.alive()) sounds->PlaySound("tapRefused");
     // A second tap while one shakes puts the first back before it starts again.
-    StopRoutine(_routine);
-    if (_shaking.alive()) _shaking->SetLocalPosition(_rest);
+    StopRoutine(routine_);
+    if (shaking_.alive()) shaking_->SetLocalPosition(rest_);
     platform::GameObject& visual = bubble->visualContainer->gameObject();
-    _shaking = &visual;
-    _rest = visual.localPosition();
+    shaking_ = &visual;
+    rest_ = visual.localPosition();
     const float cell = bubbles::CellWorldPosition(1, 0).x - bubbles::CellWorldPosition(0, 0).x;
-    _routine = StartRoutine(Shake(_shaking, _rest, cell > 0.0f ? cell : 0.5f));
+    routine_ = StartRoutine(Shake(shaking_, rest_, cell > 0.0f ? cell : 0.5f));
 }
 
 platform::Routine RefusedTapFeedback::Shake(platform::Ref<platform::GameObject> visual, platform::Vec2 rest,

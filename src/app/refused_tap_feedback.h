@@ -27,9 +27,9 @@ class RefusedTapFeedback : public platform::Component {
 
   private:
     platform::Routine Shake(platform::Ref<platform::GameObject> visual, platform::Vec2 rest, float width);
-    platform::Ref<platform::GameObject> _shaking;
-    platform::Vec2 _rest{};
-    platform::RoutineId _routine{};
+    platform::Ref<platform::GameObject> shaking_;
+    platform::Vec2 rest_{};
+    platform::RoutineId routine_{};
 };
 
 }  // namespace app

@@ -22,10 +22,10 @@ const std::vector<std::string> kTapGameOptions = {"--mode",   "--motion",       
 // One line per scene, in build order; a new scene adds its line here (see SceneEntry).
 const std::vector<SceneEntry>& Scenes() {
     static const std::vector<SceneEntry> scenes = {
-        {"First", BuildFirstScene, {}, {}},
+        {"First", [](const SceneContext&) { BuildFirstScene(); }, {}, {}},
         {"TapGame", BuildTapGameScene, kTapGameOptions, {}, ValidateTapGameOptions},
         {"TapGameColumns", BuildTapGameColumnsScene, kTapGameOptions, {}, ValidateTapGameOptions},
-        {"Gallery", BuildGalleryScene, {}, {}},
+        {"Gallery", [](const SceneContext&) { BuildGalleryScene(); }, {}, {}},
     };
     return scenes;
 }
@@ -61,8 +61,9 @@ std::vector<const SceneEntry*> Reachable(const std::vector<SceneEntry>& scenes, 
 
 }  // namespace
 
-void RegisterScenes() {
-    for (const SceneEntry& e : Scenes()) SceneManager::Register(e.name, e.build);
+void RegisterScenes(const SceneContext& context) {
+    for (const SceneEntry& e : Scenes())
+        SceneManager::Register(e.name, [build = e.build, context] { build(context); });
 }
 
 std::string DefaultSceneName() { return "TapGame"; }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/scene_context.h"
 
 namespace app {
 
@@ -13,13 +14,14 @@ namespace app {
 struct SceneEntry {
     using Validator = std::string (*)(const CommandLine&);
     const char* name;
-    void (*build)();
+    void (*build)(const SceneContext& context);
     std::vector<std::string> options;
     std::vector<std::string> leadsTo;
     Validator validate = nullptr;
 };
 
-void RegisterScenes();
+// Every builder gets its own copy of context.
+void RegisterScenes(const SceneContext& context);
 // The scene a plain start opens.
 std::string DefaultSceneName();
 // Every scene's name, sorted.

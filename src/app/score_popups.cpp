@@ -25,12 +25,12 @@ void ScorePopups::Start() {
     auto& controller = BubbleTapGameController::instance;
     if (!controller.alive()) return;
     controller->OnAddScore.Add(this, &ScorePopups::OnPop);
-    _subscribed = true;
+    subscribed_ = true;
 }
 
 void ScorePopups::OnDestroy() {
     auto& controller = BubbleTapGameController::instance;
-    if (_subscribed && controller.alive()) controller->OnAddScore.Remove(this, &ScorePopups::OnPop);
+    if (subscribed_ && controller.alive()) controller->OnAddScore.Remove(this, &ScorePopups::OnPop);
 }
 
 void ScorePopups::OnPop() {

@@ -17,7 +17,7 @@ class ScorePopups : public platform::Component {
 
   private:
     platform::Routine Rise(platform::Ref<platform::GameObject> label);
-    bool _subscribed = false;
+    bool subscribed_ = false;
 };
 
 }  // namespace app

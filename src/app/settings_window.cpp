@@ -19,8 +19,8 @@ using namespace platform;
 void SettingsWindow::Open() {
     if (!window.alive() || IsOpen()) return;
     // The clock's own stop and resume; a game without a time limit has no countdown to hold.
-    _clockStopped = clock.alive() && !clock->IsUnlimitTime && !bubbles::TapMatchEnded();
-    if (_clockStopped) clock->StopTime();
+    clockStopped_ = clock.alive() && !clock->IsUnlimitTime && !bubbles::TapMatchEnded();
+    if (clockStopped_) clock->StopTime();
     if (boardInput.alive()) boardInput->SetEnabled(false);
     window->SetActive(true);
 }
@@ -38,8 +38,8 @@ void SettingsWindow::Close() {
     window->SetActive(false);
     if (boardInput.alive()) boardInput->SetEnabled(true);
     // A match that ended meanwhile (no move left) keeps its clock stopped.
-    if (_clockStopped && clock.alive() && !bubbles::TapMatchEnded()) clock->ContinueTime();
-    _clockStopped = false;
+    if (clockStopped_ && clock.alive() && !bubbles::TapMatchEnded()) clock->ContinueTime();
+    clockStopped_ = false;
 }
 
 void SettingsWindow::OnBackdropClick() {

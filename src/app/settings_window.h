@@ -35,7 +35,7 @@ class SettingsWindow : public platform::Component {
     bool IsOpen() const { return window.alive() && window->activeSelf(); }
 
   private:
-    bool _clockStopped = false;
+    bool clockStopped_ = false;
 };
 
 // Builds the window (hidden) on its own canvas, and returns the component that opens it.

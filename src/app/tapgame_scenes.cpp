@@ -3,7 +3,6 @@
 #include "app/art/art_catalogue.h"
 #include "app/clock_warning.h"
 #include "app/end_window_verdict.h"
-#include "app/launch_options.h"
 #include "app/refused_tap_feedback.h"
 #include "app/score_popups.h"
 #include "app/settings_window.h"
@@ -148,8 +147,8 @@ void BuildSceneSound(GameObject& root) {
     root.AddComponent<shell::SetDefaultlLanguage>();
 }
 
-void BuildTapScene(bubbles::TypeMoveGroup defaultMode) {
-    const CommandLine& o = LaunchOptions();
+void BuildTapScene(const SceneContext& context, bubbles::TypeMoveGroup defaultMode) {
+    const CommandLine& o = context.options;
     World& w = World::Get();
     w.CreateObject("Main Camera").AddComponent<Camera>();
     w.CreateObject("Background")
@@ -192,8 +191,10 @@ void BuildTapScene(bubbles::TypeMoveGroup defaultMode) {
 
 }  // namespace
 
-void BuildTapGameScene() { BuildTapScene(bubbles::TypeMoveGroup::Upper); }
-void BuildTapGameColumnsScene() { BuildTapScene(bubbles::TypeMoveGroup::Left); }
+void BuildTapGameScene(const SceneContext& context) { BuildTapScene(context, bubbles::TypeMoveGroup::Upper); }
+void BuildTapGameColumnsScene(const SceneContext& context) {
+    BuildTapScene(context, bubbles::TypeMoveGroup::Left);
+}
 
 std::string ValidateTapGameOptions(const CommandLine& o) {
     // The board the taps land on: the given one, or a random one of the preset's size.

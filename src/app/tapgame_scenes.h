@@ -4,11 +4,12 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/scene_context.h"
 
 namespace app {
 
-void BuildTapGameScene();
-void BuildTapGameColumnsScene();
+void BuildTapGameScene(const SceneContext& context);
+void BuildTapGameColumnsScene(const SceneContext& context);
 // One-line error for tap-game options that cannot be used (a malformed board or tap list), or "".
 std::string ValidateTapGameOptions(const CommandLine& options);
 

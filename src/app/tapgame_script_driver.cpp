@@ -27,47 +27,47 @@ void TapGameScriptDriver::EmitSettled() {
                            {"rows", bubbles::MatrixStatic::Rows()},
                            {"columns", bubbles::MatrixStatic::Columns()}};
     std::string text = line.dump();
-    if (text == _lastLine) return;  // a selection leaves the board as it was
-    _lastLine = std::move(text);
+    if (text == lastLine_) return;  // a selection leaves the board as it was
+    lastLine_ = std::move(text);
     StateOutput::Emit(line);
 }
 
 void TapGameScriptDriver::Update() {
-    if (_ended) return;
+    if (ended_) return;
     if (bubbles::TapMatchEnded()) {
-        _ended = true;
+        ended_ = true;
         StateOutput::Emit({{"event", "end"}, {"score", CurrentScore()}});
         if (quitWhenDone) platform::Application::Quit();
         return;
     }
-    if (_inputGraceFrames > 0 || platform::Input::pendingEventCount() > 0) {
-        if (_inputGraceFrames > 0) --_inputGraceFrames;
-        _wasSettled = false;
+    if (inputGraceFrames_ > 0 || platform::Input::pendingEventCount() > 0) {
+        if (inputGraceFrames_ > 0) --inputGraceFrames_;
+        wasSettled_ = false;
         return;
     }
     const bool settled = bubbles::IsTapBoardSettled();
     if (!settled) {
-        _wasSettled = false;
+        wasSettled_ = false;
         return;
     }
-    if (!_wasSettled) EmitSettled();
-    _wasSettled = true;
+    if (!wasSettled_) EmitSettled();
+    wasSettled_ = true;
 
-    if (_nextTap < _taps.size()) {
-        const platform::Vec2Int cell = _taps[_nextTap++];
+    if (nextTap_ < taps_.size()) {
+        const platform::Vec2Int cell = taps_[nextTap_++];
         bubbles::TapCellThroughInput(cell.x, cell.y);
-        _inputGraceFrames = 2;
-        _wasSettled = false;
+        inputGraceFrames_ = 2;
+        wasSettled_ = false;
         return;
     }
-    if (_autoplayBest) {
-        if (bubbles::AutoplayTurn(*_autoplayBest)) {
-            _inputGraceFrames = 1;
-            _wasSettled = false;
+    if (autoplayBest_) {
+        if (bubbles::AutoplayTurn(*autoplayBest_)) {
+            inputGraceFrames_ = 1;
+            wasSettled_ = false;
         }
         return;
     }
-    if (!_taps.empty() && quitWhenDone) platform::Application::Quit();
+    if (!taps_.empty() && quitWhenDone) platform::Application::Quit();
 }
 
 }  // namespace app

@@ -13,8 +13,8 @@ namespace app {
 
 class TapGameScriptDriver : public platform::Component {
   public:
-    void SetTaps(std::vector<platform::Vec2Int> cells) { _taps = std::move(cells); }
-    void SetAutoplay(bool best) { _autoplayBest = best; }
+    void SetTaps(std::vector<platform::Vec2Int> cells) { taps_ = std::move(cells); }
+    void SetAutoplay(bool best) { autoplayBest_ = best; }
     // Ends the run when the match is over or the taps are used up on a settled board.
     bool quitWhenDone = true;
 
@@ -22,14 +22,14 @@ class TapGameScriptDriver : public platform::Component {
 
   private:
     void EmitSettled();
-    bool _ended = false;
-    bool _wasSettled = false;
+    bool ended_ = false;
+    bool wasSettled_ = false;
     // Frames to let an injected tap reach the tap system before settling is trusted again.
-    int _inputGraceFrames = 0;
-    std::size_t _nextTap = 0;
-    std::vector<platform::Vec2Int> _taps;
-    std::optional<bool> _autoplayBest;
-    std::string _lastLine;
+    int inputGraceFrames_ = 0;
+    std::size_t nextTap_ = 0;
+    std::vector<platform::Vec2Int> taps_;
+    std::optional<bool> autoplayBest_;
+    std::string lastLine_;
 };
 
 }  // namespace app

@@ -12,7 +12,7 @@ class BubbleVisualContainer;
 class MatrixController;
 class BubbleBehaviour;
 class MatrixStatic;
-class BoardSnapshot;
+class BubbleGlobalContainer;
 
 using BubbleRef = platform::Ref<BubbleBehaviour>;
 
@@ -47,7 +47,7 @@ class BubbleBehaviour : public platform::Component {
 
   private:
     friend class MatrixStatic;
-    friend class BoardSnapshot;
+    friend class BubbleGlobalContainer;
 
     bool isMoving = false;
     // Move bookkeeping: moves decided on the matrix but not yet started, whether one is under way, and
@@ -55,12 +55,8 @@ class BubbleBehaviour : public platform::Component {
     int plannedMoves_ = 0;
     bool travelling_ = false;
     bool holdsMoveToken_ = false;
-    // Scratch of the indexed searches (see BoardSnapshot); valid only for the epoch stamped.
-    std::uint32_t cellEpoch_ = 0;
-    std::int32_t cellX_ = -1;
-    std::int32_t cellY_ = -1;
-    std::uint32_t groupEpoch_ = 0;
-    std::uint32_t markEpoch_ = 0;
+    // The board the token was counted on; it is given back there, whichever board is active by then.
+    platform::Ref<BubbleGlobalContainer> tokenBoard_;
 
     static inline int liveCount_ = 0;
 };

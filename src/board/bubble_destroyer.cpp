@@ -1,31 +1,21 @@
 #include "board/bubble_destroyer.h"
 
 #include "board/bubble_global_container.h"
+#include "board/match_link.h"
 #include "generation/bubble_game_setting.h"
-#include "match/bubble_global_game_state.h"
-#include "match/bubble_global_score.h"
+#include "platform/singleton.h"
 #include "platform/world.h"
 
 namespace bubbles {
 
 void BubbleDestroyer::Awake() {
-    if (Instance.alive()) {
-        platform::Destroy(this);
-        return;
-    }
-    Instance = this;
+    if (!platform::ClaimSingleton(Instance, this, platform::DuplicateRemoval::Component)) return;
 }
 
 void BubbleDestroyer::Start() {
-    _bubbleGlobalScore = BubbleGlobalScore::instance;
     _container = BubbleGlobalContainer::Instance;
-    if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Add(this, &BubbleDestroyer::DestroyAllBubbles);
-}
-
-void BubbleDestroyer::OnDestroy() {
-    if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Remove(this, &BubbleDestroyer::DestroyAllBubbles);
+    if (auto* endGame = MatchLink::endGame.get())
+        endGame_ = endGame->Subscribe(this, &BubbleDestroyer::DestroyAllBubbles);
 }
 
 void BubbleDestroyer::DestroySelectedBubbles() {
@@ -44,9 +34,8 @@ platform::Routine BubbleDestroyer::DestroySelectedBubblesNextFrame() {
         selected.clear();
         co_return;
     }
-    if (!_bubbleGlobalScore.alive()) _bubbleGlobalScore = BubbleGlobalScore::instance;
-    if (_bubbleGlobalScore.alive())
-        _bubbleGlobalScore->SetScore(_bubbleGlobalScore->Score() + 10 * static_cast<int>(selected.size()));
+    if (IMatchScore* score = MatchLink::score.get())
+        score->SetScore(score->Score() + 10 * static_cast<int>(selected.size()));
     const std::vector<BubbleRef> popping = selected;
     for (const BubbleRef& b : popping)
         if (b.alive()) b->DestroyBubble();
@@ -58,8 +47,7 @@ void BubbleDestroyer::DestroyAllBubbles() {
         for (const BubbleRef& b : all)
             if (b.alive()) b->DestroyBubble();
     }
-    if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Remove(this, &BubbleDestroyer::DestroyAllBubbles);
+    endGame_.Reset();
 }
 
 platform::Routine BubbleDestroyer::DestroyAfterOneSecond(BubbleRef bubble) {

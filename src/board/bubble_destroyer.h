@@ -1,6 +1,7 @@
 #pragma once
 // Pops the selected group at the end of the frame, and every bubble when the match ends.
 #include "board/bubble_behaviour.h"
+#include "platform/event.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
@@ -8,18 +9,15 @@
 namespace bubbles {
 
 class BubbleGlobalContainer;
-class BubbleGlobalScore;
 
 class BubbleDestroyer : public platform::Component {
   public:
     static inline platform::Ref<BubbleDestroyer> Instance;
 
-    platform::Ref<BubbleGlobalScore> _bubbleGlobalScore;
     platform::Ref<BubbleGlobalContainer> _container;
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     // Schedules the pop of the current selection (end of this frame).
     void DestroySelectedBubbles();
@@ -29,6 +27,9 @@ class BubbleDestroyer : public platform::Component {
     // Pops bubble after 0.3 s.
     platform::Routine DestroyAfterOneSecond(BubbleRef bubble);
     void BubbleChecker(const BubbleRef& bubble);
+
+  private:
+    platform::Subscription endGame_;
 };
 
 }  // namespace bubbles

@@ -1,6 +1,7 @@
 #include "board/bubble_sides_layer_coordinat.h"
 
 #include "generation/bubble_game_setting.h"
+#include "platform/singleton.h"
 #include "platform/world.h"
 
 namespace bubbles {
@@ -24,11 +25,7 @@ platform::Vec2 SlotAt(const std::vector<platform::Vec2>& slots, int index, platf
 }  // namespace
 
 void BubbleSidesLayerCoordinat::Awake() {
-    if (instance.alive()) {
-        platform::Destroy(this);
-        return;
-    }
-    instance = this;
+    if (!platform::ClaimSingleton(instance, this, platform::DuplicateRemoval::Component)) return;
 }
 
 void BubbleSidesLayerCoordinat::Start() {

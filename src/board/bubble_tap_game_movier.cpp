@@ -3,11 +3,12 @@
 #include <unordered_map>
 
 #include "board/bubble_mover_down_system.h"
+#include "board/match_link.h"
 #include "board/matrix_controller.h"
 #include "board/matrix_static.h"
 #include "generation/bubble_game_setting.h"
-#include "match/bubble_global_game_state.h"
 #include "platform/log.h"
+#include "platform/singleton.h"
 #include "platform/world.h"
 
 namespace bubbles {
@@ -28,22 +29,13 @@ platform::Vec2 CurrentTarget(const BubbleRef& bubble, platform::Vec2 decided) {
 }  // namespace
 
 void BubbleTapGameMovier::Awake() {
-    if (Instance.alive()) {
-        platform::Destroy(this);
-        return;
-    }
-    Instance = this;
+    if (!platform::ClaimSingleton(Instance, this, platform::DuplicateRemoval::Component)) return;
 }
 
 void BubbleTapGameMovier::Start() {
     _isPlaying = true;
-    if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Add(this, &BubbleTapGameMovier::EndGame);
-}
-
-void BubbleTapGameMovier::OnDestroy() {
-    if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Remove(this, &BubbleTapGameMovier::EndGame);
+    if (auto* endGame = MatchLink::endGame.get())
+        endGame_ = endGame->Subscribe(this, &BubbleTapGameMovier::EndGame);
 }
 
 void BubbleTapGameMovier::EndGame() { _isPlaying = false; }

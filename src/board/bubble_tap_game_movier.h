@@ -5,6 +5,7 @@
 
 #include "board/bubble_behaviour.h"
 #include "board/type_repositions.h"
+#include "platform/event.h"
 #include "platform/game_object.h"
 #include "platform/math.h"
 #include "platform/ref.h"
@@ -23,7 +24,6 @@ class BubbleTapGameMovier : public platform::Component {
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
     // OnEndGame handler.
     void EndGame();
 
@@ -53,6 +53,8 @@ class BubbleTapGameMovier : public platform::Component {
     static constexpr float kStepSec = 0.02f;
 
   private:
+    platform::Subscription endGame_;
+
     static BubbleMoverDownSystem& MoverOf(BubbleBehaviour& bubble);
     platform::Routine Staggered(std::vector<BubbleRef> bubbles, std::vector<platform::Vec2> positions,
                                 bool columns);

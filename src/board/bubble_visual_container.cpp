@@ -6,12 +6,7 @@ namespace bubbles {
 
 void BubbleVisualContainer::Start() {
     if (SequenceBubble.alive())
-        SequenceBubble->OnEndAnimation.Add(this, &BubbleVisualContainer::EndAnimation);
-}
-
-void BubbleVisualContainer::OnDestroy() {
-    if (SequenceBubble.alive())
-        SequenceBubble->OnEndAnimation.Remove(this, &BubbleVisualContainer::EndAnimation);
+        endAnimation_ = SequenceBubble->OnEndAnimation.Subscribe(this, &BubbleVisualContainer::EndAnimation);
 }
 
 void BubbleVisualContainer::EndAnimation() {

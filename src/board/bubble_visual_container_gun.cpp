@@ -6,13 +6,9 @@ namespace bubbles {
 
 void BubbleVisualContainerGun::Start() {
     if (SequenceBubble.alive())
-        SequenceBubble->OnEndAnimation.Add(this, &BubbleVisualContainerGun::EndAnimation);
+        endAnimation_ =
+            SequenceBubble->OnEndAnimation.Subscribe(this, &BubbleVisualContainerGun::EndAnimation);
     IsEnd = false;
-}
-
-void BubbleVisualContainerGun::OnDestroy() {
-    if (SequenceBubble.alive())
-        SequenceBubble->OnEndAnimation.Remove(this, &BubbleVisualContainerGun::EndAnimation);
 }
 
 void BubbleVisualContainerGun::PlayAnimDestroy() {

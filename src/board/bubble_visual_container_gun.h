@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board/bubble_sprite_animation.h"
+#include "platform/event.h"
 #include "platform/game_object.h"
 #include "platform/image.h"
 #include "platform/ref.h"
@@ -25,12 +26,14 @@ class BubbleVisualContainerGun : public platform::Component {
     std::vector<Sequence> SeqCreature;
 
     void Start() override;
-    void OnDestroy() override;
 
     void PlayAnimDestroy();
     // Copies the sequence whose first sprite is the one SpriteForSelect shows into the figure's sequence.
     void SetCorrectSequence();
     void EndAnimation();
+
+  private:
+    platform::Subscription endAnimation_;
 };
 
 }  // namespace bubbles

@@ -8,6 +8,7 @@
 #include "board/matrix_static.h"
 #include "generation/bubble_game_setting.h"
 #include "platform/log.h"
+#include "platform/singleton.h"
 #include "platform/time.h"
 #include "platform/world.h"
 
@@ -19,10 +20,11 @@ using platform::Vec2Int;
 constexpr int kMaxMeasuredRows = 20;
 
 std::vector<::bubbles::BubbleMatrix>* Matrix() {
-    if (!BubbleGlobalContainer::Instance.alive()) return nullptr;
-    return &BubbleGlobalContainer::Instance->BubbleMatrix;
+    BoardModel* board = MatrixStatic::Board();
+    return board ? &board->cells : nullptr;
 }
 
+// The stored cell, whatever the bounds say (the controller writes rows it has just built).
 BubbleRef* Cell(int x, int y) {
     auto* m = Matrix();
     if (!m || x < 0 || y < 0 || y >= static_cast<int>(m->size())) return nullptr;
@@ -30,18 +32,16 @@ BubbleRef* Cell(int x, int y) {
     if (x >= static_cast<int>(row.size())) return nullptr;
     return &row[static_cast<size_t>(x)];
 }
+
+// Board state the controller's routines keep: on the active board, or nowhere without one.
+template <class F>
+void OnBoard(F&& change) {
+    if (BoardModel* board = MatrixStatic::Board()) change(*board);
+}
 }  // namespace
 
 void MatrixController::Awake() {
-    if (Instance.alive()) {
-        platform::Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
-    // A board starts at rest. A match left while its board was still moving (a scene change in the middle
-    // of a fall) would otherwise hand the next board an unsettled state that nothing ever clears, and
-    // every gate that waits for a settled board would stay shut.
-    MatrixStatic::EndMoveAllBubble = true;
+    if (!platform::ClaimSingleton(Instance, this, platform::DuplicateRemoval::Object)) return;
 }
 
 void MatrixController::Start() {
@@ -91,7 +91,7 @@ void MatrixController::GenerateMatrix() {
 }
 
 void MatrixController::RaycastAllObjects() {
-    _mapped = true;
+    OnBoard([](BoardModel& b) { b.mapped = true; });
     for (int x = 0; x < _columns; ++x)
         for (int y = 0; y < _rows; ++y)
             if (BubbleRef* cell = Cell(x, y))
@@ -99,16 +99,16 @@ void MatrixController::RaycastAllObjects() {
 }
 
 platform::Routine MatrixController::RaycastStart() {
-    ++_pendingMappings;
+    OnBoard([](BoardModel& b) { ++b.pendingMappings; });
     co_await platform::EndOfFrame();
-    --_pendingMappings;
+    OnBoard([](BoardModel& b) { --b.pendingMappings; });
     RaycastAllObjects();
 }
 
 platform::Routine MatrixController::reycastEnumerator() {
-    ++_pendingMappings;
+    OnBoard([](BoardModel& b) { ++b.pendingMappings; });
     co_await platform::Wait(2.0f * platform::Time::deltaTime());
-    --_pendingMappings;
+    OnBoard([](BoardModel& b) { --b.pendingMappings; });
     RaycastAllObjects();
 }
 
@@ -126,9 +126,9 @@ void MatrixController::AddNewRows() {
 }
 
 platform::Routine MatrixController::addNewRowsEnumerator() {
-    ++_pendingMappings;
+    OnBoard([](BoardModel& b) { ++b.pendingMappings; });
     co_await platform::Wait(platform::Time::deltaTime());
-    --_pendingMappings;
+    OnBoard([](BoardModel& b) { --b.pendingMappings; });
     AddNewRows();
 }
 
@@ -202,7 +202,7 @@ void MatrixController::CloseEmptyColumns(const std::vector<int>& rows, TypeRepos
 }
 
 void MatrixController::checkLeftGroupCorutine(std::vector<Vec2Int> positions, TypeRepositions type) {
-    ++_leftChains;
+    OnBoard([](BoardModel& b) { ++b.leftChains; });
     StartRoutine(checkLeftGroupIEnumerator(std::move(positions), type));
 }
 
@@ -253,7 +253,9 @@ platform::Routine MatrixController::checkLeftGroupIEnumerator(TypeRepositions ty
         for (int r = 0; r < MatrixStatic::Rows(); ++r) rows.push_back(r);
         CloseEmptyColumns(rows, type);
     }
-    if (_leftChains > 0) --_leftChains;
+    OnBoard([](BoardModel& b) {
+        if (b.leftChains > 0) --b.leftChains;
+    });
     StartRoutine(endMoveAllBubbleEnumerator());
 }
 
@@ -279,7 +281,10 @@ void MatrixController::CheckEndMove() { StartRoutine(endMoveAllBubbleEnumerator(
 platform::Routine MatrixController::endMoveAllBubbleEnumerator() {
     // A refill's or another pop's wait may see the count at 0 between two passes of a chain; the board
     // is not settled then.
-    auto settled = platform::Until([this] { return CountIsZero() && _leftChains == 0; });
+    auto settled = platform::Until([] {
+        const BoardModel* board = MatrixStatic::Board();
+        return !board || board->NothingMoves();
+    });
     co_await settled;
     MatrixStatic::EndMoveAllBubble = true;
 }

@@ -77,16 +77,8 @@ class MatrixController : public platform::Component {
     void CheckEndMove();
     // Sets EndMoveAllBubble once nothing moves and no column-closing chain is between its passes.
     platform::Routine endMoveAllBubbleEnumerator();
-    // Column-closing chains started and not yet through pass C.
-    int LeftChainsRunning() const { return _leftChains; }
-    // True once the matrix has been read from the scene and no re-reading is pending.
-    bool BoardMapped() const { return _mapped && _pendingMappings == 0; }
 
   private:
-    int _leftChains = 0;
-    bool _mapped = false;
-    int _pendingMappings = 0;
-
     static bool CountIsZero();
     // Starts the moves of one pass through the scene's motion starter.
     static void StartPassMotion(const std::vector<BubbleRef>& bubbles,

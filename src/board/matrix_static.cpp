@@ -4,30 +4,15 @@
 #include <cmath>
 #include <string>
 
+#include "board/bubble_global_container.h"
 #include "board/matrix_controller.h"
 #include "generation/bubble_game_setting.h"
-#include "platform/log.h"
+#include "platform/random.h"
 
 namespace bubbles {
 namespace {
 using platform::Vec2;
 using platform::Vec2Int;
-
-std::vector<::bubbles::BubbleMatrix>* Matrix() {
-    if (!BubbleGlobalContainer::Instance.alive()) return nullptr;
-    return &BubbleGlobalContainer::Instance->BubbleMatrix;
-}
-
-// The cell itself when it exists in both the bounds and the stored matrix.
-BubbleRef* CellAt(Vec2Int pos) {
-    if (pos.x < 0 || pos.y < 0 || pos.x >= MatrixStatic::Columns() || pos.y >= MatrixStatic::Rows())
-        return nullptr;
-    auto* matrix = Matrix();
-    if (!matrix || pos.y >= static_cast<int>(matrix->size())) return nullptr;
-    auto& row = (*matrix)[static_cast<size_t>(pos.y)].bubble;
-    if (pos.x >= static_cast<int>(row.size())) return nullptr;
-    return &row[static_cast<size_t>(pos.x)];
-}
 
 const GridPreset* CurrentGrid() {
     if (!BubbleGameSetting::Instance.alive()) return nullptr;
@@ -52,10 +37,26 @@ void AppendOrdered(OrderingLists& out, const std::vector<BubbleRef>& bubbles,
 }
 }  // namespace
 
+BoardModel* ActiveBoardModel() {
+    if (!BubbleGlobalContainer::Instance.alive()) return nullptr;
+    BoardModel& board = BubbleGlobalContainer::Instance->board;
+    // The bounds are the scene's board controller's, as every lookup here has always read them.
+    board.rows = MatrixStatic::Rows();
+    board.columns = MatrixStatic::Columns();
+    return &board;
+}
+
 void MatrixStatic::ResetState() {
-    _count = 0;
-    EndMoveAllBubble = true;
-    _resultBubbleMyGroup.clear();
+    BoardModel* board = Board();
+    if (!board) return;
+    board->count = 0;
+    board->endMoveAllBubble = true;
+    board->resultBubbleMyGroup.clear();
+}
+
+bool MatrixStatic::Settled() {
+    const BoardModel* board = Board();
+    return board ? board->Settled() : BoardModel{}.Settled();
 }
 
 int MatrixStatic::Rows() {
@@ -67,21 +68,13 @@ int MatrixStatic::Columns() {
 }
 
 BubbleRef MatrixStatic::GetBubbleInMatrixPosition(Vec2Int pos) {
-    const BubbleRef* cell = CellAt(pos);
-    return cell ? *cell : BubbleRef();
+    const BoardModel* board = Board();
+    return board ? board->At(pos) : BubbleRef();
 }
 
 Vec2Int MatrixStatic::GetMatrixPositionBubbleInMatrix(const BubbleRef& bubble) {
-    auto* matrix = Matrix();
-    if (!matrix || !bubble.WasSet()) return {-1, -1};
-    const int rows = std::min(Rows(), static_cast<int>(matrix->size()));
-    for (int y = 0; y < rows; ++y) {
-        const auto& row = (*matrix)[static_cast<size_t>(y)].bubble;
-        const int columns = std::min(Columns(), static_cast<int>(row.size()));
-        for (int x = 0; x < columns; ++x)
-            if (row[static_cast<size_t>(x)] == bubble) return {x, y};
-    }
-    return {-1, -1};
+    const BoardModel* board = Board();
+    return board ? board->CellOf(bubble) : Vec2Int{-1, -1};
 }
 
 Vec2 MatrixStatic::GetWorldPositionBubbleInMatrix(const BubbleRef& bubble) {
@@ -128,30 +121,13 @@ std::vector<Vec2> MatrixStatic::GetWorldPositionsFromMatrixPositionsGroupInMatri
 }
 
 Vec2Int MatrixStatic::RePosition(Vec2Int matrixPosition, Vec2Int offset, const BubbleRef& bubble) {
-    const Vec2Int target = matrixPosition + offset;
-    if (BubbleRef* source = CellAt(matrixPosition); source && *source == bubble) source->reset();
-    BubbleRef* cell = CellAt(target);
-    if (!cell) {
-        // The rules only compute targets inside the board; writing past it would corrupt memory.
-        platform::LogError("RePosition outside the board: " + std::to_string(target.x) + ", " +
-                           std::to_string(target.y));
-        return target;
-    }
-    *cell = bubble;
-    return target;
+    if (BoardModel* board = Board()) return board->RePosition(matrixPosition, offset, bubble);
+    return matrixPosition + offset;
 }
 
 std::vector<BubbleRef> MatrixStatic::GetNeighbors(Vec2Int position) {
-    std::vector<BubbleRef> out;
-    const Vec2Int around[4] = {{position.x, position.y - 1},
-                               {position.x, position.y + 1},
-                               {position.x - 1, position.y},
-                               {position.x + 1, position.y}};
-    for (const Vec2Int p : around) {
-        BubbleRef cell = GetBubbleInMatrixPosition(p);
-        if (IsOccupied(cell)) out.push_back(std::move(cell));
-    }
-    return out;
+    const BoardModel* board = Board();
+    return board ? board->Neighbors(position) : std::vector<BubbleRef>{};
 }
 
 std::vector<BubbleRef> MatrixStatic::GetNeighbors(const BubbleRef& bubble) {
@@ -160,14 +136,26 @@ std::vector<BubbleRef> MatrixStatic::GetNeighbors(const BubbleRef& bubble) {
 
 // ---- move tokens ----------------------------------------------------------------------------------
 
+void MatrixStatic::AddMove() {
+    if (BoardModel* board = Board()) ++board->count;
+}
+
+void MatrixStatic::EndMove() {
+    if (BoardModel* board = Board()) --board->count;
+}
+
 void MatrixStatic::SyncMoveToken(BubbleBehaviour& bubble) {
     const bool wanted = bubble.plannedMoves_ > 0 || bubble.travelling_;
     if (wanted == bubble.holdsMoveToken_) return;
     bubble.holdsMoveToken_ = wanted;
-    if (wanted)
-        AddMove();
-    else
-        EndMove();
+    if (wanted) {
+        bubble.tokenBoard_ = BubbleGlobalContainer::Instance;
+        if (bubble.tokenBoard_.alive()) ++bubble.tokenBoard_->board.count;
+    } else {
+        // A board that is gone (its scene was left) has nothing left to count.
+        if (bubble.tokenBoard_.alive()) --bubble.tokenBoard_->board.count;
+        bubble.tokenBoard_.reset();
+    }
 }
 
 void MatrixStatic::AddMove(BubbleBehaviour& bubble) {
@@ -216,13 +204,66 @@ OrderingLists MatrixStatic::GetBubblesColumnsInGroupMatrix(const std::vector<Bub
 }
 
 std::vector<int> MatrixStatic::GetEmptyColumns() {
+    const BoardModel* board = Board();
+    if (board) return board->EmptyColumns();
+    // Without a board every column in the bounds reads empty.
     std::vector<int> out;
-    for (int x = 0; x < Columns(); ++x) {
-        bool empty = true;
-        for (int y = 0; y < Rows() && empty; ++y) empty = !IsOccupied(GetBubbleInMatrixPosition({x, y}));
-        if (empty) out.push_back(x);
-    }
+    for (int x = 0; x < Columns(); ++x) out.push_back(x);
     return out;
+}
+
+// ---- group search and turn finder -----------------------------------------------------------------
+
+const std::vector<BubbleRef>& MatrixStatic::GetMyBubblesGroup(const BubbleRef& start) {
+    if (BoardModel* board = Board()) return board->Group(start);
+    // No board: the search still answers with a list of its own that the next search overwrites.
+    static std::vector<BubbleRef> detached;
+    detached.clear();
+    if (start.WasSet()) detached.push_back(start);
+    return detached;
+}
+
+void MatrixStatic::AddBubbleMyGroupToListRecurs(const BubbleRef& bubble) {
+    if (BoardModel* board = Board()) board->ExtendGroup(bubble);
+}
+
+std::vector<BubbleRef> MatrixStatic::GetNeighborsMyGroup(const BubbleRef& bubble) {
+    std::vector<BubbleRef> out;
+    if (!bubble.alive()) return out;
+    for (BubbleRef& n : GetNeighbors(bubble))
+        if (n->BubbleGroup == bubble->BubbleGroup) out.push_back(std::move(n));
+    return out;
+}
+
+int MatrixStatic::CheckPossibleTurn(int needSelect) {
+    const BoardModel* board = Board();
+    return board ? static_cast<int>(board->Turns(needSelect).size()) : 0;
+}
+
+BubbleRef MatrixStatic::GetPossibleTurn(int needSelect) {
+    const BoardModel* board = Board();
+    if (!board) return {};
+    const std::vector<TurnCandidate> candidates = board->Turns(needSelect);
+    if (candidates.empty()) return {};
+    const int i = platform::Random::Range(0, static_cast<int>(candidates.size()));
+    return candidates[static_cast<size_t>(i)].bubble;
+}
+
+BubbleRef MatrixStatic::GetBestPossibleTurn(int needSelect) {
+    const BoardModel* board = Board();
+    if (!board) return {};
+    const std::vector<TurnCandidate> candidates = board->Turns(needSelect);
+    if (candidates.empty()) return {};
+    // The matrix does not change during the call, so the scan's group sizes are what a second search
+    // from each candidate would find.
+    size_t bestSize = 0;
+    size_t bestIndex = 0;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        if (candidates[i].groupSize <= bestSize) continue;
+        bestSize = candidates[i].groupSize;
+        bestIndex = i;
+    }
+    return candidates[bestIndex].bubble;
 }
 
 }  // namespace bubbles

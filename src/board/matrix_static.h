@@ -1,16 +1,20 @@
 #pragma once
-// Board operations shared by the tap game and the gun game, and the board's settling state.
+// Board operations shared by the tap game and the gun game, under one static name. Every operation and
+// every piece of state works on the active scene's BoardModel (the one its BubbleGlobalContainer owns);
+// with no board loaded the state reads as a settled, empty board and writes go nowhere.
 //
 // Cells are addressed (x, y): x the column, y the row, row 0 at the top. A cell is occupied when it refers
 // to a bubble whose scene object exists. Geometry comes from the current grid preset, bounds from the
 // scene's MatrixController.
 //
 // Move count: every bubble that has a move decided on the matrix, or is travelling, holds exactly one
-// token, and Count() is the number of tokens. Re-targeting a travelling bubble adds nothing; a bubble that
-// is destroyed gives its token back. Count() == 0 therefore means that nothing moves or is about to.
+// token on the board it was counted on, and Count() is the number of tokens. Re-targeting a travelling bubble
+// adds nothing; a bubble that is destroyed gives its token back. Count() == 0 therefore means that nothing
+// moves or is about to.
 #include <cstdint>
 #include <vector>
 
+#include "board/board_model.h"
 #include "board/bubble_behaviour.h"
 #include "board/bubble_global_container.h"
 #include "board/type_move_group.h"
@@ -18,6 +22,35 @@
 #include "platform/math.h"
 
 namespace bubbles {
+
+// The active scene's board; nullptr when no board is loaded.
+BoardModel* ActiveBoardModel();
+
+// One field of the active scene's board under a process-wide name: reading gives the field (its initial
+// value when no board is loaded), assigning writes the active board only.
+template <class T, T BoardModel::*Field>
+class ActiveBoardField {
+  public:
+    operator const T&() const {
+        if (const BoardModel* board = ActiveBoardModel()) return board->*Field;
+        return Initial();
+    }
+    ActiveBoardField& operator=(const T& value) {
+        if (BoardModel* board = ActiveBoardModel()) board->*Field = value;
+        return *this;
+    }
+    // The field itself, or nullptr when no board is loaded.
+    T* get() const {
+        BoardModel* board = ActiveBoardModel();
+        return board ? &(board->*Field) : nullptr;
+    }
+
+  private:
+    static const T& Initial() {
+        static const T initial = BoardModel{}.*Field;
+        return initial;
+    }
+};
 
 // Parallel lists for the staggered motion starters: one inner list (of one bubble) per step.
 struct OrderingLists {
@@ -33,14 +66,19 @@ struct UpperGroup {
 
 class MatrixStatic {
   public:
-    // ---- settling state (scene-independent) ----
+    // ---- settling state (the active scene's) ----
     static int Count() { return _count; }
-    static inline std::int32_t _count = 0;
-    // True while the board is settled.
-    static inline bool EndMoveAllBubble = true;
+    static inline ActiveBoardField<std::int32_t, &BoardModel::count> _count;
+    // The published settled flag (see BoardModel::endMoveAllBubble).
+    static inline ActiveBoardField<bool, &BoardModel::endMoveAllBubble> EndMoveAllBubble;
     // The one result list of the group search; every search overwrites it.
-    static inline std::vector<BubbleRef> _resultBubbleMyGroup;
-    // Back to the initial values (new run, tests).
+    static inline ActiveBoardField<std::vector<BubbleRef>, &BoardModel::resultBubbleMyGroup>
+        _resultBubbleMyGroup;
+    // Whether the board has settled (BoardModel::Settled); the one answer every caller uses.
+    static bool Settled();
+    // The active board, nullptr when none is loaded.
+    static BoardModel* Board() { return ActiveBoardModel(); }
+    // The active board's settling state back to its initial values (tests).
     static void ResetState();
 
     // ---- matrix lookups ----
@@ -72,8 +110,8 @@ class MatrixStatic {
 
     // ---- move count ----
     // The bare counter; board code counts through a bubble's token (below).
-    static void AddMove() { ++_count; }
-    static void EndMove() { --_count; }
+    static void AddMove();
+    static void EndMove();
     // A move of bubble was decided on the matrix; its motion starts later.
     static void AddMove(BubbleBehaviour& bubble);
     // Bubble starts travelling (consumes one decided move, if any).
@@ -90,7 +128,8 @@ class MatrixStatic {
     // The 4-connected same-kind group of start, start first, then depth-first discovery order. Returns
     // the shared result list itself.
     static const std::vector<BubbleRef>& GetMyBubblesGroup(const BubbleRef& start);
-    // One step of the search as first written (full-scan lookups); appends to the shared list.
+    // One step of the search: bubble and the members reached from it that the shared list does not hold
+    // yet are appended to it.
     static void AddBubbleMyGroupToListRecurs(const BubbleRef& bubble);
     // Occupied neighbours of the same kind, in GetNeighbors order.
     static std::vector<BubbleRef> GetNeighborsMyGroup(const BubbleRef& bubble);

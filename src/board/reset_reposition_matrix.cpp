@@ -1,18 +1,13 @@
 #include "board/reset_reposition_matrix.h"
 
+#include "board/match_link.h"
 #include "board/matrix_static.h"
-#include "match/bubble_global_game_state.h"
 
 namespace bubbles {
 
 void ResetRepositionMatrix::Start() {
-    if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Add(this, &ResetRepositionMatrix::EndGame);
-}
-
-void ResetRepositionMatrix::OnDestroy() {
-    if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Remove(this, &ResetRepositionMatrix::EndGame);
+    if (auto* endGame = MatchLink::endGame.get())
+        endGame_ = endGame->Subscribe(this, &ResetRepositionMatrix::EndGame);
 }
 
 void ResetRepositionMatrix::EndGame() { MatrixStatic::EndMoveAllBubble = true; }

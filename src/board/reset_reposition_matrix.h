@@ -1,5 +1,6 @@
 #pragma once
 // Puts the board back to "settled" when a match ends, so the next one starts from rest.
+#include "platform/event.h"
 #include "platform/game_object.h"
 
 namespace bubbles {
@@ -7,8 +8,10 @@ namespace bubbles {
 class ResetRepositionMatrix : public platform::Component {
   public:
     void Start() override;
-    void OnDestroy() override;
     void EndGame();
+
+  private:
+    platform::Subscription endGame_;
 };
 
 }  // namespace bubbles

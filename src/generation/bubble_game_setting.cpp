@@ -4,16 +4,13 @@
 
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/singleton.h"
 #include "platform/world.h"
 
 namespace bubbles {
 
 void BubbleGameSetting::Awake() {
-    if (!Instance.alive()) {
-        Instance = this;
-    } else {
-        platform::Destroy(&gameObject());
-    }
+    platform::ClaimSingleton(Instance, this, platform::DuplicateRemoval::Object);
     if (!_bubbleChangePreset.alive()) _bubbleChangePreset = GetComponent<BubbleChangePreset>();
     if (!platform::Prefs::HasKey("bubbleCount") || !_bubbleChangePreset.alive()) return;
     const int count = platform::Prefs::GetInt("bubbleCount");

@@ -2,6 +2,7 @@
 
 #include "generation/bubble_game_setting.h"
 #include "platform/log.h"
+#include "platform/singleton.h"
 #include "platform/world.h"
 
 namespace bubbles {
@@ -13,11 +14,7 @@ const TemplateList& TemplatesOf(const BubblePresetRef& preset) {
 }  // namespace
 
 void BubbleGridGenerator::Awake() {
-    if (instance.alive()) {
-        platform::Destroy(this);
-        return;
-    }
-    instance = this;
+    if (!platform::ClaimSingleton(instance, this, platform::DuplicateRemoval::Component)) return;
 }
 
 void BubbleGridGenerator::Start() {

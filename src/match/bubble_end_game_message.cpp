@@ -4,26 +4,18 @@
 
 #include "match/bubble_global_game_state.h"
 #include "match/bubble_global_score.h"
+#include "platform/singleton.h"
 #include "platform/world.h"
 
 namespace bubbles {
 
 void BubbleEndGameMessage::Awake() {
-    if (instance.alive()) {
-        platform::Destroy(this);
-        return;
-    }
-    instance = this;
+    if (!platform::ClaimSingleton(instance, this, platform::DuplicateRemoval::Component)) return;
 }
 
 void BubbleEndGameMessage::Start() {
     if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Add(this, &BubbleEndGameMessage::EndGame);
-}
-
-void BubbleEndGameMessage::OnDestroy() {
-    if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Remove(this, &BubbleEndGameMessage::EndGame);
+        endGame_ = BubbleGlobalGameState::Instance->OnEndGame.Subscribe(this, &BubbleEndGameMessage::EndGame);
 }
 
 void BubbleEndGameMessage::EndGame() {

@@ -2,6 +2,7 @@
 // The single-player end window: shows the final score (eight digits) when the match ends.
 #include <string>
 
+#include "platform/event.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
 #include "platform/ui/ui_text.h"
@@ -19,13 +20,13 @@ class BubbleEndGameMessage : public platform::Component {
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     void EndGame();
     const std::string& ShownScore() const { return shownScore_; }
 
   private:
     std::string shownScore_;
+    platform::Subscription endGame_;
 };
 
 }  // namespace bubbles

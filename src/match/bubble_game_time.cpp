@@ -11,12 +11,7 @@ void BubbleGameTime::Start() {
     Init();
     GetGameTime();
     if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Add(this, &BubbleGameTime::StopTime);
-}
-
-void BubbleGameTime::OnDestroy() {
-    if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Remove(this, &BubbleGameTime::StopTime);
+        endGame_ = BubbleGlobalGameState::Instance->OnEndGame.Subscribe(this, &BubbleGameTime::StopTime);
 }
 
 void BubbleGameTime::Init() {

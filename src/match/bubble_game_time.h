@@ -2,6 +2,7 @@
 // The match clock: counts the chosen match length down once a second and ends the match at zero.
 #include <string>
 
+#include "platform/event.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
@@ -18,7 +19,6 @@ class BubbleGameTime : public platform::Component {
     float _timeGame = 60.0f;
 
     void Start() override;
-    void OnDestroy() override;
 
     // Starts the countdown (its first pass runs at once), or hides the time for an unlimited match.
     void Init();
@@ -36,6 +36,7 @@ class BubbleGameTime : public platform::Component {
   private:
     std::string shownText_;
     bool timeShown_ = true;
+    platform::Subscription endGame_;
 };
 
 }  // namespace bubbles

@@ -4,22 +4,18 @@
 
 #include "board/bubble_global_container.h"
 #include "match/bubble_global_game_state.h"
+#include "match/pop_link.h"
+#include "platform/singleton.h"
 #include "platform/world.h"
-#include "tapgame/bubble_tap_game_controller.h"
 
 namespace bubbles {
 
 void BubbleGlobalScore::Awake() {
-    if (instance.alive()) {
-        platform::Destroy(&gameObject());
-        return;
-    }
-    instance = this;
+    if (!platform::ClaimSingleton(instance, this, platform::DuplicateRemoval::Object)) return;
+    MatchLink::score.Provide(*this, *this);
 }
 
 void BubbleGlobalScore::Start() { Init(); }
-
-void BubbleGlobalScore::OnDestroy() { Unsubscribe(); }
 
 void BubbleGlobalScore::SetScore(int value) {
     if (value >= 1) _score = value;
@@ -29,9 +25,8 @@ void BubbleGlobalScore::SetScore(int value) {
 void BubbleGlobalScore::Init() {
     _score = 0;
     if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Add(this, &BubbleGlobalScore::HideScore);
-    if (BubbleTapGameController::instance.alive())
-        BubbleTapGameController::instance->OnDestroy.Add(this, &BubbleGlobalScore::AddScore);
+        endGame_ = BubbleGlobalGameState::Instance->OnEndGame.Subscribe(this, &BubbleGlobalScore::HideScore);
+    if (auto* pops = PopLink::pops.get()) pops_ = pops->Subscribe(this, &BubbleGlobalScore::AddScore);
 }
 
 void BubbleGlobalScore::AddScore() {
@@ -42,14 +37,8 @@ void BubbleGlobalScore::AddScore() {
 
 void BubbleGlobalScore::HideScore() {
     Show("");
-    Unsubscribe();
-}
-
-void BubbleGlobalScore::Unsubscribe() {
-    if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Remove(this, &BubbleGlobalScore::HideScore);
-    if (BubbleTapGameController::instance.alive())
-        BubbleTapGameController::instance->OnDestroy.Remove(this, &BubbleGlobalScore::AddScore);
+    endGame_.Reset();
+    pops_.Reset();
 }
 
 void BubbleGlobalScore::Show(std::string text) {

@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <string>
 
+#include "board/match_link.h"
+#include "platform/event.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
 #include "platform/ui/ui_text.h"
 
 namespace bubbles {
 
-class BubbleGlobalScore : public platform::Component {
+class BubbleGlobalScore : public platform::Component, public IMatchScore {
   public:
     static inline platform::Ref<BubbleGlobalScore> instance;
 
@@ -17,13 +19,12 @@ class BubbleGlobalScore : public platform::Component {
     platform::Ref<platform::UIText> OutText;
     std::int32_t _score = 0;
 
-    int Score() const { return _score; }
+    int Score() const override { return _score; }
     // Stores value only when it is at least 1; shows the stored score either way.
-    void SetScore(int value);
+    void SetScore(int value) override;
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     void Init();
     void AddScore();
@@ -34,8 +35,9 @@ class BubbleGlobalScore : public platform::Component {
 
   private:
     void Show(std::string text);
-    void Unsubscribe();
     std::string shownText_;
+    platform::Subscription endGame_;
+    platform::Subscription pops_;
 };
 
 }  // namespace bubbles

@@ -30,7 +30,7 @@ platform::Routine BubblesTapEndGameNothingTurns::CheckCountTurns() {
     co_await platform::Wait(1.0f);
     const int need = BubbleGameSetting::Instance.alive() ? BubbleGameSetting::Instance->NeedSelectBubble : 2;
     const int n = MatrixStatic::CheckPossibleTurn(need);
-    if (!MatrixStatic::EndMoveAllBubble || n > 0) {
+    if (!MatrixStatic::Settled() || n > 0) {
         StartRoutine(CheckCountTurns());
         co_return;
     }

@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "platform/screen.h"
+#include "platform/serial.h"
 
 namespace platform {
 namespace {
-
-std::uint64_t nextSerial = 1;
 
 struct Entry {
     std::uint64_t serial;
@@ -34,7 +33,7 @@ CameraView ViewFor(Vec2 center, float orthographicSize) {
 
 CameraView CameraView::Default() { return ViewFor({}, 5.0f); }
 
-Camera::Camera() : _serial(nextSerial++) {}
+Camera::Camera() : serial_(NextSerial()) {}
 
 Camera::~Camera() { OnDisable(); }
 
@@ -53,9 +52,9 @@ Vec2 Camera::viewSizeWorld() const { return {2.0f * orthographicSize * aspect(),
 void Camera::OnEnable() {
     auto& list = Enabled();
     if (std::any_of(list.begin(), list.end(), [this](const Entry& e) { return e.camera == this; })) return;
-    list.insert(std::upper_bound(list.begin(), list.end(), _serial,
+    list.insert(std::upper_bound(list.begin(), list.end(), serial_,
                                  [](std::uint64_t s, const Entry& e) { return s < e.serial; }),
-                Entry{_serial, this});
+                Entry{serial_, this});
 }
 
 void Camera::OnDisable() {

@@ -54,7 +54,7 @@ class Camera : public Component {
     void OnDestroy() override;
 
   private:
-    std::uint64_t _serial;
+    std::uint64_t serial_;
 };
 
 }  // namespace platform

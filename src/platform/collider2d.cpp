@@ -10,13 +10,11 @@
 #include "platform/physics_geometry2d.h"
 #include "platform/physics_world.h"
 #include "platform/rigidbody2d.h"
+#include "platform/serial.h"
 
 namespace platform {
-namespace {
-std::uint64_t nextSerial = 1;
-}  // namespace
 
-Collider2D::Collider2D() : serial_(nextSerial++) {}
+Collider2D::Collider2D() : serial_(NextSerial()) {}
 
 Collider2D::~Collider2D() {
     if (!registered_) return;

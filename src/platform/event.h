@@ -13,12 +13,29 @@
 namespace platform {
 
 class Component;
+class Subscription;
 
 class Event {
   public:
+    Event() = default;
+    // A copy has the same subscribers but is its own event for the subscriptions below.
+    Event(const Event& other) : subs_(other.subs_) {}
+    Event& operator=(const Event& other) {
+        subs_ = other.subs_;
+        return *this;
+    }
+    ~Event() {
+        if (self_) *self_ = nullptr;
+    }
+
+    // Adds target's method and hands back the subscription that takes it back again when it goes (the
+    // owner's field goes with the owner) or is reset; an event that is gone by then is left alone.
+    template <class C>
+    [[nodiscard]] Subscription Subscribe(C* target, void (C::*method)());
+
     template <class C>
     void Add(C* target, void (C::*method)()) {
-        Subscription s;
+        Entry s;
         s.target = target;
         s.key = KeyOf(method);
         s.life = LifeOf(target);
@@ -42,7 +59,7 @@ class Event {
     // component is skipped once it is gone, as a callback usually captures it.
     template <class O>
     void Add(const O* owner, std::string name, std::function<void()> fn) {
-        Subscription s;
+        Entry s;
         s.target = owner;
         s.key = "fn:" + name;
         s.life = LifeOf(owner);
@@ -78,7 +95,7 @@ class Event {
     bool Empty() const { return subs_.empty(); }
 
   private:
-    struct Subscription {
+    struct Entry {
         const void* target = nullptr;
         std::string key;
         std::shared_ptr<LifeToken> life;
@@ -101,7 +118,48 @@ class Event {
         return key;
     }
 
-    std::vector<Subscription> subs_;
+    std::vector<Entry> subs_;
+    // This event's address for the subscriptions that outlive it: cleared when it goes.
+    std::shared_ptr<Event*> self_;
 };
+
+class Subscription {
+  public:
+    Subscription() = default;
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    Subscription(Subscription&& other) noexcept { *this = std::move(other); }
+    Subscription& operator=(Subscription&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            event_ = std::move(other.event_);
+            remove_ = std::move(other.remove_);
+        }
+        return *this;
+    }
+    ~Subscription() { Reset(); }
+
+    // Takes the callback back now, if the event still exists.
+    void Reset() {
+        if (event_ && *event_ && remove_) remove_(**event_);
+        event_.reset();
+        remove_ = nullptr;
+    }
+
+  private:
+    friend class Event;
+    std::shared_ptr<Event*> event_;
+    std::function<void(Event&)> remove_;
+};
+
+template <class C>
+Subscription Event::Subscribe(C* target, void (C::*method)()) {
+    Add(target, method);
+    if (!self_) self_ = std::make_shared<Event*>(this);
+    Subscription s;
+    s.event_ = self_;
+    s.remove_ = [target, method](Event& e) { e.Remove(target, method); };
+    return s;
+}
 
 }  // namespace platform

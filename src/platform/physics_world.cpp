@@ -18,6 +18,15 @@
 namespace platform {
 namespace {
 
+// Brings an applied value up to the wanted one: apply runs only when they differ. True when it ran.
+template <class T, class Apply>
+bool SetIfChanged(T& applied, const T& wanted, Apply&& apply) {
+    if (applied == wanted) return false;
+    apply(wanted);
+    applied = wanted;
+    return true;
+}
+
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 // Smaller shapes are clamped to this so Box2D never sees a zero-area shape.
@@ -213,35 +222,21 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb) {
 
     b2Body& b = *rb.body_;
     auto& ap = rb.applied_;
-    if (ap.type != rb.bodyType) {
-        b.SetType(ToB2(rb.bodyType));
-        ap.type = rb.bodyType;
+    if (SetIfChanged(ap.type, rb.bodyType, [&](RigidbodyType2D t) { b.SetType(ToB2(t)); }))
         rb.massDirty_ = true;
-    }
-    if (ap.gravityScale != rb.gravityScale) {
-        b.SetGravityScale(rb.gravityScale);
+    SetIfChanged(ap.gravityScale, rb.gravityScale, [&](float g) {
+        b.SetGravityScale(g);
         b.SetAwake(true);
-        ap.gravityScale = rb.gravityScale;
-    }
-    if (ap.linearDrag != rb.linearDrag) {
-        b.SetLinearDamping(rb.linearDrag);
-        ap.linearDrag = rb.linearDrag;
-    }
-    if (ap.angularDrag != rb.angularDrag) {
-        b.SetAngularDamping(rb.angularDrag);
-        ap.angularDrag = rb.angularDrag;
-    }
-    if (ap.freezeRotation != rb.freezeRotation) {
-        b.SetFixedRotation(rb.freezeRotation);
-        ap.freezeRotation = rb.freezeRotation;
+    });
+    SetIfChanged(ap.linearDrag, rb.linearDrag, [&](float d) { b.SetLinearDamping(d); });
+    SetIfChanged(ap.angularDrag, rb.angularDrag, [&](float d) { b.SetAngularDamping(d); });
+    if (SetIfChanged(ap.freezeRotation, rb.freezeRotation, [&](bool f) { b.SetFixedRotation(f); }))
         rb.massDirty_ = true;
-    }
     if (ap.mass != rb.mass) rb.massDirty_ = true;
-    if (ap.enabled != enabled) {
-        b.SetEnabled(enabled);
-        if (enabled) b.SetAwake(true);
-        ap.enabled = enabled;
-    }
+    SetIfChanged(ap.enabled, enabled, [&](bool e) {
+        b.SetEnabled(e);
+        if (e) b.SetAwake(true);
+    });
     if (version == rb.syncedVersion_) return;
     rb.syncedVersion_ = version;
     const Vec2 p = o.position();
@@ -352,23 +347,11 @@ void PhysicsWorld::SyncCollider(Collider2D& c) {
     }
 
     b2Fixture& f = *c.fixture_;
-    if (ap.isTrigger != c.isTrigger_) {
-        f.SetSensor(c.isTrigger_);
-        ap.isTrigger = c.isTrigger_;
-    }
-    if (ap.friction != c.friction) {
-        f.SetFriction(c.friction);
-        ap.friction = c.friction;
-    }
-    if (ap.bounciness != c.bounciness) {
-        f.SetRestitution(c.bounciness);
-        ap.bounciness = c.bounciness;
-    }
-    if (ap.density != c.density) {
-        f.SetDensity(std::max(c.density, 0.0f));
-        ap.density = c.density;
+    SetIfChanged(ap.isTrigger, c.isTrigger_, [&](bool t) { f.SetSensor(t); });
+    SetIfChanged(ap.friction, c.friction, [&](float v) { f.SetFriction(v); });
+    SetIfChanged(ap.bounciness, c.bounciness, [&](float v) { f.SetRestitution(v); });
+    if (SetIfChanged(ap.density, c.density, [&](float d) { f.SetDensity(std::max(d, 0.0f)); }))
         MarkMassDirty(body);
-    }
 }
 
 void PhysicsWorld::ApplyMassAndPending(Rigidbody2D& rb) {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/serial.h"
+
 namespace platform {
 namespace {
-
-std::uint64_t nextSerial = 1;
 
 std::vector<Renderable*>& List() {
     static std::vector<Renderable*> list;
@@ -23,7 +23,7 @@ void Unregister(Renderable* r) {
 
 }  // namespace
 
-Renderable::Renderable() : _serial(nextSerial++) {}
+Renderable::Renderable() : serial_(NextSerial()) {}
 
 Renderable::~Renderable() { Unregister(this); }
 

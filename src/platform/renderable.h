@@ -26,13 +26,13 @@ class Renderable : public Component {
     // Draws this frame's picture of the component.
     virtual void Draw(const WorldDrawContext& context) = 0;
 
-    std::uint64_t creationSerial() const { return _serial; }
+    std::uint64_t creationSerial() const { return serial_; }
     // Enabled renderables on active objects, in no particular order.
     static const std::vector<Renderable*>& Enabled();
     // True when a draws before b.
     static bool DrawsBefore(const Renderable* a, const Renderable* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-        return a->_serial < b->_serial;
+        return a->serial_ < b->serial_;
     }
 
     void OnEnable() override;
@@ -40,7 +40,7 @@ class Renderable : public Component {
     void OnDestroy() override;
 
   private:
-    std::uint64_t _serial;
+    std::uint64_t serial_;
 };
 
 }  // namespace platform

@@ -9,7 +9,6 @@
 #include "platform/draw_util.h"
 #include "platform/renderable.h"
 #include "platform/text_cache.h"
-#include "platform/ui/ui_draw.h"
 #include "platform/video.h"
 
 namespace platform {
@@ -28,6 +27,7 @@ std::vector<Renderable*>& DrawList() {
 }
 
 int drawnLastFrame = 0;
+Renderer::OverlayPass overlayPass = nullptr;
 bool drawEveryFrame = true;
 
 }  // namespace
@@ -66,8 +66,10 @@ void Renderer::DrawFrame() {
     for (Renderable* x : list) x->Draw(ctx);
     drawnLastFrame = static_cast<int>(list.size());
 
-    UIDraw::DrawCanvases(r, Video::RenderScale());
+    if (overlayPass) overlayPass(r, Video::RenderScale());
 }
+
+void Renderer::SetOverlayPass(OverlayPass pass) { overlayPass = pass; }
 
 void Renderer::Render() {
     if (!Video::IsInitialized()) return;

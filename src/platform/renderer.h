@@ -4,6 +4,8 @@
 // frame stays readable for screenshots (Video::ReadFrame, Video::SaveScreenshot).
 #include "platform/world.h"
 
+struct SDL_Renderer;
+
 namespace platform {
 
 class Renderer : public WorldSystem {
@@ -19,6 +21,10 @@ class Renderer : public WorldSystem {
     // Headless runs that only take screenshots may skip drawing every frame; a screenshot then draws the
     // world as it is when taken. Windows always draw. On by default.
     static void SetDrawEveryFrame(bool value);
+    // The pass drawn over the world on every frame (the interface layer above installs its canvases
+    // here); renderScale is output pixels per logical pixel.
+    using OverlayPass = void (*)(SDL_Renderer* renderer, float renderScale);
+    static void SetOverlayPass(OverlayPass pass);
 
     void Render() override;
 };

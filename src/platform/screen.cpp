@@ -4,8 +4,8 @@ namespace platform {
 
 void Screen::SetLogicalSize(int w, int h) {
     if (w <= 0 || h <= 0) return;
-    _width = w;
-    _height = h;
+    width_ = w;
+    height_ = h;
 }
 
 }  // namespace platform

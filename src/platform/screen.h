@@ -12,17 +12,17 @@ class Screen {
     static constexpr int kDefaultHeight = 960;
 
     // Logical size in pixels; the default until Video::Init sets another.
-    static int width() { return _width; }
-    static int height() { return _height; }
-    static Rect rect() { return {0.0f, 0.0f, static_cast<float>(_width), static_cast<float>(_height)}; }
-    static Vec2 center() { return {_width * 0.5f, _height * 0.5f}; }
+    static int width() { return width_; }
+    static int height() { return height_; }
+    static Rect rect() { return {0.0f, 0.0f, static_cast<float>(width_), static_cast<float>(height_)}; }
+    static Vec2 center() { return {width_ * 0.5f, height_ * 0.5f}; }
 
   private:
     friend class Video;
     static void SetLogicalSize(int w, int h);
 
-    static inline int _width = kDefaultWidth;
-    static inline int _height = kDefaultHeight;
+    static inline int width_ = kDefaultWidth;
+    static inline int height_ = kDefaultHeight;
 };
 
 }  // namespace platform

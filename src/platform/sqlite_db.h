@@ -21,14 +21,14 @@ class SqliteDb {
     // committed statement survives a crash. On failure returns false and fills error.
     bool Open(const std::string& path, std::string& error);
     void Close();
-    bool IsOpen() const { return _db != nullptr; }
-    sqlite3* Handle() const { return _db; }
+    bool IsOpen() const { return db_ != nullptr; }
+    sqlite3* Handle() const { return db_; }
     std::string LastError() const;
     // Runs a constant statement without parameters (schema, pragmas).
     bool Exec(const char* sql, std::string& error);
 
   private:
-    sqlite3* _db = nullptr;
+    sqlite3* db_ = nullptr;
 };
 
 class SqliteStatement {
@@ -38,7 +38,7 @@ class SqliteStatement {
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
-    bool Ok() const { return _stmt != nullptr; }
+    bool Ok() const { return stmt_ != nullptr; }
     // Parameter indexes start at 1. Text and blobs are copied.
     void BindText(int index, std::string_view text);
     void BindBlob(int index, const void* data, std::size_t size);
@@ -56,7 +56,7 @@ class SqliteStatement {
     std::string ColumnBlob(int column) const;
 
   private:
-    sqlite3_stmt* _stmt = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
 };
 
 }  // namespace platform

@@ -17,17 +17,12 @@ void BubbleLineCreator::Start() {
         coordY = BubbleSidesLayerCoordinat::instance->topCoordinat;
     if (BubbleGameSetting::Instance.alive()) bubblePreset = BubbleGameSetting::Instance->_currentBubblePreset;
     if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Add(this, &BubbleLineCreator::StopRespawn);
+        endGame_ =
+            BubbleGlobalGameState::Instance->OnEndGame.Subscribe(this, &BubbleLineCreator::StopRespawn);
     StartRoutine(CheckFreePosition());
 }
 
-void BubbleLineCreator::OnDisable() { Unsubscribe(); }
-void BubbleLineCreator::OnDestroy() { Unsubscribe(); }
-
-void BubbleLineCreator::Unsubscribe() {
-    if (BubbleGlobalGameState::Instance.alive())
-        BubbleGlobalGameState::Instance->OnEndGame.Remove(this, &BubbleLineCreator::StopRespawn);
-}
+void BubbleLineCreator::OnDisable() { endGame_.Reset(); }
 
 void BubbleLineCreator::StopRespawn() { StopAllRoutines(); }
 

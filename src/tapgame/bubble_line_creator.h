@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "generation/bubble_preset.h"
+#include "platform/event.h"
 #include "platform/game_object.h"
 #include "platform/math.h"
 #include "platform/routine.h"
@@ -25,7 +26,6 @@ class BubbleLineCreator : public platform::Component {
 
     void Start() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
     platform::Routine CheckFreePosition();
     void StopRespawn();
@@ -33,7 +33,7 @@ class BubbleLineCreator : public platform::Component {
     void CreateBubble(platform::Vec2 position);
 
   private:
-    void Unsubscribe();
+    platform::Subscription endGame_;
 };
 
 }  // namespace bubbles

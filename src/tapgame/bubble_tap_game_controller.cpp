@@ -8,7 +8,9 @@
 #include "board/matrix_controller.h"
 #include "board/matrix_static.h"
 #include "generation/bubble_game_setting.h"
+#include "match/pop_link.h"
 #include "platform/log.h"
+#include "platform/singleton.h"
 #include "platform/world.h"
 
 namespace bubbles {
@@ -20,11 +22,8 @@ bool IsPopping(const BubbleBehaviour& bubble) {
 }  // namespace
 
 void BubbleTapGameController::Awake() {
-    if (instance.alive()) {
-        platform::Destroy(&gameObject());
-        return;
-    }
-    instance = this;
+    if (!platform::ClaimSingleton(instance, this, platform::DuplicateRemoval::Object)) return;
+    PopLink::pops.Provide(*this, OnDestroy);
 }
 
 void BubbleTapGameController::Start() {
@@ -53,7 +52,7 @@ void BubbleTapGameController::TapBubble(const BubbleRef& bubble) {
 void BubbleTapGameController::TapSomeWere() { DeselectAll(); }
 
 void BubbleTapGameController::DeselectAll() {
-    if (!MatrixStatic::EndMoveAllBubble || !BubbleGlobalContainer::Instance.alive()) return;
+    if (!MatrixStatic::Settled() || !BubbleGlobalContainer::Instance.alive()) return;
     BubbleGlobalContainer::Instance->SelectedBubbles.clear();
     platform::Log("<color=blue>DeselectAll</color>");
 }

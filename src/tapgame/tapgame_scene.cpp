@@ -17,12 +17,11 @@
 #include "board/matrix_controller.h"
 #include "board/matrix_static.h"
 #include "board/reset_reposition_matrix.h"
-#include "board/sounds_tap_game_boom.h"
 #include "generation/bubble_change_preset.h"
 #include "generation/bubble_game_setting.h"
 #include "generation/bubble_grid_generator.h"
-#include "generation/grid_simple.h"
-#include "generation/grid_variant2.h"
+#include "generation/layouts/grid_simple.h"
+#include "generation/layouts/grid_variant2.h"
 #include "generation/preset_config.h"
 #include "match/bubble_end_game_message.h"
 #include "match/bubble_game_time.h"
@@ -38,6 +37,7 @@
 #include "tapgame/bubble_line_creator.h"
 #include "tapgame/bubble_tap_game_controller.h"
 #include "tapgame/bubble_tap_system.h"
+#include "tapgame/sounds_tap_game_boom.h"
 #include "tapgame/tapgame_config.h"
 
 namespace bubbles {
@@ -321,11 +321,9 @@ std::string TapBoardText() {
 }
 
 bool IsTapBoardSettled() {
-    const auto& board = MatrixController::Instance;
-    if (!board.alive() || !board->BoardMapped() || board->LeftChainsRunning() > 0) return false;
+    if (!MatrixController::Instance.alive() || !MatrixStatic::Settled()) return false;
     if (BubbleTapGameController::instance.alive() && BubbleTapGameController::instance->_isWaiting)
         return false;
-    if (!MatrixStatic::EndMoveAllBubble || MatrixStatic::Count() != 0) return false;
     const auto& container = BubbleGlobalContainer::Instance;
     if (!container.alive()) return false;
     int registered = 0;

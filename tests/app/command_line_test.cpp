@@ -52,7 +52,7 @@ TEST(CommandLineTest, BadInputGivesOneLineError) {
 }
 
 namespace {
-void Build() {}
+void Build(const app::SceneContext&) {}
 std::string NeedsABoard(const app::CommandLine& o) { return o.board ? "" : "the game needs --board"; }
 }  // namespace
 

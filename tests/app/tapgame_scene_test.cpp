@@ -9,7 +9,6 @@
 #include "../board/board_fixture.h"
 #include "app/art/sound_catalogue.h"
 #include "app/end_window_verdict.h"
-#include "app/launch_options.h"
 #include "app/scene_registry.h"
 #include "app/ui_factory.h"
 #include "board/bubble_global_container.h"
@@ -39,7 +38,6 @@ class TapGameSceneTest : public BoardTest {
     void SetUp() override {
         BoardTest::SetUp();
         UIEventSystem::Install();
-        app::RegisterScenes();
     }
 
     void Start(const std::string& scene, const std::string& board, bool unlimitedTime = false) {
@@ -47,7 +45,8 @@ class TapGameSceneTest : public BoardTest {
         o.board = board;
         o.refill = "off";
         o.unlimitedTime = unlimitedTime;
-        app::SetLaunchOptions(o);
+        platform::SceneManager::ClearRegistry();
+        app::RegisterScenes({o, 0});
         app::StartFirstScene(scene);
         RunUntil([] { return bubbles::IsTapBoardSettled(); }, 600);
     }

@@ -2,12 +2,12 @@
 
 #include "board/bubble_global_container.h"
 #include "board/matrix_static.h"
-#include "board/turn_finder_baseline.h"
 #include "board_fixture.h"
+#include "turn_finder_oracle.h"
 
 using bubbles::BubbleRef;
 using bubbles::MatrixStatic;
-using bubbles::TurnFinderBaseline;
+using testing_support::TurnFinderOracle;
 
 namespace {
 BubbleRef At(int x, int y) { return MatrixStatic::GetBubbleInMatrixPosition({x, y}); }
@@ -39,7 +39,7 @@ TEST_F(TurnFinderTest, CountsBestAndNoneOnSmallBoards) {
         Board(BoardText(c.rows));
         ASSERT_TRUE(Settle());
         EXPECT_EQ(MatrixStatic::CheckPossibleTurn(c.need), c.count);
-        EXPECT_EQ(TurnFinderBaseline::CheckPossibleTurn(c.need), c.count);
+        EXPECT_EQ(TurnFinderOracle::CheckPossibleTurn(c.need), c.count);
         const BubbleRef best = MatrixStatic::GetBestPossibleTurn(c.need);
         const BubbleRef any = MatrixStatic::GetPossibleTurn(c.need);
         if (c.best.x < 0) {
@@ -75,7 +75,7 @@ TEST_F(TurnFinderTest, GroupSearchIsDepthFirstFromTheStartWithoutDiagonals) {
     // own right neighbour comes up; the kind-1 bubble at (0,2) touches (1,1) only diagonally.
     const std::vector<BubbleRef> expected = {At(0, 0), At(0, 1), At(1, 1), At(1, 0), At(1, 2), At(2, 2)};
     EXPECT_EQ(group, expected);
-    EXPECT_EQ(TurnFinderBaseline::GetMyBubblesGroup(At(0, 0)), expected);
+    EXPECT_EQ(TurnFinderOracle::GetMyBubblesGroup(At(0, 0)), expected);
     EXPECT_EQ(MatrixStatic::GetMyBubblesGroup(At(0, 2)).size(), 1u);
     EXPECT_EQ(MatrixStatic::GetMyBubblesGroup(At(2, 0)).size(), 2u);
 }
@@ -108,22 +108,31 @@ TEST_F(TurnFinderTest, IndexedSearchMatchesThePlainScanOnRandomBoards) {
             matrix[rng() % 20].bubble[rng() % 12] = matrix[rng() % 20].bubble[rng() % 12];
 
         for (int need : {1, 2, 3, 5}) {
-            ASSERT_EQ(MatrixStatic::CheckPossibleTurn(need), TurnFinderBaseline::CheckPossibleTurn(need))
+            ASSERT_EQ(MatrixStatic::CheckPossibleTurn(need), TurnFinderOracle::CheckPossibleTurn(need))
                 << need;
             ASSERT_TRUE(MatrixStatic::GetBestPossibleTurn(need) ==
-                        TurnFinderBaseline::GetBestPossibleTurn(need))
+                        TurnFinderOracle::GetBestPossibleTurn(need))
                 << need;
             const std::uint64_t seed = rng();
             platform::Random::Seed(seed);
             const BubbleRef fast = MatrixStatic::GetPossibleTurn(need);
             const int fastNext = platform::Random::Range(0, 1 << 30);
             platform::Random::Seed(seed);
-            const BubbleRef plain = TurnFinderBaseline::GetPossibleTurn(need);
+            const BubbleRef plain = TurnFinderOracle::GetPossibleTurn(need);
             const int plainNext = platform::Random::Range(0, 1 << 30);
             ASSERT_TRUE(fast == plain) << need;
             ASSERT_EQ(fastNext, plainNext) << "the same number of draws";
         }
         for (size_t i = 0; i < all.size(); i += 7)
-            ASSERT_EQ(MatrixStatic::GetMyBubblesGroup(all[i]), TurnFinderBaseline::GetMyBubblesGroup(all[i]));
+            ASSERT_EQ(MatrixStatic::GetMyBubblesGroup(all[i]), TurnFinderOracle::GetMyBubblesGroup(all[i]));
+        // A step started on a list that already holds a group adds only what that group lacks.
+        for (size_t i = 0; i + 5 < all.size(); i += 11) {
+            std::vector<BubbleRef> expected = TurnFinderOracle::GetMyBubblesGroup(all[i]);
+            TurnFinderOracle::AddRecursive(all[i + 5], expected);
+            MatrixStatic::GetMyBubblesGroup(all[i]);
+            MatrixStatic::AddBubbleMyGroupToListRecurs(all[i + 5]);
+            ASSERT_EQ(static_cast<const std::vector<BubbleRef>&>(MatrixStatic::_resultBubbleMyGroup),
+                      expected);
+        }
     }
 }

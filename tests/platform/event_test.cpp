@@ -64,3 +64,42 @@ TEST_F(WorldTest, EventSkipsDestroyedSubscribersAndChangesTakeEffectNextInvoke) 
     EXPECT_EQ(r.calls, 1);
     EXPECT_TRUE(log.empty());
 }
+
+// A subscription takes its callback back when it goes or is reset, once, and leaves an event that went
+// first alone; a copy of an event is not touched by the original's subscriptions.
+TEST_F(WorldTest, SubscriptionsTakeTheirCallbackBackWhenTheyGo) {
+    std::vector<std::string> log;
+    auto& x = world().CreateObject("x").AddComponent<Listener>();
+    x.log = &log;
+    x.id = "x";
+    Event ev;
+    {
+        const Subscription scoped = ev.Subscribe(&x, &Listener::A);
+        Subscription reset = ev.Subscribe(&x, &Listener::B);
+        ev.Invoke();
+        reset.Reset();
+        reset.Reset();
+        ev.Invoke();
+    }
+    ev.Invoke();
+    EXPECT_EQ(log, (std::vector<std::string>{"x.A", "x.B", "x.A"}));
+    EXPECT_TRUE(ev.Empty());
+
+    Subscription moved;
+    {
+        Subscription first = ev.Subscribe(&x, &Listener::A);
+        moved = std::move(first);
+    }
+    EXPECT_EQ(ev.Count(), 1u) << "a moved-from subscription takes nothing back";
+    const Event copy = ev;
+    moved.Reset();
+    EXPECT_TRUE(ev.Empty());
+    EXPECT_EQ(copy.Count(), 1u);
+
+    Subscription outlives;
+    {
+        Event shortLived;
+        outlives = shortLived.Subscribe(&x, &Listener::A);
+    }
+    outlives.Reset();  // the event is gone: nothing to take back, and no crash
+}

@@ -69,15 +69,15 @@ void ArtCatalogue::Add(std::string name, platform::Image image, float pixelsPerU
     sprite->name = name;
     sprite->image = std::make_shared<const platform::Image>(std::move(image));
     sprite->pixelsPerUnit = pixelsPerUnit;
-    _byName[name] = sprite;
-    _sprites.push_back(std::move(sprite));
+    byName_[name] = sprite;
+    sprites_.push_back(std::move(sprite));
 }
 
 platform::SpriteRef ArtCatalogue::Find(const std::string& name) const {
-    const auto it = _byName.find(name);
-    return it == _byName.end() ? nullptr : it->second;
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
 }
 
-std::vector<platform::SpriteRef> ArtCatalogue::All() const { return _sprites; }
+std::vector<platform::SpriteRef> ArtCatalogue::All() const { return sprites_; }
 
 }  // namespace art

@@ -32,8 +32,8 @@ class ArtCatalogue {
     ArtCatalogue();
     void Add(std::string name, platform::Image image, float pixelsPerUnit);
 
-    std::vector<platform::SpriteRef> _sprites;
-    std::unordered_map<std::string, platform::SpriteRef> _byName;
+    std::vector<platform::SpriteRef> sprites_;
+    std::unordered_map<std::string, platform::SpriteRef> byName_;
 };
 
 }  // namespace art

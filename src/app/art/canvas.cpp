@@ -322,10 +322,10 @@ Paint ConicGradient(Vec2 centre, float startRad, std::vector<GradientStop> stops
 }
 
 Canvas::Canvas(int width, int height)
-    : _width(width), _height(height), _rgba(static_cast<size_t>(width) * height * 4, 0.0f) {}
+    : width_(width), height_(height), rgba_(static_cast<size_t>(width) * height * 4, 0.0f) {}
 
 void Canvas::Put(int x, int y, float r, float g, float b, float a, Blend blend) {
-    float* p = &_rgba[(static_cast<size_t>(y) * _width + x) * 4];
+    float* p = &rgba_[(static_cast<size_t>(y) * width_ + x) * 4];
     switch (blend) {
         case Blend::Over:
             p[0] = r + p[0] * (1.0f - a);
@@ -355,8 +355,8 @@ void Canvas::Fill(const Shape& shape, const Paint& paint, float opacity, Blend b
     const Box box = shape.bounds.Grown(soft * 0.5f + 1.0f);
     const int x0 = std::max(0, static_cast<int>(std::floor(box.x0)));
     const int y0 = std::max(0, static_cast<int>(std::floor(box.y0)));
-    const int x1 = std::min(_width, static_cast<int>(std::ceil(box.x1)));
-    const int y1 = std::min(_height, static_cast<int>(std::ceil(box.y1)));
+    const int x1 = std::min(width_, static_cast<int>(std::ceil(box.x1)));
+    const int y1 = std::min(height_, static_cast<int>(std::ceil(box.y1)));
     for (int y = y0; y < y1; ++y) {
         const float py = y + 0.5f;
         for (int x = x0; x < x1; ++x) {
@@ -379,10 +379,10 @@ void Canvas::Fill(const Shape& shape, Color color, float opacity, Blend blend, f
 }
 
 void Canvas::Composite(const Canvas& layer, float opacity, Blend blend) {
-    if (layer._width != _width || layer._height != _height) return;
-    for (int y = 0; y < _height; ++y) {
-        for (int x = 0; x < _width; ++x) {
-            const float* p = &layer._rgba[(static_cast<size_t>(y) * _width + x) * 4];
+    if (layer.width_ != width_ || layer.height_ != height_) return;
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            const float* p = &layer.rgba_[(static_cast<size_t>(y) * width_ + x) * 4];
             if (p[3] <= 0.0f) continue;
             Put(x, y, p[0] * opacity, p[1] * opacity, p[2] * opacity, p[3] * opacity, blend);
         }
@@ -390,16 +390,16 @@ void Canvas::Composite(const Canvas& layer, float opacity, Blend blend) {
 }
 
 Color Canvas::PixelAt(int x, int y) const {
-    const float* p = &_rgba[(static_cast<size_t>(y) * _width + x) * 4];
+    const float* p = &rgba_[(static_cast<size_t>(y) * width_ + x) * 4];
     if (p[3] <= 0.0f) return {0.0f, 0.0f, 0.0f, 0.0f};
     return {p[0] / p[3], p[1] / p[3], p[2] / p[3], p[3]};
 }
 
 platform::Image Canvas::ToImage() const {
-    platform::Image image(_width, _height);
+    platform::Image image(width_, height_);
     auto to8 = [](float v) { return static_cast<std::uint8_t>(Clamp01(v) * 255.0f + 0.5f); };
-    for (int y = 0; y < _height; ++y) {
-        for (int x = 0; x < _width; ++x) {
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
             const Color c = PixelAt(x, y);
             image.At(x, y) = {to8(c.r), to8(c.g), to8(c.b), to8(c.a)};
         }

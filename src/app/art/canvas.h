@@ -86,8 +86,8 @@ class Canvas {
   public:
     Canvas(int width, int height);
 
-    int Width() const { return _width; }
-    int Height() const { return _height; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
 
     // softnessPx is the width of the edge ramp: 1 is crisp anti-aliasing, larger blurs (glows, shadows).
     void Fill(const Shape& shape, const Paint& paint, float opacity = 1.0f, Blend blend = Blend::Over,
@@ -103,9 +103,9 @@ class Canvas {
   private:
     void Put(int x, int y, float r, float g, float b, float a, Blend blend);
 
-    int _width;
-    int _height;
-    std::vector<float> _rgba;  // premultiplied, so blending and filtering need no division
+    int width_;
+    int height_;
+    std::vector<float> rgba_;  // premultiplied, so blending and filtering need no division
 };
 
 // A glint: a soft halo under a thin four-pointed star, added so it brightens what is beneath.

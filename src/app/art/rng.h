@@ -6,11 +6,11 @@ namespace art {
 
 class Rng {
   public:
-    explicit Rng(std::uint64_t seed) : _state(seed) {}
+    explicit Rng(std::uint64_t seed) : state_(seed) {}
 
     std::uint64_t Next() {
         // splitmix64: fast, well mixed, and trivially reproducible.
-        std::uint64_t z = (_state += 0x9E3779B97F4A7C15ull);
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
@@ -20,7 +20,7 @@ class Rng {
     float Signed() { return Unit() * 2.0f - 1.0f; }  // [-1, 1)
 
   private:
-    std::uint64_t _state;
+    std::uint64_t state_;
 };
 
 }  // namespace art

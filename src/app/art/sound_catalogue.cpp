@@ -15,8 +15,8 @@ SoundCatalogue::SoundCatalogue() {
     // Peaks are set per sound so they sit well together: the loop stays under the effects.
     const auto add = [this](const std::string& name, Signal s, float peak) {
         auto clip = std::make_shared<const platform::AudioClip>(ToClip(name, std::move(s), peak));
-        _clips.push_back(clip);
-        _byName[name] = clip;
+        clips_.push_back(clip);
+        byName_[name] = clip;
     };
     add("boom1", SynthPop(), 0.85f);
     add("bomb", SynthExplosion(), 0.9f);
@@ -27,10 +27,10 @@ SoundCatalogue::SoundCatalogue() {
 }
 
 platform::AudioClipRef SoundCatalogue::Find(const std::string& name) const {
-    const auto it = _byName.find(name);
-    return it == _byName.end() ? nullptr : it->second;
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
 }
 
-std::vector<platform::AudioClipRef> SoundCatalogue::All() const { return _clips; }
+std::vector<platform::AudioClipRef> SoundCatalogue::All() const { return clips_; }
 
 }  // namespace art

@@ -21,8 +21,8 @@ class SoundCatalogue {
   private:
     SoundCatalogue();
 
-    std::vector<platform::AudioClipRef> _clips;
-    std::unordered_map<std::string, platform::AudioClipRef> _byName;
+    std::vector<platform::AudioClipRef> clips_;
+    std::unordered_map<std::string, platform::AudioClipRef> byName_;
 };
 
 }  // namespace art

@@ -182,13 +182,13 @@ int Samples(float seconds) { return static_cast<int>(std::lround(seconds * kSamp
 
 float MidiToHz(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
 
-Wavetable::Wavetable(const std::vector<float>& harmonics) : _table(2048 + 1) {
-    for (size_t i = 0; i < _table.size(); ++i) {
+Wavetable::Wavetable(const std::vector<float>& harmonics) : table_(2048 + 1) {
+    for (size_t i = 0; i < table_.size(); ++i) {
         const double x = kTwoPi * static_cast<double>(i) / 2048.0;
         double v = 0.0;
         for (size_t h = 0; h < harmonics.size(); ++h)
             v += harmonics[h] * std::sin(x * static_cast<double>(h + 1));
-        _table[i] = static_cast<float>(v);
+        table_[i] = static_cast<float>(v);
     }
 }
 
@@ -197,7 +197,7 @@ float Wavetable::At(double phaseCycles) const {
     const double pos = frac * 2048.0;
     const int i = std::min(static_cast<int>(pos), 2047);
     const float f = static_cast<float>(pos - i);
-    return _table[i] + (_table[i + 1] - _table[i]) * f;
+    return table_[i] + (table_[i + 1] - table_[i]) * f;
 }
 
 void MixInto(Signal& dst, const Signal& src, long at, float gain, bool wrap) {

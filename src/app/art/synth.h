@@ -22,7 +22,7 @@ class Wavetable {
     float At(double phaseCycles) const;  // any phase; the fractional part picks the point
 
   private:
-    std::vector<float> _table;
+    std::vector<float> table_;
 };
 
 // Adds src into dst starting at sample `at`; with wrap set, samples past the end continue at the

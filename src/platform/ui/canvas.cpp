@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/renderer.h"
 #include "platform/screen.h"
+#include "platform/serial.h"
+#include "platform/ui/ui_draw.h"
 
 namespace platform {
 namespace {
-
-std::uint64_t nextSerial = 1;
 
 std::vector<Canvas*>& List() {
     static std::vector<Canvas*> list;
@@ -18,7 +19,10 @@ void Unregister(Canvas* c) { std::erase(List(), c); }
 
 }  // namespace
 
-Canvas::Canvas() : _serial(nextSerial++) {}
+Canvas::Canvas() : serial_(NextSerial()) {
+    // The renderer sits below the interface layer; the first canvas hands it the pass that draws them.
+    Renderer::SetOverlayPass(&UIDraw::DrawCanvases);
+}
 
 Canvas::~Canvas() { Unregister(this); }
 
@@ -39,7 +43,7 @@ std::vector<Canvas*> Canvas::InDrawOrder() {
         if (c->isActiveAndEnabled() && !c->IsDestroyed()) out.push_back(c);
     std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-        return a->_serial < b->_serial;
+        return a->serial_ < b->serial_;
     });
     return out;
 }

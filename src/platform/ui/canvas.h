@@ -24,7 +24,7 @@ class Canvas : public Component {
     float scaleFactor() const;
     // The whole canvas in reference pixels (the screen, in reference units).
     Rect referenceRect() const;
-    std::uint64_t creationSerial() const { return _serial; }
+    std::uint64_t creationSerial() const { return serial_; }
 
     // Enabled canvases on active objects, in draw order (bottom first).
     static std::vector<Canvas*> InDrawOrder();
@@ -34,7 +34,7 @@ class Canvas : public Component {
     void OnDestroy() override;
 
   private:
-    std::uint64_t _serial;
+    std::uint64_t serial_;
 };
 
 }  // namespace platform

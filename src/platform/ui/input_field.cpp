@@ -40,8 +40,8 @@ bool CanAppend(InputContentType type, int limit, const std::string& current, std
 }  // namespace
 
 bool InputField::Accept(std::string_view cp) {
-    if (!CanAppend(contentType, characterLimit, _text, cp)) return false;
-    _text.append(cp);
+    if (!CanAppend(contentType, characterLimit, text_, cp)) return false;
+    text_.append(cp);
     return true;
 }
 
@@ -58,16 +58,16 @@ std::string InputField::Filter(std::string_view value) const {
 
 void InputField::SetText(std::string_view value) {
     std::string next = Filter(value);
-    if (next == _text) return;
-    _text = std::move(next);
+    if (next == text_) return;
+    text_ = std::move(next);
     onValueChanged.Invoke();
 }
 
-void InputField::SetTextWithoutNotify(std::string_view value) { _text = Filter(value); }
+void InputField::SetTextWithoutNotify(std::string_view value) { text_ = Filter(value); }
 
 std::string InputField::DisplayedText() const {
-    if (contentType != InputContentType::Password) return _text;
-    return std::string(Utf8Length(_text), asteriskChar);
+    if (contentType != InputContentType::Password) return text_;
+    return std::string(Utf8Length(text_), asteriskChar);
 }
 
 bool InputField::isFocused() const { return UIEventSystem::focusedField() == this; }
@@ -88,8 +88,8 @@ void InputField::ProcessTyping(std::string_view typed) {
         const std::string_view cp = typed.substr(i, len);
         i += len;
         if (cp == "\b") {
-            if (_text.empty()) continue;
-            Utf8PopBack(_text);
+            if (text_.empty()) continue;
+            Utf8PopBack(text_);
             onValueChanged.Invoke();
             continue;
         }
@@ -104,15 +104,15 @@ void InputField::ProcessTyping(std::string_view typed) {
 
 void InputField::KeepEndInView(UIText& t) {
     // A text longer than the field shows its end, where typing happens.
-    if (!_alignmentKnown) {
-        _alignment = t.alignment;
-        _alignmentKnown = true;
+    if (!alignmentKnown_) {
+        alignment_ = t.alignment;
+        alignmentKnown_ = true;
     }
     const UIRect* r = t.rect();
     const float width = r && r->screenScale().x > 0.0f ? r->screenRect().width / r->screenScale().x : 0.0f;
     const bool overflows = width > 0.0f && t.PreferredSize().x > width;
-    const int row = static_cast<int>(_alignment) / 3;
-    t.alignment = overflows ? static_cast<TextAlign>(row * 3 + 2) : _alignment;
+    const int row = static_cast<int>(alignment_) / 3;
+    t.alignment = overflows ? static_cast<TextAlign>(row * 3 + 2) : alignment_;
 }
 
 void InputField::OnPointerClick(const PointerEvent&) { ActivateInputField(); }
@@ -127,7 +127,7 @@ void InputField::OnPreLayout() {
         t->showCaret = focused && std::fmod(Time::unscaledTime(), 1.0f) < 0.5f;
         t->caretColor = t->color;
     }
-    if (UIText* p = placeholder.get()) p->SetEnabled(_text.empty());
+    if (UIText* p = placeholder.get()) p->SetEnabled(text_.empty());
 }
 
 void InputField::OnDisable() {

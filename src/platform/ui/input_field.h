@@ -31,7 +31,7 @@ class InputField : public Selectable {
     Event onEndEdit;  // focus lost (including after a submit)
     Event onSubmit;   // return pressed
 
-    const std::string& text() const { return _text; }
+    const std::string& text() const { return text_; }
     // Sets the text through the same filter and limit as typing; onValueChanged fires on a change.
     void SetText(std::string_view value);
     void SetTextWithoutNotify(std::string_view value);
@@ -54,9 +54,9 @@ class InputField : public Selectable {
     bool Accept(std::string_view codePoint);
     std::string Filter(std::string_view value) const;
     void KeepEndInView(UIText& t);
-    std::string _text;
-    TextAlign _alignment{};
-    bool _alignmentKnown = false;
+    std::string text_;
+    TextAlign alignment_{};
+    bool alignmentKnown_ = false;
 };
 
 }  // namespace platform

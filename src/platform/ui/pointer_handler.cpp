@@ -3,17 +3,17 @@
 namespace platform {
 
 void PointerHandler::OnPointerDown(const PointerEvent& e) {
-    _last = e;
+    last_ = e;
     onPointerDown.Invoke();
 }
 
 void PointerHandler::OnPointerUp(const PointerEvent& e) {
-    _last = e;
+    last_ = e;
     onPointerUp.Invoke();
 }
 
 void PointerHandler::OnPointerClick(const PointerEvent& e) {
-    _last = e;
+    last_ = e;
     onPointerClick.Invoke();
 }
 

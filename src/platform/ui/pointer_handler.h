@@ -14,7 +14,7 @@ class PointerHandler : public UIBehaviour {
     bool raycastTarget = true;
 
     // The event being delivered (valid inside the callbacks, kept until the next one).
-    const PointerEvent& lastEvent() const { return _last; }
+    const PointerEvent& lastEvent() const { return last_; }
 
     bool IsRaycastTarget() const override { return raycastTarget; }
     bool WantsPointerDown() const override { return true; }
@@ -24,7 +24,7 @@ class PointerHandler : public UIBehaviour {
     void OnPointerClick(const PointerEvent& e) override;
 
   private:
-    PointerEvent _last;
+    PointerEvent last_;
 };
 
 }  // namespace platform

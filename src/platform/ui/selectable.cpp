@@ -21,24 +21,24 @@ UIGraphic* Selectable::Target() const {
 }
 
 void Selectable::OnPointerDown(const PointerEvent&) {
-    if (IsInteractable()) _pressed = true;
+    if (IsInteractable()) pressed_ = true;
 }
 
-void Selectable::OnPointerUp(const PointerEvent&) { _pressed = false; }
+void Selectable::OnPointerUp(const PointerEvent&) { pressed_ = false; }
 
 void Selectable::OnPreLayout() {
     const bool usable = IsInteractable();
-    if (!usable) _pressed = false;
+    if (!usable) pressed_ = false;
     if (UIGraphic* g = Target())
-        g->SetStateTint(!usable ? disabledColor : _pressed ? pressedColor : normalColor);
+        g->SetStateTint(!usable ? disabledColor : pressed_ ? pressedColor : normalColor);
     if (UIRect* r = rect()) {
-        const float s = _pressed ? pressedScale : 1.0f;
+        const float s = pressed_ ? pressedScale : 1.0f;
         r->effectScale = {s, s};
     }
 }
 
 void Selectable::OnDisable() {
-    _pressed = false;
+    pressed_ = false;
     if (UIGraphic* g = Target()) g->SetStateTint(Color::White());
     if (UIRect* r = rect()) r->effectScale = {1.0f, 1.0f};
 }

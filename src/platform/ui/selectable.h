@@ -22,7 +22,7 @@ class Selectable : public UIBehaviour {
 
     // Own flag, enabled, active, and no UIGroup above it locks it.
     bool IsInteractable() const;
-    bool isPressed() const { return _pressed; }
+    bool isPressed() const { return pressed_; }
 
     bool IsRaycastTarget() const override { return true; }
     bool WantsPointerDown() const override { return true; }
@@ -33,7 +33,7 @@ class Selectable : public UIBehaviour {
 
   private:
     UIGraphic* Target() const;
-    bool _pressed = false;
+    bool pressed_ = false;
 };
 
 }  // namespace platform

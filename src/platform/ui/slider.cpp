@@ -16,17 +16,17 @@ float Slider::Constrain(float v) const {
 
 void Slider::SetValue(float v) {
     const float next = Constrain(v);
-    if (next == _value) return;
-    _value = next;
+    if (next == value_) return;
+    value_ = next;
     onValueChanged.Invoke();
 }
 
-void Slider::SetValueWithoutNotify(float v) { _value = Constrain(v); }
+void Slider::SetValueWithoutNotify(float v) { value_ = Constrain(v); }
 
 float Slider::normalizedValue() const {
     const float range = maxValue - minValue;
     if (std::fabs(range) < 1e-6f) return 0.0f;
-    return Clamp01((_value - minValue) / range);
+    return Clamp01((value_ - minValue) / range);
 }
 
 float Slider::HalfHandleScreenWidth() const {
@@ -43,7 +43,7 @@ void Slider::SetFromPointer(Vec2 screen) {
     const float inset = std::min(HalfHandleScreenWidth(), area.width * 0.5f);
     const float travel = area.width - 2.0f * inset;
     if (travel <= 0.0f) return;
-    SetNormalizedValue((screen.x - _grabOffsetX - area.x - inset) / travel);
+    SetNormalizedValue((screen.x - grabOffsetX_ - area.x - inset) / travel);
 }
 
 void Slider::OnPointerDown(const PointerEvent& e) {
@@ -51,9 +51,9 @@ void Slider::OnPointerDown(const PointerEvent& e) {
     if (!IsInteractable()) return;
     // A press on the knob takes hold of it where it was touched, without a jump; elsewhere the knob
     // comes to the pointer.
-    _grabOffsetX = 0.0f;
+    grabOffsetX_ = 0.0f;
     if (const UIRect* handle = handleRect.get(); handle && handle->ContainsScreenPoint(e.position)) {
-        _grabOffsetX = e.position.x - handle->screenRect().center().x;
+        grabOffsetX_ = e.position.x - handle->screenRect().center().x;
         return;
     }
     SetFromPointer(e.position);
@@ -65,7 +65,7 @@ void Slider::OnDrag(const PointerEvent& e) {
 
 void Slider::OnPreLayout() {
     Selectable::OnPreLayout();
-    _value = Constrain(_value);
+    value_ = Constrain(value_);
     const float t = normalizedValue();
     if (UIRect* fill = fillRect.get()) {
         fill->anchorMin.x = 0.0f;

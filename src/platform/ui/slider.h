@@ -19,7 +19,7 @@ class Slider : public Selectable {
     Ref<UIRect> fillRect;
     Ref<UIRect> handleRect;
 
-    float value() const { return _value; }
+    float value() const { return value_; }
     // Clamped to min..max (and rounded with wholeNumbers); onValueChanged fires when it changes.
     void SetValue(float v);
     void SetValueWithoutNotify(float v);
@@ -36,9 +36,9 @@ class Slider : public Selectable {
     float Constrain(float v) const;
     float HalfHandleScreenWidth() const;
     void SetFromPointer(Vec2 screen);
-    float _value = 0.0f;
+    float value_ = 0.0f;
     // Where on the handle the current press took hold, screen pixels from its centre.
-    float _grabOffsetX = 0.0f;
+    float grabOffsetX_ = 0.0f;
 };
 
 }  // namespace platform

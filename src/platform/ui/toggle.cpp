@@ -8,9 +8,9 @@
 namespace platform {
 
 void Toggle::Set(bool on, bool notify) {
-    if (_isOn == on) return;
-    _isOn = on;
-    if (on && _group) _group->NotifyOn(this);
+    if (isOn_ == on) return;
+    isOn_ = on;
+    if (on && group_) group_->NotifyOn(this);
     if (notify) onValueChanged.Invoke();
 }
 
@@ -19,52 +19,52 @@ void Toggle::SetIsOn(bool on) { Set(on, true); }
 void Toggle::SetIsOnWithoutNotify(bool on) { Set(on, false); }
 
 void Toggle::SetGroup(ToggleGroup* group) {
-    if (_group) _group->Unregister(this);
-    _group = Ref<ToggleGroup>(group);
+    if (group_) group_->Unregister(this);
+    group_ = Ref<ToggleGroup>(group);
     if (!group) return;
     group->Register(this);
-    if (_isOn) group->NotifyOn(this);
+    if (isOn_) group->NotifyOn(this);
 }
 
 void Toggle::OnPointerClick(const PointerEvent&) {
     if (!IsInteractable()) return;
-    if (_isOn && _group && !_group->allowSwitchOff) return;
-    SetIsOn(!_isOn);
+    if (isOn_ && group_ && !group_->allowSwitchOff) return;
+    SetIsOn(!isOn_);
 }
 
 void Toggle::OnPreLayout() {
     Selectable::OnPreLayout();
-    if (UIGraphic* g = graphic.get()) g->SetEnabled(_isOn);
+    if (UIGraphic* g = graphic.get()) g->SetEnabled(isOn_);
 }
 
 void Toggle::OnDestroy() {
-    if (_group) _group->Unregister(this);
+    if (group_) group_->Unregister(this);
 }
 
 Toggle* ToggleGroup::ActiveToggle() const {
-    for (const auto& t : _toggles)
+    for (const auto& t : toggles_)
         if (t && t->isOn()) return t.get();
     return nullptr;
 }
 
 void ToggleGroup::SetAllTogglesOff() {
     if (!allowSwitchOff) return;
-    const auto toggles = _toggles;
+    const auto toggles = toggles_;
     for (const auto& t : toggles)
         if (t) t->SetIsOn(false);
 }
 
 void ToggleGroup::Register(Toggle* t) {
-    if (std::none_of(_toggles.begin(), _toggles.end(), [t](const Ref<Toggle>& r) { return r.get() == t; }))
-        _toggles.emplace_back(t);
+    if (std::none_of(toggles_.begin(), toggles_.end(), [t](const Ref<Toggle>& r) { return r.get() == t; }))
+        toggles_.emplace_back(t);
 }
 
 void ToggleGroup::Unregister(Toggle* t) {
-    std::erase_if(_toggles, [t](const Ref<Toggle>& r) { return !r || r.get() == t; });
+    std::erase_if(toggles_, [t](const Ref<Toggle>& r) { return !r || r.get() == t; });
 }
 
 void ToggleGroup::NotifyOn(Toggle* on) {
-    const auto toggles = _toggles;
+    const auto toggles = toggles_;
     for (const auto& t : toggles)
         if (t && t.get() != on && t->isOn()) t->SetIsOn(false);
 }

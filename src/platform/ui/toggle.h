@@ -16,12 +16,12 @@ class Toggle : public Selectable {
     // Shown while on.
     Ref<UIGraphic> graphic;
 
-    bool isOn() const { return _isOn; }
+    bool isOn() const { return isOn_; }
     void SetIsOn(bool on);
     void SetIsOnWithoutNotify(bool on);
     // Joins the group (null leaves it); the group may switch this one off.
     void SetGroup(ToggleGroup* group);
-    ToggleGroup* group() const { return _group.get(); }
+    ToggleGroup* group() const { return group_.get(); }
 
     bool WantsClick() const override { return true; }
     void OnPointerClick(const PointerEvent& e) override;
@@ -30,8 +30,8 @@ class Toggle : public Selectable {
 
   private:
     void Set(bool on, bool notify);
-    bool _isOn = false;
-    Ref<ToggleGroup> _group;
+    bool isOn_ = false;
+    Ref<ToggleGroup> group_;
 };
 
 }  // namespace platform

@@ -26,7 +26,7 @@ class ToggleGroup : public Component {
     void Unregister(Toggle* t);
     // Turns the others off after t turned on.
     void NotifyOn(Toggle* t);
-    std::vector<Ref<Toggle>> _toggles;
+    std::vector<Ref<Toggle>> toggles_;
 };
 
 }  // namespace platform

@@ -9,8 +9,8 @@ void UIBehaviour::Awake() {
 }
 
 UIRect* UIBehaviour::rect() const {
-    if (!_rect) _rect = Ref<UIRect>(gameObject().GetComponent<UIRect>());
-    return _rect.get();
+    if (!rect_) rect_ = Ref<UIRect>(gameObject().GetComponent<UIRect>());
+    return rect_.get();
 }
 
 }  // namespace platform

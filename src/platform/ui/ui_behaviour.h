@@ -39,7 +39,7 @@ class UIBehaviour : public Component {
     virtual void OnPreLayout() {}
 
   private:
-    mutable Ref<UIRect> _rect;
+    mutable Ref<UIRect> rect_;
 };
 
 }  // namespace platform

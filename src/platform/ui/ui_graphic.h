@@ -27,16 +27,16 @@ class UIGraphic : public UIBehaviour {
     virtual void Draw(const UIDrawContext& context) = 0;
 
     // A multiplier controls set for their visual state (pressed, disabled); white is none.
-    void SetStateTint(Color tint) { _stateTint = tint; }
-    Color stateTint() const { return _stateTint; }
+    void SetStateTint(Color tint) { stateTint_ = tint; }
+    Color stateTint() const { return stateTint_; }
     // color x state tint x the groups' alpha.
     Color FinalColor(float groupAlpha) const {
-        return {color.r * _stateTint.r, color.g * _stateTint.g, color.b * _stateTint.b,
-                color.a * _stateTint.a * groupAlpha};
+        return {color.r * stateTint_.r, color.g * stateTint_.g, color.b * stateTint_.b,
+                color.a * stateTint_.a * groupAlpha};
     }
 
   private:
-    Color _stateTint = Color::White();
+    Color stateTint_ = Color::White();
 };
 
 }  // namespace platform

@@ -57,18 +57,18 @@ class UIRect : public Component {
     Rect ComputeLocalRect(const Rect& parent) const;
 
     // Results of the last layout pass (the last drawn frame or pointer event), screen pixels.
-    Rect screenRect() const { return _screenRect; }
-    Vec2 screenScale() const { return _screenScale; }
-    bool ContainsScreenPoint(Vec2 p) const { return _screenRect.Contains(p); }
+    Rect screenRect() const { return screenRect_; }
+    Vec2 screenScale() const { return screenScale_; }
+    bool ContainsScreenPoint(Vec2 p) const { return screenRect_.Contains(p); }
     // Stored by the layout pass.
     void SetLayoutResult(const Rect& screen, Vec2 scale) {
-        _screenRect = screen;
-        _screenScale = scale;
+        screenRect_ = screen;
+        screenScale_ = scale;
     }
 
   private:
-    Rect _screenRect{};
-    Vec2 _screenScale{1.0f, 1.0f};
+    Rect screenRect_{};
+    Vec2 screenScale_{1.0f, 1.0f};
 };
 
 }  // namespace platform

@@ -18,12 +18,12 @@ void EasyTranslator::Start() {
     SelectLanguage();
     // Only the switch of this moment: a translator of a scene without one keeps its language.
     if (!LanguageChanger::Instance) return;
-    _subscribedTo = LanguageChanger::Instance;
-    _subscribedTo->OnChanged.Add(this, kShowCurrent);
+    subscribedTo_ = LanguageChanger::Instance;
+    subscribedTo_->OnChanged.Add(this, kShowCurrent);
 }
 
 void EasyTranslator::OnDestroy() {
-    if (_subscribedTo) _subscribedTo->OnChanged.Remove(this, kShowCurrent);
+    if (subscribedTo_) subscribedTo_->OnChanged.Remove(this, kShowCurrent);
 }
 
 void EasyTranslator::SelectLanguage() {

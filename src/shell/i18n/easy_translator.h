@@ -37,7 +37,7 @@ class EasyTranslator : public platform::Component {
     platform::UIText* TargetText();
 
     platform::Ref<platform::UIText> _targetText;
-    platform::Ref<LanguageChanger> _subscribedTo;
+    platform::Ref<LanguageChanger> subscribedTo_;
 };
 
 }  // namespace shell

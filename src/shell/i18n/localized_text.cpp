@@ -13,8 +13,8 @@ LocalizedText& LocalizedText::Set(platform::UIText& element, const std::string& 
 }
 
 void LocalizedText::SetTranslationName(const std::string& translationName) {
-    _translationName = translationName;
-    _hasName = true;
+    translationName_ = translationName;
+    hasName_ = true;
     // Listening starts with the name, not with Awake: an element built inside a hidden window wakes only
     // when the window is first shown, and must follow the language before that too.
     Subscribe();
@@ -22,16 +22,16 @@ void LocalizedText::SetTranslationName(const std::string& translationName) {
 }
 
 void LocalizedText::Subscribe() {
-    if (_subscribed) return;
-    _subscribed = true;
+    if (subscribed_) return;
+    subscribed_ = true;
     LocalizationService::OnLanguageChanged().Add(this, &LocalizedText::Refresh);
 }
 
 void LocalizedText::Refresh() {
-    if (!_hasName) return;
+    if (!hasName_) return;
     auto* text = GetComponent<platform::UIText>();
     if (!text) return;
-    text->text = LocalizationService::Translate(_translationName);
+    text->text = LocalizationService::Translate(translationName_);
 }
 
 void LocalizedText::Awake() { Subscribe(); }
@@ -41,7 +41,7 @@ void LocalizedText::OnEnable() { Refresh(); }
 
 void LocalizedText::OnDestroy() {
     LocalizationService::OnLanguageChanged().Remove(this, &LocalizedText::Refresh);
-    _subscribed = false;
+    subscribed_ = false;
 }
 
 }  // namespace shell

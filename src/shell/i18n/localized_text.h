@@ -18,7 +18,7 @@ class LocalizedText : public platform::Component {
 
     // Shows the name's text on the UIText of this object now and after every language change.
     void SetTranslationName(const std::string& translationName);
-    const std::string& translationName() const { return _translationName; }
+    const std::string& translationName() const { return translationName_; }
     // Writes the current text again; nothing happens before a name is set or without a UIText.
     void Refresh();
 
@@ -28,9 +28,9 @@ class LocalizedText : public platform::Component {
 
   private:
     void Subscribe();
-    std::string _translationName;
-    bool _hasName = false;
-    bool _subscribed = false;
+    std::string translationName_;
+    bool hasName_ = false;
+    bool subscribed_ = false;
 };
 
 }  // namespace shell

@@ -14,17 +14,17 @@ void SoundButton::Start() {
 }
 
 void SoundButton::OnDestroy() {
-    for (const auto& button : _subscribed) {
+    for (const auto& button : subscribed_) {
         if (button) button->onClick.Remove(this, &SoundButton::PlayClickSound);
     }
-    _subscribed.clear();
+    subscribed_.clear();
 }
 
 void SoundButton::AddSoundOnButtonsClick() {
     for (const auto& button : Buttons) {
         if (!button) continue;
         button->onClick.Add(this, &SoundButton::PlayClickSound);
-        _subscribed.push_back(button);
+        subscribed_.push_back(button);
     }
 }
 

@@ -33,7 +33,7 @@ class SoundButton : public platform::Component {
     void PlayClickSound();
 
   private:
-    std::vector<platform::Ref<platform::Button>> _subscribed;
+    std::vector<platform::Ref<platform::Button>> subscribed_;
 };
 
 }  // namespace shell

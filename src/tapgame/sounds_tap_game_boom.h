@@ -1,5 +1,6 @@
 #pragma once
 // The pop sound of the tap game: "boom1" on every popping tap.
+#include "platform/event.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
 
@@ -17,9 +18,11 @@ class SoundsTapGameBoom : public platform::Component {
     platform::Ref<shell::SoundsPlay> _soundsPlay;
 
     void Start() override;
-    void OnDestroy() override;
 
     void PlayBoomSound();
+
+  private:
+    platform::Subscription pops_;
 };
 
 }  // namespace bubbles

@@ -1,4 +1,4 @@
-#include "generation/grid_variant2.h"
+#include "generation/layouts/grid_variant2.h"
 
 #include <string>
 

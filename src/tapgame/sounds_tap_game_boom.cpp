@@ -1,4 +1,4 @@
-#include "board/sounds_tap_game_boom.h"
+#include "tapgame/sounds_tap_game_boom.h"
 
 #include "platform/world.h"
 #include "shell/sound/sounds_play.h"
@@ -10,12 +10,7 @@ void SoundsTapGameBoom::Start() {
     if (!_bubbleTapGameController.alive()) _bubbleTapGameController = BubbleTapGameController::instance;
     if (!_soundsPlay.alive()) _soundsPlay = platform::FindObjectOfType<shell::SoundsPlay>();
     if (_bubbleTapGameController.alive())
-        _bubbleTapGameController->OnDestroy.Add(this, &SoundsTapGameBoom::PlayBoomSound);
-}
-
-void SoundsTapGameBoom::OnDestroy() {
-    if (_bubbleTapGameController.alive())
-        _bubbleTapGameController->OnDestroy.Remove(this, &SoundsTapGameBoom::PlayBoomSound);
+        pops_ = _bubbleTapGameController->OnDestroy.Subscribe(this, &SoundsTapGameBoom::PlayBoomSound);
 }
 
 void SoundsTapGameBoom::PlayBoomSound() {

@@ -1,4 +1,4 @@
-#include "generation/grid_simple.h"
+#include "generation/layouts/grid_simple.h"
 
 #include <string>
 
