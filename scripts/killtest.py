@@ -136,7 +136,7 @@ class Harness:
     def run(self, kills, finish_every):
         volumes, full_length = self.calibrate()
         print(f"full run {full_length:.2f} s; slider volumes {sorted(round(v, 3) for v in volumes.values())}")
-        stats = {"killed": 0, "finished": 0, "writes_seen": 0, "kill_after_s": []}
+        stats = {"killed": 0, "finished": 0, "writes_seen": 0, "killed_after_writes": 0, "kill_after_s": []}
         before = read_prefs(self.prefs)
         while stats["killed"] < kills:
             self.round += 1
@@ -165,8 +165,10 @@ class Harness:
             self.check_log(log)
             self.check_after(before, seen, target, complete=not killed)
             after = read_prefs(self.prefs)
-            if seen is not None:
-                stats["writes_seen"] += sum(1 for k in seen if before.get(k) != seen[k])
+            if seen is not None and killed:
+                changed = sum(1 for k in seen if before.get(k) != seen[k])
+                stats["writes_seen"] += changed
+                stats["killed_after_writes"] += changed > 0
             before = after
             if stats["killed"] and stats["killed"] % 50 == 0 and killed:
                 print(f"  {stats['killed']} kills, {stats['finished']} finished, "
@@ -222,7 +224,8 @@ def main():
         moments = sorted(stats["kill_after_s"])
         print(f"{stats['killed']} kills (after {moments[0]:.3f} to {moments[-1]:.3f} s, median "
               f"{moments[len(moments) // 2]:.3f} s), {stats['finished']} rounds ran to the end, "
-              f"{stats['writes_seen']} committed changes seen just before a kill, "
+              f"{stats['killed_after_writes']} kills after the round had stored changes "
+              f"({stats['writes_seen']} changed values read just before those kills), "
               f"{time.monotonic() - begun:.0f} s in all")
         if harness.failures:
             print(f"{len(harness.failures)} failures", file=sys.stderr)
