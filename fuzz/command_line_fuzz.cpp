@@ -7,7 +7,6 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();
-    app::RegisterScenes();
     return 0;
 }
 
