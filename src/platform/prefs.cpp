@@ -146,7 +146,8 @@ bool IsDamagedFile(const std::string& path) {
     }
     const int primary = rc & 0xff;
     sqlite3_close(db);
-    return checkFailed || primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+    // SQLITE_ERROR here is a header SQLite cannot take ("unsupported file format"); no file of ours has one.
+    return checkFailed || primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR;
 }
 
 // Moves a damaged store and its journal files aside, next to it with a ".damaged" suffix.

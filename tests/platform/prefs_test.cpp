@@ -233,6 +233,30 @@ TEST_F(PrefsTest, AFileThatReadsButCannotBeWrittenIsReplacedKeepingWhatItHeld) {
     EXPECT_EQ(Prefs::GetString("name"), "Ann");
 }
 
+// A header SQLite refuses ("unsupported file format") is damage too: without this the game would keep
+// its settings in memory only on every start from then on.
+TEST_F(PrefsTest, AFileWithAHeaderSqliteRefusesIsKeptAside) {
+    const std::string path = dir / "odd-header.db";
+    ASSERT_TRUE(Prefs::Open(path));
+    Prefs::SetInt("lives", 3);
+    Prefs::Save();
+    Prefs::Close();
+    {
+        // Bytes 44 to 47: the schema format number, 1 to 4 in every SQLite file.
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(44);
+        file.write("\x00\x00\x00\x63", 4);
+    }
+    platform::SetLogEnabled(false);
+    ASSERT_TRUE(Prefs::Open(path));
+    platform::SetLogEnabled(true);
+    EXPECT_TRUE(std::filesystem::exists(path + ".damaged"));
+    Prefs::SetInt("lives", 4);
+    Prefs::Close();
+    ASSERT_TRUE(Prefs::Open(path));
+    EXPECT_EQ(Prefs::GetInt("lives"), 4);
+}
+
 TEST_F(PrefsTest, ARelativeDataHomeIsIgnoredAsTheBaseDirectoryRulesSay) {
     const testing_support::ScopedEnv home("HOME", dir.Path().string());
     const std::string fallback = (dir.Path() / ".local" / "share" / "bubbles" / "prefs.db").string();
