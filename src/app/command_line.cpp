@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -32,6 +33,29 @@ bool OneOf(const std::string& v, std::initializer_list<const char*> allowed) {
 
 }  // namespace
 
+PointList ParsePointList(const std::string& text) {
+    PointList list;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
+        if (pos >= text.size()) break;
+        size_t end = pos;
+        while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
+        const std::string item = text.substr(pos, end - pos);
+        pos = end;
+        const auto comma = item.find(',');
+        float x = 0.0f, y = 0.0f;
+        if (comma == std::string::npos || !ParseFloat(item.substr(0, comma), x) ||
+            !ParseFloat(item.substr(comma + 1), y)) {
+            list.error = "expected \"x,y\" pairs of numbers, got '" + item + "'";
+            list.points.clear();
+            return list;
+        }
+        list.points.push_back({x, y});
+    }
+    return list;
+}
+
 bool IsCommonOption(const std::string& name) {
     static const char* const kCommon[] = {"--headless", "--scene",       "--frames", "--seconds",
                                           "--seed",     "--screenshot",  "--log",    "--prefs",
@@ -46,7 +70,8 @@ std::string UsageText() {
            "               [--screenshot FILE.png] [--log FILE] [--prefs FILE] [--input FILE] "
            "[--print-state]\n"
            "               [--mode upper|left] [--motion all|rows] [--board TEXT] [--taps \"c,r c,r ...\"]\n"
-           "               [--refill on|off] [--unlimited-time] [--autoplay best|random]\n";
+           "               [--refill on|off] [--unlimited-time] [--autoplay best|random]\n"
+           "               [--aims \"x,y x,y ...\"] [--descent on|off]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -99,6 +124,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
          [&](const std::string& v) {
              if (!OneOf(v, {"on", "off"})) return fail("--refill must be on or off, got '" + v + "'");
              o.refill = v;
+         }},
+        {"--aims",
+         [&](const std::string& v) {
+             const PointList list = ParsePointList(v);
+             if (!list.error.empty()) return fail("--aims: " + list.error);
+             o.aims = v;
+         }},
+        {"--descent",
+         [&](const std::string& v) {
+             if (!OneOf(v, {"on", "off"})) return fail("--descent must be on or off, got '" + v + "'");
+             o.descent = v;
          }},
         {"--autoplay",
          [&](const std::string& v) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/math.h"
+
 namespace app {
 
 struct CommandLine {
@@ -29,7 +31,18 @@ struct CommandLine {
     std::string refill;  // "on" | "off"
     bool unlimitedTime = false;
     std::string autoplay;  // "best" | "random"
+
+    // Shooter scripting: release points in world coordinates, "x,y x,y ...".
+    std::optional<std::string> aims;
+    std::string descent;  // "on" | "off"
 };
+
+// A list of world points "x,y x,y ..." (the shooters' release points).
+struct PointList {
+    std::vector<platform::Vec2> points;
+    std::string error;  // empty when the text was well formed
+};
+PointList ParsePointList(const std::string& text);
 
 struct ParseResult {
     CommandLine options;

@@ -62,7 +62,8 @@ void EndWindowVerdict::OnEndGame() {
     decided_ = true;
     // The clock ends a match only at zero; any other first end means no group was left.
     const bool timeUp = clock.alive() && !clock->IsUnlimitTime && !(clock->_timeGame > 0.0f);
-    if (reasonText.alive()) shell::LocalizedText::Set(*reasonText, timeUp ? "Time is up!" : "No more moves!");
+    const std::string reason = !fixedReason.empty() ? fixedReason : timeUp ? "Time is up!" : "No more moves!";
+    if (reasonText.alive()) shell::LocalizedText::Set(*reasonText, reason);
     if (!praise.alive() || lines.empty()) return;
     const int score =
         bubbles::BubbleGlobalScore::instance.alive() ? bubbles::BubbleGlobalScore::instance->Score() : 0;

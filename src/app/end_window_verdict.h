@@ -35,6 +35,8 @@ const PraiseLine& PraiseFor(const std::vector<PraiseLine>& lines, int score);
 class EndWindowVerdict : public platform::Component {
   public:
     platform::Ref<bubbles::BubbleGameTime> clock;
+    // When set, the reason shown whatever the clock says (a game that ends one way only).
+    std::string fixedReason;
     platform::Ref<platform::UIText> reasonText;
     platform::Ref<shell::EasyTranslator> praise;
     std::vector<PraiseLine> lines;

@@ -5,6 +5,7 @@
 
 #include "app/first_scene.h"
 #include "app/gallery_scene.h"
+#include "app/gungame_scenes.h"
 #include "app/tapgame_scenes.h"
 #include "platform/scene_manager.h"
 
@@ -19,6 +20,8 @@ using Validator = SceneEntry::Validator;
 const std::vector<std::string> kTapGameOptions = {"--mode",   "--motion",         "--board",   "--taps",
                                                   "--refill", "--unlimited-time", "--autoplay"};
 
+const std::vector<std::string> kGunGameOptions = {"--board", "--aims", "--descent"};
+
 // One line per scene, in build order; a new scene adds its line here (see SceneEntry).
 const std::vector<SceneEntry>& Scenes() {
     static const std::vector<SceneEntry> scenes = {
@@ -26,6 +29,7 @@ const std::vector<SceneEntry>& Scenes() {
         {"TapGame", BuildTapGameScene, kTapGameOptions, {}, ValidateTapGameOptions},
         {"TapGameColumns", BuildTapGameColumnsScene, kTapGameOptions, {}, ValidateTapGameOptions},
         {"Gallery", [](const SceneContext&) { BuildGalleryScene(); }, {}, {}},
+        {"GunGame", BuildGunGameScene, kGunGameOptions, {}, ValidateGunGameOptions},
     };
     return scenes;
 }
@@ -64,6 +68,9 @@ std::vector<const SceneEntry*> Reachable(const std::vector<SceneEntry>& scenes, 
 void RegisterScenes(const SceneContext& context) {
     for (const SceneEntry& e : Scenes())
         SceneManager::Register(e.name, [build = e.build, context] { build(context); });
+    // Until the sign-in scene exists, leaving the gun game lands in the default tap game.
+    if (!SceneManager::Exists("SignIn"))
+        SceneManager::Register("SignIn", [context] { BuildTapGameScene(context); });
 }
 
 std::string DefaultSceneName() { return "TapGame"; }

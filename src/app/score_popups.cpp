@@ -46,10 +46,16 @@ void ScorePopups::OnPop() {
         ++count;
     }
     if (count == 0) return;
-    const Vec2 screen = camera->WorldToScreenPoint(centre / static_cast<float>(count));
-    UIText& text = MakeLabel(gameObject(), "ScorePopup", "+" + std::to_string(count * pointsPerBubble),
-                             UIAnchor::TopLeft, {screen.x - 80.0f, screen.y - 30.0f}, {160, 60},
-                             34 + std::min(count, 10) * 2, palette::kAccent);
+    Show(count * pointsPerBubble, centre / static_cast<float>(count), count);
+}
+
+void ScorePopups::Show(int points, Vec2 worldCentre, int count) {
+    const Camera* camera = Camera::main();
+    if (!camera) return;
+    const Vec2 screen = camera->WorldToScreenPoint(worldCentre);
+    UIText& text = MakeLabel(gameObject(), "ScorePopup", "+" + std::to_string(points), UIAnchor::TopLeft,
+                             {screen.x - 80.0f, screen.y - 30.0f}, {160, 60}, 34 + std::min(count, 10) * 2,
+                             palette::kAccent);
     text.outline = true;
     text.outlineColor = Color::Rgb(120, 50, 10);
     text.gameObject().AddComponent<UIGroup>();

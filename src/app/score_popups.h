@@ -14,6 +14,8 @@ class ScorePopups : public platform::Component {
     void Start() override;
     void OnDestroy() override;
     void OnPop();
+    // A "+points" label rising from a world point; count (bubbles) sets its size.
+    void Show(int points, platform::Vec2 worldCentre, int count);
 
   private:
     platform::Routine Rise(platform::Ref<platform::GameObject> label);

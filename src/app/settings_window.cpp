@@ -4,6 +4,7 @@
 #include "app/ui_factory.h"
 #include "match/bubble_game_time.h"
 #include "platform/input.h"
+#include "platform/time.h"
 #include "platform/ui/pointer_handler.h"
 #include "platform/ui/slider.h"
 #include "platform/world.h"
@@ -22,8 +23,21 @@ void SettingsWindow::Open() {
     clockStopped_ = clock.alive() && !clock->IsUnlimitTime && !bubbles::TapMatchEnded();
     if (clockStopped_) clock->StopTime();
     if (boardInput.alive()) boardInput->SetEnabled(false);
+    if (pauseGameTime && !timePaused_) {
+        savedTimeScale_ = Time::timeScale();
+        Time::SetTimeScale(0.0f);
+        timePaused_ = true;
+    }
     window->SetActive(true);
 }
+
+void SettingsWindow::ResumeGameTime() {
+    if (!timePaused_) return;
+    Time::SetTimeScale(savedTimeScale_);
+    timePaused_ = false;
+}
+
+void SettingsWindow::OnDestroy() { ResumeGameTime(); }
 
 void SettingsWindow::Update() {
     if (!Input::GetKeyDown(KeyCode::Escape) || bubbles::TapMatchEnded()) return;
@@ -37,6 +51,7 @@ void SettingsWindow::Close() {
     if (!IsOpen()) return;
     window->SetActive(false);
     if (boardInput.alive()) boardInput->SetEnabled(true);
+    ResumeGameTime();
     // A match that ended meanwhile (no move left) keeps its clock stopped.
     if (clockStopped_ && clock.alive() && !bubbles::TapMatchEnded()) clock->ContinueTime();
     clockStopped_ = false;

@@ -23,6 +23,8 @@ class SettingsWindow : public platform::Component {
     // Board input that must not see taps meant for the window.
     platform::Ref<platform::Component> boardInput;
     platform::Ref<bubbles::BubbleGameTime> clock;
+    // Game time stands still while the window is open (a game whose board moves on its own).
+    bool pauseGameTime = false;
     // The dimmed backdrop around the panel: a tap on it that began and ended off the panel closes.
     platform::Ref<platform::PointerHandler> backdrop;
     platform::Ref<platform::UIRect> panel;
@@ -32,9 +34,13 @@ class SettingsWindow : public platform::Component {
     void OnBackdropClick();
     // Escape (the phone's back button) opens and closes the window.
     void Update() override;
+    void OnDestroy() override;
     bool IsOpen() const { return window.alive() && window->activeSelf(); }
 
   private:
+    void ResumeGameTime();
+    bool timePaused_ = false;
+    float savedTimeScale_ = 1.0f;
     bool clockStopped_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "app/art/art_catalogue.h"
 #include "app/clock_warning.h"
 #include "app/end_window_verdict.h"
+#include "app/match_hud.h"
 #include "app/refused_tap_feedback.h"
 #include "app/score_popups.h"
 #include "app/settings_window.h"
@@ -34,17 +35,6 @@ using namespace platform;
 
 namespace {
 
-// Reloads the running scene: the end window's "Play again".
-class ReloadSceneOnClick : public Component {
-  public:
-    void Reload() { SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex); }
-};
-
-UIText& Localized(UIText& text, const std::string& name) {
-    shell::LocalizedText::Set(text, name);
-    return text;
-}
-
 void BuildClock(const bubbles::TapGameScene& scene, GameObject& canvas) {
     // One block, so a match without a time limit drops icon, caption and time together.
     GameObject& block = MakeRect(canvas, "Clock", UIAnchor::Stretch, {}, {});
@@ -67,84 +57,9 @@ void BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWi
     MakePanel(canvas, "TopBar", UIAnchor::Top, {0, 10}, {516, 92});
     BuildClock(scene, canvas);
 
-    MakeImage(canvas, "ScoreIcon", "icon_star", UIAnchor::TopRight, {-28, 22}, {64, 64});
-    MakeCaption(canvas, "ScoreCaption", "Score", UIAnchor::TopRight, {-100, 18}, {170, 28}, kMinCaptionPx,
-                TextAlign::MiddleRight);
-    auto& scoreText = MakeLabel(canvas, "ScoreText", "0", UIAnchor::TopRight, {-100, 46}, {170, 44}, 36,
-                                palette::kTextDark);
-    scoreText.alignment = TextAlign::MiddleRight;
-    scoreText.shadow = false;
-    scene.score->OutText = &scoreText;
-
-    // A gear in every language; the caption stays on the button as its name, not drawn.
-    auto& settingsButton =
-        MakeIconButton(canvas, "SettingsButton", "icon_gear", "Settings", UIAnchor::Top, {0, 22}, {68, 68});
-    settingsButton.onClick.Add(&settings, &SettingsWindow::Open);
-
-    auto& hint = MakeLabel(canvas, "Hint", "", UIAnchor::Bottom, {0, -8}, {520, 34}, kMinCaptionPx);
-    hint.wrap = false;
-    Localized(hint, "Tap a group to select it, tap again to pop it");
-}
-
-void BuildEndWindow(const bubbles::TapGameScene& scene) {
-    GameObject& holder = scene.endMessage->gameObject();
-    holder.AddComponent<Canvas>(10);
-    GameObject& window = *scene.endWindow;
-    window.AddComponent<UIRect>().Stretch();
-    auto& dim = window.AddComponent<UIImage>();
-    dim.color = {0.03f, 0.02f, 0.12f, 0.62f};  // catches every tap so the board rests under the window
-
-    MakePanel(window, "Panel", UIAnchor::Center, {0, -20}, {440, 440});
-    auto& title =
-        MakeLabel(window, "Title", "", UIAnchor::Center, {0, -188}, {400, 56}, 44, palette::kAccent);
-    title.outline = true;
-    title.outlineColor = Color::Rgb(150, 70, 20);
-    title.bestFit = true;
-    title.wrap = false;
-    title.minFontSize = kMinCaptionPx;
-    Localized(title, "Game Over");
-    // Set at the end of the match: why it ended.
-    UIText& reason =
-        MakeCaption(window, "Reason", "No more moves!", UIAnchor::Center, {0, -140}, {400, 32}, 24);
-    reason.color = Color::Rgb(196, 60, 40);
-    MakeCaption(window, "YourScore", "Your score", UIAnchor::Center, {0, -96}, {400, 32}, 24);
-    auto& digits = MakeLabel(window, "ScoreDigits", "00000000", UIAnchor::Center, {0, -46}, {400, 60}, 50,
-                             palette::kTextDark);
-    digits.shadow = false;
-    scene.endMessage->textScore = &digits;
-    MakeImage(window, "Stars", "icon_star", UIAnchor::Center, {0, 12}, {52, 52});
-    // This line carries its own two texts (the per-text translator), chosen by the score at the end; the
-    // rest use translation names.
-    UIText& praise =
-        MakeLabel(window, "Praise", "", UIAnchor::Center, {0, 62}, {400, 34}, 24, palette::kTextDark);
-    praise.shadow = false;
-    praise.bestFit = true;
-    praise.wrap = false;
-    praise.minFontSize = kMinCaptionPx;
-    auto& translator = praise.gameObject().AddComponent<shell::EasyTranslator>();
-    translator._Upper = true;
-
-    auto& verdict = holder.AddComponent<EndWindowVerdict>();
-    verdict.clock = scene.clock;
-    verdict.reasonText = &reason;
-    verdict.praise = &translator;
-    verdict.lines = LoadPraiseLines();
-
-    auto& again = MakeButton(window, "PlayAgain", "", UIAnchor::Center, {0, 130}, {320, 84});
-    Localized(*again.gameObject().FindChild("Label")->GetComponent<UIText>(), "Play again");
-    auto& reload = again.gameObject().AddComponent<ReloadSceneOnClick>();
-    again.onClick.Add(&reload, &ReloadSceneOnClick::Reload);
-}
-
-void BuildSceneSound(GameObject& root) {
-    auto& forwarder = root.AddComponent<shell::SoundsPlay>();
-    auto& music = root.AddComponent<shell::SoundInvoker>();
-    music.StartEvent.Add(&forwarder, "background",
-                         [&forwarder] { forwarder.PlaySoundBackGround("background"); });
-    auto& clicks = root.AddComponent<shell::SoundButton>();
-    clicks._soundPlay = &forwarder;
-    root.AddComponent<shell::LanguageChanger>();
-    root.AddComponent<shell::SetDefaultlLanguage>();
+    BuildScoreBox(canvas, *scene.score);
+    BuildSettingsButton(canvas, settings);
+    BuildHint(canvas, "Tap a group to select it, tap again to pop it");
 }
 
 void BuildTapScene(const SceneContext& context, bubbles::TypeMoveGroup defaultMode) {
@@ -177,7 +92,9 @@ void BuildTapScene(const SceneContext& context, bubbles::TypeMoveGroup defaultMo
     BuildHud(scene, hud, settings);
     MakeCanvas("ScorePopups", 5).AddComponent<ScorePopups>();
     hud.AddComponent<RefusedTapFeedback>().sounds = shellRoot.GetComponent<shell::SoundsPlay>();
-    BuildEndWindow(scene);
+    EndWindowOptions end;
+    end.clock = scene.clock;
+    BuildEndWindow(*scene.endMessage, *scene.endWindow, end);
     shellRoot.GetComponent<shell::SoundButton>()->FindButtons();
 
     // Headless runs always end with the match; windows stay for the player to start again.

@@ -29,6 +29,7 @@ bool MatrixController::RayCastEndGame(float startX, float startY) const {
 void BubbleBehaviour::SetIsMoving(bool value) {
     isMoving = value;
     if (auto* collider = GetComponent<platform::CircleCollider2D>()) collider->SetTrigger(!value);
+    if (flightSwitch) flightSwitch(*this, value);
 }
 
 }  // namespace bubbles

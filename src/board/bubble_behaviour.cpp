@@ -1,6 +1,7 @@
 #include "board/bubble_behaviour.h"
 
 #include "board/bubble_global_container.h"
+#include "board/bubble_global_container_controller.h"
 #include "board/bubble_visual_container.h"
 #include "board/matrix_controller.h"
 #include "board/matrix_static.h"
@@ -11,6 +12,7 @@ namespace bubbles {
 void BubbleBehaviour::Awake() {
     ++liveCount_;
     _matrixController = MatrixController::Instance;
+    _containerController = BubbleGlobalContainerController::instance;
     IsDestroy = false;
     if (!visualContainer.alive())
         visualContainer = gameObject().GetComponentInChildren<BubbleVisualContainer>(true);
@@ -44,7 +46,11 @@ platform::Routine BubbleBehaviour::DestroyBubbleFinal() {
     const BubbleRef self(this);
     if (MatrixController::Instance.alive()) MatrixController::Instance->DestroyObject(self);
     StopAllRoutines();
-    if (BubbleGlobalContainer::Instance.alive()) BubbleGlobalContainer::Instance->RemoveFromLists(self);
+    if (!_containerController.alive()) _containerController = BubbleGlobalContainerController::instance;
+    if (_containerController.alive())
+        _containerController->RemoveBubbleAllLists(self);
+    else if (BubbleGlobalContainer::Instance.alive())
+        BubbleGlobalContainer::Instance->RemoveFromLists(self);
     platform::Destroy(&gameObject());
 }
 

@@ -9,10 +9,12 @@
 namespace bubbles {
 
 class BubbleVisualContainer;
+class BubbleGlobalContainerController;
 class MatrixController;
 class BubbleBehaviour;
 class MatrixStatic;
 class BubbleGlobalContainer;
+struct SnapReport;
 
 using BubbleRef = platform::Ref<BubbleBehaviour>;
 
@@ -24,10 +26,16 @@ class BubbleBehaviour : public platform::Component {
     platform::Ref<MatrixController> _matrixController;
     // True once final destruction has begun.
     bool IsDestroy = false;
+    // The scene's list controller, taken when the bubble is created; final destruction goes through it.
+    platform::Ref<BubbleGlobalContainerController> _containerController;
 
     bool IsMoving() const { return isMoving; }
-    // The shooter's flight state: a flying bubble has a solid collider, a resting one a trigger.
+    // The shooter's flight state: a flying bubble has a solid collider, a resting one a trigger, and the
+    // flight switch (below) attaches or removes the shooter's contact probe.
     void SetIsMoving(bool value);
+    // Installed by the game that throws bubbles (the board does not know its contact probe).
+    using FlightSwitch = void (*)(BubbleBehaviour& bubble, bool moving);
+    static inline FlightSwitch flightSwitch = nullptr;
 
     // Appends registrThis to the scene's AllBubbles.
     virtual void RegisterSpawnBubble(const BubbleRef& registrThis);
@@ -35,6 +43,9 @@ class BubbleBehaviour : public platform::Component {
     virtual void DestroyBubble();
     // Final destruction: out of the matrix and the shared lists, then the scene object goes.
     platform::Routine DestroyBubbleFinal();
+    // Snaps forBubble (which touched this one) onto the board: the board is re-read from the scene, the
+    // bubble moves to the centre of its cell and is stored there. Defined in board_snap.cpp.
+    SnapReport CalculateNewPosition(const BubbleRef& forBubble);
 
     void Awake() override;
     void OnDestroy() override;

@@ -115,7 +115,9 @@ platform::Routine MatrixController::reycastEnumerator() {
 void MatrixController::RaycastAllGameObjectsInNextFrame() { StartRoutine(reycastEnumerator()); }
 
 void MatrixController::AddNewRows() {
-    for (int r = _rows - 2; r >= 1; --r)
+    // Every row moves down one, the bottom row included: a bubble that the descent brought there must
+    // stay in the matrix, where the next descent's end test looks for it.
+    for (int r = _rows - 1; r >= 1; --r)
         for (int x = 0; x < _columns; ++x) {
             BubbleRef* to = Cell(x, r);
             BubbleRef* from = Cell(x, r - 1);

@@ -3,6 +3,7 @@
 // queries, and the timed routines of pop resolution and settling.
 #include <vector>
 
+#include "board/board_snap.h"
 #include "board/bubble_behaviour.h"
 #include "board/type_repositions.h"
 #include "platform/game_object.h"
@@ -47,7 +48,7 @@ class MatrixController : public platform::Component {
     platform::Routine RaycastStart();
     platform::Routine reycastEnumerator();
     void RaycastAllGameObjectsInNextFrame();
-    // Shifts the matrix one row down and reads row 0 from the scene.
+    // Shifts the matrix one row down (every row, the bottom one included) and reads row 0 from the scene.
     void AddNewRows();
     platform::Routine addNewRowsEnumerator();
     void AddNewRowsInNextFrame();
@@ -57,6 +58,17 @@ class MatrixController : public platform::Component {
     bool checkEndGame(platform::Vec2Int MatrixPosition);
     // Empties the bubble's cell if the matrix still holds it.
     void DestroyObject(const BubbleRef& bubble);
+
+    // ---- snapping (the gun game; board_snap.cpp) ----
+    BoardGeometry Geometry() const;
+    // World centre of the cell behaviour is to occupy when resting at pos. A cell outside the board ends
+    // the match (through checkEndGame); a point is returned all the same.
+    platform::Vec2 AutoPosition(platform::Vec2 pos, const BubbleRef& behaviour);
+    // The same, with the chosen cell (outside means the cell above the choice was returned).
+    platform::Vec2 AutoPosition(platform::Vec2 pos, const BubbleRef& behaviour, platform::Vec2Int& cell,
+                                bool& outside);
+    // Stores bubble in cell (inside the board), taking it out of any other cell first.
+    void PlaceInCell(const BubbleRef& bubble, platform::Vec2Int cell);
 
     // ---- selection and resolution ----
     // Selects bubble's group when it has at least minCountInGroup members; otherwise nothing changes.

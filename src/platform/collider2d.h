@@ -65,6 +65,7 @@ class Collider2D : public Component {
 
   private:
     friend class PhysicsWorld;
+    friend class PhysicsSandbox2D;
     struct Applied {
         Vec2 offset{};
         Vec2 size{};

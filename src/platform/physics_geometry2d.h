@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/collider2d.h"
+#include "platform/game_object.h"
 #include "platform/math.h"
 
 namespace platform {
@@ -23,6 +25,26 @@ inline bool IsFinite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); 
 // The collider a fixture was made for (every fixture in our world has one).
 inline Collider2D* ColliderOf(b2Fixture* fixture) {
     return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
+}
+
+// Smaller shapes are clamped to this so Box2D never sees a zero-area shape.
+constexpr float kMinExtent = 0.001f;
+
+// Physics iterations of every step, in the game's world and in look-ahead worlds alike.
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+
+inline Vec2 Rotate(Vec2 v, float rad) {
+    const float c = std::cos(rad), s = std::sin(rad);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+// The world shape seen from a body that sits at the frame object's world pose.
+inline ColliderShape2D ToBodyFrame(ColliderShape2D shape, const GameObject& frame) {
+    const float frameDeg = frame.rotationDeg();
+    shape.centre = Rotate(shape.centre - frame.position(), -frameDeg * kDegToRad);
+    shape.angleDeg -= frameDeg;
+    return shape;
 }
 
 // True when the shape at xf overlaps the fixture, touching included. Polygons are tested without Box2D's

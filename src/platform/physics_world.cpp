@@ -27,10 +27,6 @@ bool SetIfChanged(T& applied, const T& wanted, Apply&& apply) {
     return true;
 }
 
-constexpr int kVelocityIterations = 8;
-constexpr int kPositionIterations = 3;
-// Smaller shapes are clamped to this so Box2D never sees a zero-area shape.
-constexpr float kMinExtent = 0.001f;
 // Body-frame shapes closer than this are the same shape (a pose written back never rebuilds a fixture).
 constexpr float kShapeTolerance = 1e-5f;
 
@@ -46,11 +42,6 @@ b2BodyType ToB2(RigidbodyType2D type) {
     return b2_dynamicBody;
 }
 
-Vec2 Rotate(Vec2 v, float rad) {
-    const float c = std::cos(rad), s = std::sin(rad);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
-
 bool Near(Vec2 a, Vec2 b) {
     return std::fabs(a.x - b.x) <= kShapeTolerance && std::fabs(a.y - b.y) <= kShapeTolerance;
 }
@@ -64,14 +55,6 @@ bool SameShape(const ColliderShape2D& a, const ColliderShape2D& b) {
 bool IsFinite(const ColliderShape2D& s) {
     return platform::IsFinite(s.centre) && std::isfinite(s.radius) && platform::IsFinite(s.halfExtents) &&
            std::isfinite(s.angleDeg);
-}
-
-// The world shape seen from a body that sits at the frame object's world pose.
-ColliderShape2D ToBodyFrame(ColliderShape2D shape, const GameObject& frame) {
-    const float frameDeg = frame.rotationDeg();
-    shape.centre = Rotate(shape.centre - frame.position(), -frameDeg * kDegToRad);
-    shape.angleDeg -= frameDeg;
-    return shape;
 }
 
 void WakeTouching(b2Body& body) {

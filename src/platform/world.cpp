@@ -78,6 +78,8 @@ GameObject& World::Instantiate(const Template& tmpl, Vec2 position, GameObject* 
     BeginDeferAwake();
     GameObject& o = CreateObject(name.empty() ? "Object" : name, parent);
     if (tmpl) tmpl(o);
+    // The caller's name wins over the one a template gives its objects.
+    if (!name.empty()) o.SetName(name);
     o.SetPosition(position);
     EndDeferAwake();
     return o;

@@ -6,8 +6,10 @@
 #include <memory>
 
 #include "board/board_bottom_border.h"
+#include "board/board_text.h"
 #include "board/bubble_destroyer.h"
 #include "board/bubble_global_container.h"
+#include "board/bubble_global_container_controller.h"
 #include "board/bubble_mover_down_system.h"
 #include "board/bubble_sides_layer_coordinat.h"
 #include "board/bubble_tap_game_movier.h"
@@ -94,68 +96,6 @@ bool AnyAnimating(const BubbleBehaviour& b) {
            (v->SequenceCreature.alive() && v->SequenceCreature->IsPlaying());
 }
 }  // namespace
-
-bool ParseBoardText(const std::string& text, MatrixGroup& out, std::string& error) {
-    struct Entry {
-        int row, column, kind;
-    };
-    std::vector<Entry> entries;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find(';', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string item = text.substr(pos, end - pos);
-        pos = end + 1;
-        item.erase(std::remove_if(item.begin(), item.end(), [](unsigned char c) { return std::isspace(c); }),
-                   item.end());
-        if (item.empty()) continue;
-        int row = 0, column = 0, kind = 0;
-        char colon = 0, equals = 0;
-        size_t used = 0;
-        try {
-            size_t n = 0;
-            row = std::stoi(item, &n);
-            used = n;
-            colon = used < item.size() ? item[used++] : 0;
-            column = std::stoi(item.substr(used), &n);
-            used += n;
-            equals = used < item.size() ? item[used++] : 0;
-            kind = std::stoi(item.substr(used), &n);
-            used += n;
-        } catch (const std::exception&) {
-            error = "bad board cell \"" + item + "\"";
-            return false;
-        }
-        if (colon != ':' || equals != '=' || used != item.size()) {
-            error = "bad board cell \"" + item + "\" (want row:column=kind)";
-            return false;
-        }
-        if (row < 0 || column < 0 || row >= kMaxBoardSide || column >= kMaxBoardSide || kind < -1 ||
-            kind >= kMaxColours) {
-            error = "board cell out of range \"" + item + "\"";
-            return false;
-        }
-        for (const Entry& e : entries)
-            if (e.row == row && e.column == column) {
-                error =
-                    "board cell " + std::to_string(row) + ":" + std::to_string(column) + " is given twice";
-                return false;
-            }
-        entries.push_back({row, column, kind});
-    }
-    if (entries.empty()) {
-        error = "empty board";
-        return false;
-    }
-    int rows = 0, columns = 0;
-    for (const Entry& e : entries) {
-        rows = std::max(rows, e.row + 1);
-        columns = std::max(columns, e.column + 1);
-    }
-    out.assign(static_cast<size_t>(rows), std::vector<int>(static_cast<size_t>(columns), -1));
-    for (const Entry& e : entries) out[static_cast<size_t>(e.row)][static_cast<size_t>(e.column)] = e.kind;
-    return true;
-}
 
 TapGameScene BuildTapGameBoard(const TapGameSceneOptions& options) {
     TapGameScene scene;
@@ -246,6 +186,7 @@ TapGameScene BuildTapGameBoard(const TapGameSceneOptions& options) {
     scene.movier = Add<BubbleTapGameMovier>(boardObject);
     boardObject.AddComponent<ResetRepositionMatrix>();
     boardObject.AddComponent<BubbleSidesLayerCoordinat>();
+    boardObject.AddComponent<BubbleGlobalContainerController>();
 
     // Only shooter scenes measure their rows, but the marker sits where that probe would stop.
     platform::GameObject& endGame = world.CreateObject("EndGame");
@@ -309,16 +250,7 @@ TapGameScene BuildTapGameBoard(const TapGameSceneOptions& options) {
     return scene;
 }
 
-std::string TapBoardText() {
-    std::string out;
-    for (int y = 0; y < MatrixStatic::Rows(); ++y)
-        for (int x = 0; x < MatrixStatic::Columns(); ++x) {
-            const BubbleRef b = MatrixStatic::GetBubbleInMatrixPosition({x, y});
-            out += std::to_string(y) + ":" + std::to_string(x) + "=" +
-                   std::to_string(MatrixStatic::IsOccupied(b) ? b->BubbleGroup : -1) + ";";
-        }
-    return out;
-}
+std::string TapBoardText() { return MatrixBoardText(); }
 
 bool IsTapBoardSettled() {
     if (!MatrixController::Instance.alive() || !MatrixStatic::Settled()) return false;

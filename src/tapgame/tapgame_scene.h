@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "board/board_text.h"
 #include "board/type_move_group.h"
 #include "board/type_repositions.h"
 #include "generation/grid_behaviour.h"
@@ -85,8 +86,6 @@ struct TapGameScene {
 // scene builder; the board appears in the first frames.
 TapGameScene BuildTapGameBoard(const TapGameSceneOptions& options);
 
-// Parses "{row}:{column}={kind};" into rows of kinds (-1 where no cell is given).
-bool ParseBoardText(const std::string& text, MatrixGroup& out, std::string& error);
 // The current matrix as "{row}:{column}={kind};" per cell, rows first, -1 for an empty cell.
 std::string TapBoardText();
 // True when nothing is pending: no tap being resolved, the board settled, no move, pop or fall left.

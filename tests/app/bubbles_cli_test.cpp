@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
@@ -79,7 +80,14 @@ TEST(BubblesCliTest, BadOptionsExitWithCodeTwoAndOneLineBeforeAnythingRuns) {
     } cases[] = {
         {"--frames x", "--frames needs a positive whole number"},
         {"--frames 0", "--frames needs a positive whole number, got '0'"},
-        {"--scene Nowhere", "unknown scene 'Nowhere' (scenes: First, Gallery, TapGame, TapGameColumns"},
+        {"--scene Nowhere",
+         "unknown scene 'Nowhere' (scenes: First, Gallery, GunGame, TapGame, TapGameColumns"},
+        {"--scene GunGame --aims \"0,1 2\"", "--aims: expected \"x,y\" pairs of numbers, got '2'"},
+        {"--scene GunGame --descent maybe", "--descent must be on or off"},
+        {"--scene GunGame --board \"12:0=1;\"",
+         "--board: the board has 13 rows; this scene holds at most 12"},
+        {"--scene GunGame --board \"0:9=1;\"", "--board: the board has 10 columns; this scene has 9"},
+        {"--scene TapGame --aims 0,1", "--aims is not used by scene TapGame (only by GunGame)"},
         {"--board 0:0", "--board: bad board cell"},
         {"--board \"0:0=1;1:0=2;0:0=3;\"", "--board: board cell 0:0 is given twice"},
         {"--taps \"1;2\"", "--taps:"},
@@ -177,6 +185,53 @@ TEST(BubblesCliTest, ScriptedTapsPopAGroupAndReportTheSettledBoard) {
         ASSERT_NE(lastStart, std::string::npos) << r.out;
         EXPECT_EQ(r.out.substr(lastStart), std::string(c.lastLine) + "\n") << r.out;
     }
+}
+
+TEST(BubblesCliTest, ScriptedGunGameThrowsAreDeterministicAndPreviewedWhereTheyLand) {
+    testing_support::TempDir dir;
+    const std::string args =
+        "--headless --scene GunGame --seed 4 --descent off --board \"0:3=1;0:4=0;0:5=0;1:4=2;5:0=-1;\" "
+        "--aims \"0.3,0 -2.6,0 2.6,-1 0,0\" --print-state";
+    const RunResult a = RunBubbles(args, dir);
+    const RunResult b = RunBubbles(args, dir);
+    ASSERT_EQ(a.exitCode, 0);
+    EXPECT_EQ(a.out, b.out);
+    std::istringstream lines(a.out);
+    std::string line;
+    int landed = 0;
+    while (std::getline(lines, line)) {
+        const nlohmann::json e = nlohmann::json::parse(line);
+        if (e.at("event") != "landed") continue;
+        ++landed;
+        EXPECT_EQ(e.at("previewed"), e.at("cell")) << line;
+    }
+    EXPECT_EQ(landed, 4);
+    EXPECT_EQ(a.out.rfind("{\"columns\":9,\"event\":\"grid\"", 0), 0u);
+}
+
+TEST(BubblesCliTest, ScriptedGunGameReportsEachDescentStep) {
+    testing_support::TempDir dir;
+    const RunResult r = RunBubbles("--headless --scene GunGame --seed 2 --seconds 15 --print-state", dir);
+    ASSERT_EQ(r.exitCode, 0);
+    std::istringstream lines(r.out);
+    std::string line;
+    int steps = 0;
+    while (std::getline(lines, line)) {
+        const nlohmann::json e = nlohmann::json::parse(line);
+        if (e.at("event") != "descent") continue;
+        ++steps;
+        // Row 0 before the step is row 1 after it.
+        const std::string before = e.at("before"), after = e.at("after");
+        for (int c = 0; c < 9; ++c) {
+            const std::string from = "0:" + std::to_string(c) + "=", to = "1:" + std::to_string(c) + "=";
+            const auto kindAt = [](const std::string& text, const std::string& key) {
+                const size_t at = text.find(key) + key.size();
+                return text.substr(at, text.find(';', at) - at);
+            };
+            EXPECT_EQ(kindAt(after, to), kindAt(before, from)) << "column " << c;
+        }
+    }
+    EXPECT_EQ(steps, 1);
 }
 
 TEST(BubblesCliTest, SameSeedGivesTheSameAutoplay) {

@@ -65,16 +65,17 @@ TEST_F(MatrixControllerTest, BoundsTestTellsTheBottomBorderOnlyOutsideTheBoard) 
     EXPECT_EQ(probe.calls, 2);
 }
 
-TEST_F(MatrixControllerTest, OneRowShiftCopiesRowsDownAndReReadsTheTop) {
+TEST_F(MatrixControllerTest, OneRowShiftCopiesEveryRowDownAndReReadsTheTop) {
     Board(BoardText({"0", "1", "2", "3", "4"}));
     ASSERT_TRUE(Settle());
-    const BubbleRef row0 = At(0, 0), row1 = At(0, 1), row2 = At(0, 2), row4 = At(0, 4);
+    const BubbleRef row0 = At(0, 0), row1 = At(0, 1), row2 = At(0, 2), row3 = At(0, 3);
     MatrixController::Instance->AddNewRows();
     EXPECT_TRUE(At(0, 0) == row0);  // re-read from the scene, where it still sits
     EXPECT_TRUE(At(0, 1) == row0);
     EXPECT_TRUE(At(0, 2) == row1);
     EXPECT_TRUE(At(0, 3) == row2);
-    EXPECT_TRUE(At(0, 4) == row4);
+    // The bottom row takes the row above too: nothing that moved down is lost from the matrix.
+    EXPECT_TRUE(At(0, 4) == row3);
 }
 
 // A shooter scene measures its rows by probing down from the top-left cell to the "EndGame" object.

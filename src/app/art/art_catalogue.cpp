@@ -4,6 +4,7 @@
 
 #include "app/art/avatar_art.h"
 #include "app/art/bubble_art.h"
+#include "app/art/shooter_art.h"
 #include "app/art/ui_art.h"
 
 namespace art {
@@ -62,6 +63,11 @@ ArtCatalogue::ArtCatalogue() {
     Add("icon_star", DrawIconStar().ToImage(), kUiPixelsPerUnit);
     Add("icon_gear", DrawIconGear().ToImage(), kUiPixelsPerUnit);
     Add("input_field", DrawInputField().ToImage(), kUiPixelsPerUnit);
+    Add("aim_dot", DrawAimDot().ToImage(), kUiPixelsPerUnit);
+    Add("launcher", DrawLauncher().ToImage(), kUiPixelsPerUnit);
+    Add("ceiling", DrawCeiling().ToImage(), kUiPixelsPerUnit);
+    Add("rail", DrawRail().ToImage(), kUiPixelsPerUnit);
+    Add("danger_line", DrawDangerLine().ToImage(), kUiPixelsPerUnit);
 }
 
 void ArtCatalogue::Add(std::string name, platform::Image image, float pixelsPerUnit) {

@@ -22,6 +22,10 @@ SoundCatalogue::SoundCatalogue() {
     add("bomb", SynthExplosion(), 0.9f);
     add("bombFire", SynthFuse(), 0.6f);
     add("buttonPress", SynthClick(), 0.6f);
+    add("shoot", SynthShoot(), 0.55f);
+    add("land", SynthLand(), 0.6f);
+    add("drop", SynthDrop(), 0.6f);
+    add("descent", SynthRumble(), 0.75f);
     add("tapRefused", SynthBonk(), 0.5f);
     add("background", SynthMusicLoop(), 0.7f);
 }

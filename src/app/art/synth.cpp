@@ -265,6 +265,66 @@ Signal SynthPop() {
     return s;
 }
 
+Signal SynthShoot() {
+    Signal s(Samples(0.22f));
+    Rng rng(0x5400ull);
+    LowPass lp;
+    double phase = 0.0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = i * kDt;
+        // A quick rising chirp over a breath of air: the bubble leaving the launcher.
+        phase += (300.0f + 1400.0f * (1.0f - std::exp(-t / 0.06f))) * kDt;
+        const float chirp = Envelope(t, 0.004f, 0.05f) * SineTable().At(phase);
+        const float air = 0.4f * Envelope(t, 0.01f, 0.07f) * lp.Run(rng.Signed(), 1800.0f);
+        s[i] = chirp + air;
+    }
+    FadeEdges(s, 0.002f, 0.04f);
+    return s;
+}
+
+Signal SynthLand() {
+    Signal s(Samples(0.14f));
+    double phase = 0.0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = i * kDt;
+        // A soft knock: the bubble settling into the board.
+        phase += (420.0f + 260.0f * std::exp(-t / 0.01f)) * kDt;
+        s[i] = Envelope(t, 0.001f, 0.03f) * (SineTable().At(phase) + 0.4f * SineTable().At(phase * 2.01));
+    }
+    FadeEdges(s, 0.0005f, 0.03f);
+    return s;
+}
+
+Signal SynthDrop() {
+    Signal s(Samples(0.5f));
+    double phase = 0.0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = i * kDt;
+        // A falling slide with a wobble: bubbles tumbling off the board.
+        phase += (900.0f * std::exp(-t / 0.25f) + 160.0f + 25.0f * std::sin(60.0f * t)) * kDt;
+        s[i] = Envelope(t, 0.01f, 0.2f) * SineTable().At(phase);
+    }
+    FadeEdges(s, 0.004f, 0.08f);
+    return s;
+}
+
+Signal SynthRumble() {
+    Signal s(Samples(0.6f));
+    Rng rng(0x40bull);
+    LowPass lp, lp2;
+    double phase = 0.0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = i * kDt;
+        // The board's step down: a low thud with grinding underneath.
+        phase += (70.0f + 40.0f * std::exp(-t / 0.08f)) * kDt;
+        const float thud = Envelope(t, 0.006f, 0.16f) * SineTable().At(phase);
+        const float grind = 0.6f * Envelope(t, 0.02f, 0.2f) * lp2.Run(lp.Run(rng.Signed(), 400.0f), 300.0f);
+        s[i] = thud + grind;
+    }
+    FadeEdges(s, 0.004f, 0.1f);
+    return s;
+}
+
 Signal SynthExplosion() {
     Signal s(Samples(0.8f));
     Rng rng(0xB0Bull);

@@ -35,6 +35,10 @@ platform::AudioClip ToClip(const std::string& name, Signal s, float peak);
 Signal SynthPop();        // "boom1": a bright bubbly pop with a slight pitch drop, ~0.25 s
 Signal SynthExplosion();  // "bomb": low thump and noise burst, ~0.8 s
 Signal SynthFuse();       // "bombFire": fuse hiss and crackle, ~1 s
+Signal SynthShoot();      // "shoot": the launcher's chirp, ~0.2 s
+Signal SynthLand();       // "land": a soft knock as a bubble settles, ~0.14 s
+Signal SynthDrop();       // "drop": a falling slide for bubbles cut off the board, ~0.5 s
+Signal SynthRumble();     // "descent": the board stepping down, ~0.6 s
 Signal SynthClick();      // "buttonPress": a soft UI click, ~0.08 s
 Signal SynthBonk();       // "tapRefused": a dull knock for a tap that selected nothing, ~0.14 s
 Signal SynthMusicLoop();  // "background": a cheerful 16 s loop, seamless end to start

@@ -1,0 +1,50 @@
+#pragma once
+// The pieces every single-player match scene shows the same way: the score box, the settings button, the
+// hint line, the end window with "Play again", and the scene's sound and language set-up.
+#include <string>
+
+#include "platform/game_object.h"
+#include "platform/ref.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_text.h"
+
+namespace bubbles {
+class BubbleEndGameMessage;
+class BubbleGameTime;
+class BubbleGlobalScore;
+}  // namespace bubbles
+
+namespace app {
+
+class SettingsWindow;
+
+// Reloads the running scene: the end window's "Play again".
+class ReloadSceneOnClick : public platform::Component {
+  public:
+    void Reload();
+};
+
+platform::UIText& Localized(platform::UIText& text, const std::string& name);
+// The score at the top right of the HUD canvas; score.OutText is set to it.
+void BuildScoreBox(platform::GameObject& canvas, bubbles::BubbleGlobalScore& score);
+// The settings button at the top centre; it opens settings.
+void BuildSettingsButton(platform::GameObject& canvas, SettingsWindow& settings);
+// One line of help at the bottom (a translation name).
+platform::UIText& BuildHint(platform::GameObject& canvas, const std::string& name);
+struct EndWindowOptions {
+    // The match clock, which tells "Time is up!" from "No more moves!"; may be absent.
+    platform::Ref<bubbles::BubbleGameTime> clock;
+    // A translation name shown as the reason instead (a game that ends one way only).
+    std::string reason;
+    // "Play again" reloads the scene; false when the caller wires it itself.
+    bool reloadOnPlayAgain = true;
+};
+
+// Fills the hidden end window: title, reason, score digits (message.textScore), praise and "Play again".
+// Returns "Play again".
+platform::Button& BuildEndWindow(bubbles::BubbleEndGameMessage& message, platform::GameObject& window,
+                                 const EndWindowOptions& options);
+// Sound forwarder, background music, button clicks and the language switch on root.
+void BuildSceneSound(platform::GameObject& root);
+
+}  // namespace app
