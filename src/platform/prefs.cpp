@@ -80,10 +80,10 @@ bool LoadValues(PrefsState& state, std::string& error) {
     return true;
 }
 
-// SQLite's own consistency check. A file whose table still reads can be broken elsewhere, and then every
-// later write fails.
-bool PassesQuickCheck(const SqliteDb& db, std::string& error) {
-    SqliteStatement check(db, "PRAGMA quick_check");
+// SQLite's full consistency check. A file whose table still reads can be broken elsewhere (an index out
+// of step with its table, a damaged page), and then later writes fail or land on the wrong row.
+bool PassesIntegrityCheck(const SqliteDb& db, std::string& error) {
+    SqliteStatement check(db, "PRAGMA integrity_check");
     if (!check.Ok() || check.Step() != SQLITE_ROW) {
         error = db.LastError();
         return false;
@@ -93,7 +93,7 @@ bool PassesQuickCheck(const SqliteDb& db, std::string& error) {
     // One log line: the findings joined, the first few only.
     std::replace(verdict.begin(), verdict.end(), '\n', ';');
     if (verdict.size() > 160) verdict = verdict.substr(0, 160) + "...";
-    error = "quick_check: " + verdict;
+    error = "integrity_check: " + verdict;
     return false;
 }
 
@@ -103,7 +103,7 @@ bool TryOpen(PrefsState& state, const std::string& path, std::string& error, Val
         state.db.Exec("CREATE TABLE IF NOT EXISTS prefs ("
                       "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
                       error) &&
-        LoadValues(state, error) && PassesQuickCheck(state.db, error)) {
+        LoadValues(state, error) && PassesIntegrityCheck(state.db, error)) {
         state.path = path;
         return true;
     }
@@ -142,7 +142,7 @@ bool IsDamagedFile(const std::string& path) {
                 *static_cast<bool*>(failed) = true;
             return 0;
         };
-        rc = sqlite3_exec(db, "PRAGMA quick_check", notOk, &checkFailed, nullptr);
+        rc = sqlite3_exec(db, "PRAGMA integrity_check", notOk, &checkFailed, nullptr);
     }
     const int primary = rc & 0xff;
     sqlite3_close(db);
