@@ -71,7 +71,7 @@ std::string UsageText() {
            "[--print-state]\n"
            "               [--mode upper|left] [--motion all|rows] [--board TEXT] [--taps \"c,r c,r ...\"]\n"
            "               [--refill on|off] [--unlimited-time] [--autoplay best|random]\n"
-           "               [--aims \"x,y x,y ...\"] [--descent on|off]\n";
+           "               [--aims \"x,y x,y ...\"] [--descent on|off] [--field TEXT] [--periodic on|off]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -135,6 +135,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
          [&](const std::string& v) {
              if (!OneOf(v, {"on", "off"})) return fail("--descent must be on or off, got '" + v + "'");
              o.descent = v;
+         }},
+        {"--field", [&](const std::string& v) { o.field = v; }},
+        {"--periodic",
+         [&](const std::string& v) {
+             if (!OneOf(v, {"on", "off"})) return fail("--periodic must be on or off, got '" + v + "'");
+             o.periodic = v;
          }},
         {"--autoplay",
          [&](const std::string& v) {

@@ -35,6 +35,9 @@ struct CommandLine {
     // Shooter scripting: release points in world coordinates, "x,y x,y ...".
     std::optional<std::string> aims;
     std::string descent;  // "on" | "off"
+    // Arcade scripting.
+    std::optional<std::string> field;  // the starting field's text
+    std::string periodic;              // "on" | "off"
 };
 
 // A list of world points "x,y x,y ..." (the shooters' release points).

@@ -58,10 +58,9 @@ UIText& BuildHint(GameObject& canvas, const std::string& name) {
     return hint;
 }
 
-Button& BuildEndWindow(bubbles::BubbleEndGameMessage& message, GameObject& window,
-                       const EndWindowOptions& options) {
-    GameObject& holder = message.gameObject();
-    holder.AddComponent<Canvas>(10);
+EndWindowParts BuildEndWindowContent(GameObject& window, const std::string& reasonName,
+                                     bool reloadOnPlayAgain) {
+    EndWindowParts parts;
     window.AddComponent<UIRect>().Stretch();
     auto& dim = window.AddComponent<UIImage>();
     dim.color = {0.03f, 0.02f, 0.12f, 0.62f};  // catches every tap so the board rests under the window
@@ -75,15 +74,17 @@ Button& BuildEndWindow(bubbles::BubbleEndGameMessage& message, GameObject& windo
     title.wrap = false;
     title.minFontSize = kMinCaptionPx;
     Localized(title, "Game Over");
-    // Set at the end of the match: why it ended.
-    UIText& reason =
-        MakeCaption(window, "Reason", "No more moves!", UIAnchor::Center, {0, -140}, {400, 32}, 24);
+    // Why it ended; a game may set it again at the end.
+    UIText& reason = MakeCaption(window, "Reason", reasonName, UIAnchor::Center, {0, -140}, {400, 32}, 24);
     reason.color = Color::Rgb(196, 60, 40);
+    reason.wrap = false;
+    reason.bestFit = true;
+    parts.reason = &reason;
     MakeCaption(window, "YourScore", "Your score", UIAnchor::Center, {0, -96}, {400, 32}, 24);
     auto& digits = MakeLabel(window, "ScoreDigits", "00000000", UIAnchor::Center, {0, -46}, {400, 60}, 50,
                              palette::kTextDark);
     digits.shadow = false;
-    message.textScore = &digits;
+    parts.digits = &digits;
     MakeImage(window, "Stars", "icon_star", UIAnchor::Center, {0, 12}, {52, 52});
     // This line carries its own two texts (the per-text translator), chosen by the score at the end; the
     // rest use translation names.
@@ -93,23 +94,33 @@ Button& BuildEndWindow(bubbles::BubbleEndGameMessage& message, GameObject& windo
     praise.bestFit = true;
     praise.wrap = false;
     praise.minFontSize = kMinCaptionPx;
-    auto& translator = praise.gameObject().AddComponent<shell::EasyTranslator>();
-    translator._Upper = true;
+    parts.praise = &praise.gameObject().AddComponent<shell::EasyTranslator>();
+    parts.praise->_Upper = true;
+
+    auto& again = MakeButton(window, "PlayAgain", "", UIAnchor::Center, {0, 130}, {320, 84});
+    Localized(*again.gameObject().FindChild("Label")->GetComponent<UIText>(), "Play again");
+    if (reloadOnPlayAgain) {
+        auto& reload = again.gameObject().AddComponent<ReloadSceneOnClick>();
+        again.onClick.Add(&reload, &ReloadSceneOnClick::Reload);
+    }
+    parts.again = &again;
+    return parts;
+}
+
+Button& BuildEndWindow(bubbles::BubbleEndGameMessage& message, GameObject& window,
+                       const EndWindowOptions& options) {
+    GameObject& holder = message.gameObject();
+    holder.AddComponent<Canvas>(10);
+    const EndWindowParts parts = BuildEndWindowContent(window, "No more moves!", options.reloadOnPlayAgain);
+    message.textScore = parts.digits;
 
     auto& verdict = holder.AddComponent<EndWindowVerdict>();
     verdict.clock = options.clock;
     verdict.fixedReason = options.reason;
-    verdict.reasonText = &reason;
-    verdict.praise = &translator;
+    verdict.reasonText = parts.reason;
+    verdict.praise = parts.praise;
     verdict.lines = LoadPraiseLines();
-
-    auto& again = MakeButton(window, "PlayAgain", "", UIAnchor::Center, {0, 130}, {320, 84});
-    Localized(*again.gameObject().FindChild("Label")->GetComponent<UIText>(), "Play again");
-    if (options.reloadOnPlayAgain) {
-        auto& reload = again.gameObject().AddComponent<ReloadSceneOnClick>();
-        again.onClick.Add(&reload, &ReloadSceneOnClick::Reload);
-    }
-    return again;
+    return *parts.again;
 }
 
 void BuildSceneSound(GameObject& root) {

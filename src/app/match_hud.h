@@ -13,6 +13,9 @@ class BubbleEndGameMessage;
 class BubbleGameTime;
 class BubbleGlobalScore;
 }  // namespace bubbles
+namespace shell {
+class EasyTranslator;
+}
 
 namespace app {
 
@@ -40,6 +43,17 @@ struct EndWindowOptions {
     bool reloadOnPlayAgain = true;
 };
 
+// What a game sets in its end window once the match is over.
+struct EndWindowParts {
+    platform::UIText* reason = nullptr;  // why it ended (a translation name)
+    platform::UIText* digits = nullptr;  // the score, eight digits
+    shell::EasyTranslator* praise = nullptr;
+    platform::Button* again = nullptr;
+};
+// The end window's contents, for a game that ends through its own controller: title, the reason line,
+// "Your score", the digits, praise and "Play again" (reloading the scene unless told otherwise).
+EndWindowParts BuildEndWindowContent(platform::GameObject& window, const std::string& reasonName,
+                                     bool reloadOnPlayAgain = true);
 // Fills the hidden end window: title, reason, score digits (message.textScore), praise and "Play again".
 // Returns "Play again".
 platform::Button& BuildEndWindow(bubbles::BubbleEndGameMessage& message, platform::GameObject& window,

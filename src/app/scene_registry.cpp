@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/arcade_scene.h"
 #include "app/first_scene.h"
 #include "app/gallery_scene.h"
 #include "app/gungame_scenes.h"
@@ -30,6 +31,7 @@ const std::vector<SceneEntry>& Scenes() {
         {"TapGameColumns", BuildTapGameColumnsScene, kTapGameOptions, {}, ValidateTapGameOptions},
         {"Gallery", [](const SceneContext&) { BuildGalleryScene(); }, {}, {}},
         {"GunGame", BuildGunGameScene, kGunGameOptions, {}, ValidateGunGameOptions},
+        {"Arcade", BuildArcadeScene, {"--field", "--aims", "--periodic"}, {}, ValidateArcadeOptions},
     };
     return scenes;
 }

@@ -17,10 +17,12 @@ namespace app {
 
 using namespace platform;
 
+bool SettingsWindow::MatchEnded() const { return matchEnded ? matchEnded() : bubbles::TapMatchEnded(); }
+
 void SettingsWindow::Open() {
     if (!window.alive() || IsOpen()) return;
     // The clock's own stop and resume; a game without a time limit has no countdown to hold.
-    clockStopped_ = clock.alive() && !clock->IsUnlimitTime && !bubbles::TapMatchEnded();
+    clockStopped_ = clock.alive() && !clock->IsUnlimitTime && !MatchEnded();
     if (clockStopped_) clock->StopTime();
     if (boardInput.alive()) boardInput->SetEnabled(false);
     if (pauseGameTime && !timePaused_) {
@@ -40,7 +42,7 @@ void SettingsWindow::ResumeGameTime() {
 void SettingsWindow::OnDestroy() { ResumeGameTime(); }
 
 void SettingsWindow::Update() {
-    if (!Input::GetKeyDown(KeyCode::Escape) || bubbles::TapMatchEnded()) return;
+    if (!Input::GetKeyDown(KeyCode::Escape) || MatchEnded()) return;
     if (IsOpen())
         Close();
     else
@@ -53,7 +55,7 @@ void SettingsWindow::Close() {
     if (boardInput.alive()) boardInput->SetEnabled(true);
     ResumeGameTime();
     // A match that ended meanwhile (no move left) keeps its clock stopped.
-    if (clockStopped_ && clock.alive() && !bubbles::TapMatchEnded()) clock->ContinueTime();
+    if (clockStopped_ && clock.alive() && !MatchEnded()) clock->ContinueTime();
     clockStopped_ = false;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The in-game settings window: music and sound volumes, the language, and back to the game. The match
 // clock stops and the board takes no taps while it is open; sound keeps playing so the sliders are heard.
+#include <functional>
+
 #include "platform/game_object.h"
 #include "platform/ref.h"
 
@@ -25,6 +27,8 @@ class SettingsWindow : public platform::Component {
     platform::Ref<bubbles::BubbleGameTime> clock;
     // Game time stands still while the window is open (a game whose board moves on its own).
     bool pauseGameTime = false;
+    // Whether the match is over (the window no longer opens); unset: the tap game's end window.
+    std::function<bool()> matchEnded;
     // The dimmed backdrop around the panel: a tap on it that began and ended off the panel closes.
     platform::Ref<platform::PointerHandler> backdrop;
     platform::Ref<platform::UIRect> panel;
@@ -39,6 +43,7 @@ class SettingsWindow : public platform::Component {
 
   private:
     void ResumeGameTime();
+    bool MatchEnded() const;
     bool timePaused_ = false;
     float savedTimeScale_ = 1.0f;
     bool clockStopped_ = false;

@@ -11,6 +11,8 @@ class StateOutput {
     static bool Enabled();
     // Writes the object as one line and flushes, when enabled.
     static void Emit(const nlohmann::json& line);
+    // The same, keeping the keys in the order they were written.
+    static void EmitOrdered(const nlohmann::ordered_json& line);
 };
 
 }  // namespace platform

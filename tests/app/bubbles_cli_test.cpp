@@ -13,39 +13,13 @@
 #include <sstream>
 #include <string>
 
-#include "../platform/temp_dir.h"
+#include "cli_runner.h"
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-};
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Runs bubbles with a private settings file; standard error goes to err (a file in dir). envPrefix comes
-// before the command, e.g. "env -u DISPLAY".
-RunResult RunBubbles(const std::string& args, const testing_support::TempDir& dir,
-                     const std::string& envPrefix = "", std::string* err = nullptr) {
-    const std::string errPath = dir / "stderr.txt";
-    const std::string cmd = envPrefix + " " + std::string(BUBBLES_EXE) + " --prefs " + (dir / "prefs.db") +
-                            " " + args + " 2>" + errPath;
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (err) *err = ReadAll(errPath);
-    return r;
-}
+using testing_support::ReadAll;
+using testing_support::RunBubbles;
+using testing_support::RunResult;
 
 int DistinctColours(const std::string& png) {
     SDL_Surface* s = IMG_Load(png.c_str());
@@ -81,13 +55,13 @@ TEST(BubblesCliTest, BadOptionsExitWithCodeTwoAndOneLineBeforeAnythingRuns) {
         {"--frames x", "--frames needs a positive whole number"},
         {"--frames 0", "--frames needs a positive whole number, got '0'"},
         {"--scene Nowhere",
-         "unknown scene 'Nowhere' (scenes: First, Gallery, GunGame, TapGame, TapGameColumns"},
+         "unknown scene 'Nowhere' (scenes: Arcade, First, Gallery, GunGame, TapGame, TapGameColumns"},
         {"--scene GunGame --aims \"0,1 2\"", "--aims: expected \"x,y\" pairs of numbers, got '2'"},
         {"--scene GunGame --descent maybe", "--descent must be on or off"},
         {"--scene GunGame --board \"12:0=1;\"",
          "--board: the board has 13 rows; this scene holds at most 12"},
         {"--scene GunGame --board \"0:9=1;\"", "--board: the board has 10 columns; this scene has 9"},
-        {"--scene TapGame --aims 0,1", "--aims is not used by scene TapGame (only by GunGame)"},
+        {"--scene TapGame --aims 0,1", "--aims is not used by scene TapGame (only by GunGame, Arcade)"},
         {"--board 0:0", "--board: bad board cell"},
         {"--board \"0:0=1;1:0=2;0:0=3;\"", "--board: board cell 0:0 is given twice"},
         {"--taps \"1;2\"", "--taps:"},
@@ -98,6 +72,10 @@ TEST(BubblesCliTest, BadOptionsExitWithCodeTwoAndOneLineBeforeAnythingRuns) {
         {"--screenshot " + (dir / "shot.jpg"), "must be a file name ending in .png"},
         {"--scene Gallery --board \"0:0=1;\"", "--board is not used by scene Gallery (only by TapGame"},
         {"--scene Gallery --autoplay best", "--autoplay is not used by scene Gallery"},
+        {"--scene Arcade --field 0:0", "--field: bad field cell \"0:0\""},
+        {"--scene Arcade --field \"9:0=1;\"", "--field: the last row must stay empty"},
+        {"--scene Arcade --aims \"1,x\"", "--aims: expected \"x,y\" pairs of numbers, got '1,x'"},
+        {"--scene Arcade --periodic sometimes", "--periodic must be on or off"},
         {"--wat", "unknown option '--wat'"},
     };
     for (const auto& c : cases) {

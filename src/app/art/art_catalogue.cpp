@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/art/arcade_art.h"
 #include "app/art/avatar_art.h"
 #include "app/art/bubble_art.h"
 #include "app/art/shooter_art.h"
@@ -68,6 +69,8 @@ ArtCatalogue::ArtCatalogue() {
     Add("ceiling", DrawCeiling().ToImage(), kUiPixelsPerUnit);
     Add("rail", DrawRail().ToImage(), kUiPixelsPerUnit);
     Add("danger_line", DrawDangerLine().ToImage(), kUiPixelsPerUnit);
+    Add("arcade_well", DrawArcadeWell(6, 10).ToImage(), kArcadePixelsPerUnit);
+    Add("arcade_launcher", DrawArcadeLauncher().ToImage(), kArcadePixelsPerUnit);
 }
 
 void ArtCatalogue::Add(std::string name, platform::Image image, float pixelsPerUnit) {

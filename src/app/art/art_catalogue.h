@@ -3,7 +3,7 @@
 //   bubble_0..bubble_5, bubble_{k}_pop_{i}, figure_{k}_pop_{i} (i = 0..5), bubble_highlight,
 //   bomb, bomb_pop_{i}, star_bubble, avatar_0..avatar_4, rank_0..rank_3 (bronze..diamond),
 //   background, panel, button, button_pressed, slider_track, slider_fill, slider_knob,
-//   toggle_on, toggle_off, icon_clock, icon_star, input_field.
+//   toggle_on, toggle_off, icon_clock, icon_star, input_field, arcade_well, arcade_launcher.
 // Scale: bubble pictures are 1 world unit across (128 px at 128 px/unit); pops, bomb pops and the
 // highlight use the same scale but are larger canvases centred on the bubble. Avatars and badges
 // are 1 unit (256 px). The background and UI pieces use 96 px/unit, i.e. 1:1 screen pixels when
