@@ -1,4 +1,5 @@
 // The bubble colours stay apart for players with any of the three common colour-vision deficiencies.
+// The gun game and the arcade draw their kinds in the same colours (the arcade star is a rainbow).
 #include <gtest/gtest.h>
 
 #include <cstdio>
