@@ -1,0 +1,149 @@
+// bubbles-server: the realtime room service of Bubbles. One process, many rooms; see PROTOCOL.md.
+// clang-format off
+#include <utility>  // before Asio: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
+// clang-format on
+#include <boost/asio.hpp>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+
+#include "room_server.h"
+
+namespace {
+
+const char* kUsage = R"(Usage: bubbles-server [options]
+  --port N              TCP port to listen on (default 7350; 0 picks a free one)
+  --bind ADDRESS        address to listen on (default 127.0.0.1, loopback only)
+  --public-host HOST    address other nodes send clients to (default: the bind address)
+  --name NAME           this node's name in logs and in Redis (default: HOST:PORT)
+  --rooms FILE          room types and their allowed remote calls (default: the installed rooms.json)
+  --redis HOST:PORT     share rooms with other nodes through Redis (default: off)
+  --max-connections N   connections beyond this are refused (default 16000)
+  --max-rooms N         rooms beyond this are refused (default 8000)
+  --rate N              messages per second per connection (default 40)
+  --burst N             messages a connection may send at once (default 80)
+  --idle-timeout SEC    drop a connection silent this long (default 20)
+  --hello-timeout SEC   drop a connection that has not greeted in this long (default 10)
+  --exit-when-idle SEC  exit after this long without connections (default: never)
+  --quiet               log only refusals, violations and start/stop
+  --help                this text
+)";
+
+bool ParseInt(const std::string& text, long min, long max, long& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    server::ServerOptions o;
+    o.roomTypesPath = BUBBLES_SERVER_ROOMS;
+    std::string name;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                std::cerr << "bubbles-server: " << arg << " needs a value\n";
+                std::exit(2);
+            }
+            out = argv[++i];
+        };
+        auto number = [&](long min, long max) {
+            std::string text;
+            value(text);
+            long v = 0;
+            if (!ParseInt(text, min, max, v)) {
+                std::cerr << "bubbles-server: bad value for " << arg << ": " << text << "\n";
+                std::exit(2);
+            }
+            return v;
+        };
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else if (arg == "--port") {
+            o.port = static_cast<std::uint16_t>(number(0, 65535));
+        } else if (arg == "--bind") {
+            value(o.bind);
+        } else if (arg == "--public-host") {
+            value(o.publicHost);
+        } else if (arg == "--name") {
+            value(name);
+        } else if (arg == "--rooms") {
+            value(o.roomTypesPath);
+        } else if (arg == "--redis") {
+            value(o.redis);
+        } else if (arg == "--max-connections") {
+            o.maxConnections = static_cast<int>(number(1, 1000000));
+        } else if (arg == "--max-rooms") {
+            o.maxRooms = static_cast<int>(number(1, 1000000));
+        } else if (arg == "--rate") {
+            o.messagesPerSecond = static_cast<double>(number(1, 100000));
+        } else if (arg == "--burst") {
+            o.messageBurst = static_cast<double>(number(1, 100000));
+        } else if (arg == "--idle-timeout") {
+            o.idleTimeoutSec = static_cast<int>(number(1, 3600));
+        } else if (arg == "--hello-timeout") {
+            o.helloTimeoutSec = static_cast<int>(number(1, 3600));
+        } else if (arg == "--exit-when-idle") {
+            o.exitWhenIdleSec = static_cast<int>(number(1, 86400));
+        } else if (arg == "--quiet") {
+            o.quiet = true;
+        } else {
+            std::cerr << "bubbles-server: unknown option " << arg << " (try --help)\n";
+            return 2;
+        }
+    }
+
+    // An installed server keeps its room types beside the program.
+    if (o.roomTypesPath == BUBBLES_SERVER_ROOMS && !std::filesystem::exists(o.roomTypesPath)) {
+        std::error_code ec;
+        const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (!ec) o.roomTypesPath = (self.parent_path() / "rooms.json").string();
+    }
+    server::RoomTypes types;
+    std::string error;
+    if (!server::LoadRoomTypes(o.roomTypesPath, types, error)) {
+        std::cerr << "bubbles-server: " << error << "\n";
+        return 2;
+    }
+    if (o.publicHost.empty()) o.publicHost = o.bind;
+    o.nodeName = name;  // empty: HOST:PORT once the port is bound
+
+    boost::asio::io_context io(1);
+    server::RoomServer srv(io, o, std::move(types));
+    if (!srv.Start()) return 1;
+    boost::asio::signal_set signals(io, SIGINT, SIGTERM);
+    signals.async_wait([&](boost::system::error_code ec, int) {
+        if (!ec) srv.Shutdown();
+    });
+    // After Shutdown the sessions say goodbye; stop once they have, or after a second at most.
+    boost::asio::steady_timer stopper(io);
+    std::chrono::steady_clock::time_point stopAt{};
+    std::function<void()> watch = [&] {
+        stopper.expires_after(std::chrono::milliseconds(20));
+        stopper.async_wait([&](boost::system::error_code ec) {
+            if (ec) return;
+            if (srv.stopping()) {
+                const auto now = std::chrono::steady_clock::now();
+                if (stopAt == std::chrono::steady_clock::time_point{}) stopAt = now + std::chrono::seconds(1);
+                if (srv.connectionCount() == 0 || now >= stopAt) {
+                    signals.cancel();
+                    io.stop();
+                    return;
+                }
+            }
+            watch();
+        });
+    };
+    watch();
+    io.run();
+    srv.LogLine("stopped");
+    return 0;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Where rooms live when several nodes share the load. Completions run on the server's io_context.
+// clang-format off
+#include <utility>  // before Asio: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
+// clang-format on
+#include <boost/asio/io_context.hpp>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/net/room_protocol.h"
+
+namespace server {
+
+struct NodeAddress {
+    std::string node;  // the node's name in the directory
+    std::string host;
+    std::uint16_t port = 0;
+};
+
+struct RoomRecord {
+    std::string name;
+    std::string key;
+    int playerCount = 0;
+    int maxPlayers = 2;
+    bool isOpen = true;
+    bool isVisible = true;
+};
+
+struct DirectoryRoom {
+    RoomRecord room;
+    NodeAddress where;
+};
+
+class RoomDirectory {
+  public:
+    virtual ~RoomDirectory() = default;
+    // The oldest open, listed room of the key with a free place, on a live node.
+    virtual void FindRandom(const std::string& key,
+                            std::function<void(std::optional<DirectoryRoom>)> done) = 0;
+    virtual void Lookup(const std::string& name, std::function<void(std::optional<DirectoryRoom>)> done) = 0;
+    // Claims the name for this node; false when any node holds a room of that name.
+    virtual void Claim(const RoomRecord& room, std::function<void(bool)> done) = 0;
+    virtual void Update(const RoomRecord& room) = 0;
+    virtual void Remove(const std::string& name) = 0;
+    // Listed rooms of the key on live nodes.
+    virtual void List(const std::string& key, std::function<void(std::vector<RoomRecord>)> done) = 0;
+};
+
+// A directory in Redis at HOST:PORT; nullptr with a message when Redis does not answer.
+std::unique_ptr<RoomDirectory> ConnectRedisDirectory(boost::asio::io_context& io, const std::string& hostPort,
+                                                     const NodeAddress& self, std::string& error);
+
+}  // namespace server

@@ -1,0 +1,578 @@
+#include "room_server.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "session.h"
+
+namespace server {
+
+namespace net = platform::net;
+namespace websocket = boost::beast::websocket;
+using boost::asio::ip::tcp;
+using net::FailureCode;
+using net::RoomOperation;
+
+namespace {
+constexpr auto kLobbyFlushDelay = std::chrono::milliseconds(100);
+constexpr auto kDirectoryPollPeriod = std::chrono::milliseconds(500);
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+net::RoomListEntry EntryOf(const Room& room, bool removed) {
+    net::RoomListEntry e;
+    e.name = room.name;
+    e.playerCount = static_cast<std::uint8_t>(room.members.size());
+    e.maxPlayers = room.maxPlayers;
+    e.isOpen = room.isOpen;
+    e.removed = removed;
+    return e;
+}
+net::RoomListEntry EntryOf(const RoomRecord& r) {
+    net::RoomListEntry e;
+    e.name = r.name;
+    e.playerCount = static_cast<std::uint8_t>(std::clamp(r.playerCount, 0, 255));
+    e.maxPlayers = static_cast<std::uint8_t>(std::clamp(r.maxPlayers, 0, 255));
+    e.isOpen = r.isOpen;
+    return e;
+}
+RoomRecord RecordOf(const Room& room) {
+    return RoomRecord{room.name,       room.key,    static_cast<int>(room.members.size()),
+                      room.maxPlayers, room.isOpen, room.isVisible};
+}
+bool SameEntry(const net::RoomListEntry& a, const net::RoomListEntry& b) {
+    return a.playerCount == b.playerCount && a.maxPlayers == b.maxPlayers && a.isOpen == b.isOpen;
+}
+}  // namespace
+
+Session* Room::Find(std::int32_t actor) const {
+    for (const auto& m : members) {
+        if (m.actor == actor) return m.session;
+    }
+    return nullptr;
+}
+
+RoomServer::RoomServer(boost::asio::io_context& io, ServerOptions options, RoomTypes types)
+    : io_(io),
+      options_(std::move(options)),
+      types_(std::move(types)),
+      acceptor_(io),
+      lobbyTimer_(io),
+      idleTimer_(io),
+      directoryTimer_(io) {
+    if (options_.publicHost.empty()) options_.publicHost = options_.bind;
+    lastBusy_ = std::chrono::steady_clock::now();
+}
+
+RoomServer::~RoomServer() = default;
+
+void RoomServer::LogLine(const std::string& line) const {
+    std::cout << "bubbles-server[" << options_.nodeName << "]: " << line << '\n' << std::flush;
+}
+
+bool RoomServer::Start() {
+    boost::system::error_code ec;
+    const auto address = boost::asio::ip::make_address(options_.bind, ec);
+    if (ec) {
+        LogLine("bad bind address " + options_.bind);
+        return false;
+    }
+    const tcp::endpoint ep(address, options_.port);
+    acceptor_.open(ep.protocol(), ec);
+    if (!ec) acceptor_.set_option(boost::asio::socket_base::reuse_address(true), ec);
+    if (!ec) acceptor_.bind(ep, ec);
+    if (!ec) acceptor_.listen(boost::asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        LogLine("cannot listen on " + options_.bind + ":" + std::to_string(options_.port) + ": " +
+                ec.message());
+        return false;
+    }
+    port_ = acceptor_.local_endpoint().port();
+    if (options_.nodeName.empty()) options_.nodeName = options_.publicHost + ":" + std::to_string(port_);
+    if (!options_.redis.empty()) {
+        std::string error;
+        directory_ = ConnectRedisDirectory(io_, options_.redis,
+                                           NodeAddress{options_.nodeName, options_.publicHost, port_}, error);
+        if (!directory_) {
+            LogLine("redis: " + error);
+            return false;
+        }
+        LogLine("sharing rooms through redis at " + options_.redis + " as " + options_.publicHost + ":" +
+                std::to_string(port_));
+        PollDirectoryList();
+    }
+    LogLine("listening on " + options_.bind + ":" + std::to_string(port_));
+    Accept();
+    ScheduleIdleCheck();
+    return true;
+}
+
+void RoomServer::Accept() {
+    acceptor_.async_accept(boost::asio::make_strand(io_),
+                           [this](boost::system::error_code ec, tcp::socket socket) {
+                               if (stopping_) return;
+                               if (!ec) std::make_shared<Session>(*this, std::move(socket))->Start();
+                               Accept();
+                           });
+}
+
+void RoomServer::Shutdown() {
+    if (stopping_) return;
+    stopping_ = true;
+    LogLine("shutting down");
+    boost::system::error_code ec;
+    acceptor_.close(ec);
+    lobbyTimer_.cancel();
+    idleTimer_.cancel();
+    directoryTimer_.cancel();
+    auto all = sessions_;
+    for (auto& [id, s] : all) s->Close(websocket::close_code::going_away, "server shutting down");
+}
+
+bool RoomServer::AcceptingMore() const {
+    return !stopping_ && static_cast<int>(sessions_.size()) < options_.maxConnections;
+}
+
+void RoomServer::OnSessionOpen(const std::shared_ptr<Session>& session) {
+    if (!AcceptingMore()) {
+        LogLine("conn " + std::to_string(session->id()) + " refused from " + session->peer() +
+                ": server full");
+        session->Send(net::Refused{"server full"});
+        session->Close(websocket::close_code::try_again_later, "server full");
+        return;
+    }
+    sessions_.emplace(session->id(), session);
+    if (!options_.quiet) LogLine("conn " + std::to_string(session->id()) + " open from " + session->peer());
+}
+
+void RoomServer::OnSessionClosed(Session& s, const std::string& reason) {
+    auto it = sessions_.find(s.id());
+    if (it == sessions_.end()) return;
+    auto keep = it->second;  // the session stays alive until this handler ends
+    RemoveFromRoom(s, false);
+    HandleLeaveLobby(s, false);
+    sessions_.erase(it);
+    if (sessions_.empty()) lastBusy_ = std::chrono::steady_clock::now();
+    if (!options_.quiet) LogLine("conn " + std::to_string(s.id()) + " closed: " + reason);
+}
+
+void RoomServer::OnMessage(Session& s, net::Message&& message) {
+    std::visit(
+        [&](auto& m) {
+            using T = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<T, net::Hello>) {
+                HandleHello(s, m);
+            } else if constexpr (std::is_same_v<T, net::JoinRandom>) {
+                HandleJoinRandom(s);
+            } else if constexpr (std::is_same_v<T, net::CreateRoom>) {
+                HandleCreate(s, m);
+            } else if constexpr (std::is_same_v<T, net::JoinRoom>) {
+                HandleJoin(s, m.name, RoomOperation::JoinRoom);
+            } else if constexpr (std::is_same_v<T, net::LeaveRoom>) {
+                HandleLeave(s);
+            } else if constexpr (std::is_same_v<T, net::JoinLobby>) {
+                HandleJoinLobby(s);
+            } else if constexpr (std::is_same_v<T, net::LeaveLobby>) {
+                HandleLeaveLobby(s, true);
+            } else if constexpr (std::is_same_v<T, net::SetRoomFlags>) {
+                HandleFlags(s, m);
+            } else if constexpr (std::is_same_v<T, net::RpcCall>) {
+                HandleRpc(s, m);
+            } else {
+                s.Violation("server message kind from a client");
+            }
+        },
+        message);
+}
+
+void RoomServer::HandleHello(Session& s, net::Hello& m) {
+    if (s.greeted) return s.Violation("second Hello");
+    if (!types_.Find(m.roomType)) {
+        LogLine("conn " + std::to_string(s.id()) + " refused: unknown room type " + Quote(m.roomType));
+        s.Send(net::Refused{"unknown room type"});
+        return s.Close(websocket::close_code::policy_error, "unknown room type");
+    }
+    if (m.gameVersion.empty()) return s.Violation("empty game version");
+    s.greeted = true;
+    s.roomType = m.roomType;
+    s.key = m.roomType + "/" + m.gameVersion;
+    s.nickname = m.nickname;
+    if (!options_.quiet) {
+        LogLine("conn " + std::to_string(s.id()) + " hello " + Quote(s.nickname) + " version " +
+                Quote(m.gameVersion));
+    }
+    s.Send(net::Welcome{static_cast<std::int32_t>(s.id()), s.nickname, options_.nodeName});
+}
+
+void RoomServer::Fail(Session& s, RoomOperation op, FailureCode code, std::string text) {
+    s.Send(net::OperationFailed{op, code, std::move(text)});
+}
+
+Room* RoomServer::FindLocalRandom(const std::string& key) {
+    auto it = joinable_.find(key);
+    if (it == joinable_.end() || it->second.empty()) return nullptr;
+    return *it->second.begin();
+}
+
+void RoomServer::HandleJoinRandom(Session& s) {
+    if (s.room || s.busy)
+        return Fail(s, RoomOperation::JoinRandom, FailureCode::InvalidState, "already in a room");
+    if (Room* room = FindLocalRandom(s.key)) return JoinLocal(s, *room, false);
+    if (!directory_) return Fail(s, RoomOperation::JoinRandom, FailureCode::NoMatchFound, "no open room");
+    s.busy = true;
+    std::weak_ptr<Session> weak = s.shared_from_this();
+    directory_->FindRandom(s.key, [this, weak](std::optional<DirectoryRoom> found) {
+        auto self = weak.lock();
+        if (!self || !sessions_.count(self->id())) return;
+        self->busy = false;
+        if (!found) return Fail(*self, RoomOperation::JoinRandom, FailureCode::NoMatchFound, "no open room");
+        auto local = rooms_.find(found->room.name);
+        if (local != rooms_.end()) {
+            if (local->second->Joinable() && local->second->key == self->key)
+                return JoinLocal(*self, *local->second, false);
+            return Fail(*self, RoomOperation::JoinRandom, FailureCode::NoMatchFound, "no open room");
+        }
+        if (!options_.quiet) {
+            LogLine("conn " + std::to_string(self->id()) + " sent to " + found->where.host + ":" +
+                    std::to_string(found->where.port) + " for room " + Quote(found->room.name));
+        }
+        self->Send(
+            net::Redirect{RoomOperation::JoinRandom, found->where.host, found->where.port, found->room.name});
+    });
+}
+
+void RoomServer::HandleCreate(Session& s, net::CreateRoom& m) {
+    if (s.room || s.busy)
+        return Fail(s, RoomOperation::CreateRoom, FailureCode::InvalidState, "already in a room");
+    const RoomType* type = types_.Find(s.roomType);
+    if (m.maxPlayers < 1 || m.maxPlayers > type->maxPlayers) {
+        return Fail(s, RoomOperation::CreateRoom, FailureCode::InvalidOptions,
+                    "a room holds 1 to " + std::to_string(type->maxPlayers) + " players");
+    }
+    if (static_cast<int>(rooms_.size()) >= options_.maxRooms) {
+        LogLine("conn " + std::to_string(s.id()) + " create refused: room limit reached");
+        return Fail(s, RoomOperation::CreateRoom, FailureCode::ServerBusy,
+                    "server has no room for more rooms");
+    }
+    std::string name = m.name.empty() ? UniqueRoomName() : m.name;
+    if (rooms_.count(name))
+        return Fail(s, RoomOperation::CreateRoom, FailureCode::RoomExists, "room name taken");
+    if (!directory_) return CreateLocal(s, std::move(name), m.maxPlayers, m.isOpen, m.isVisible);
+    s.busy = true;
+    std::weak_ptr<Session> weak = s.shared_from_this();
+    RoomRecord record{name, s.key, 0, m.maxPlayers, m.isOpen, m.isVisible};
+    directory_->Claim(record, [this, weak, record](bool claimed) {
+        auto self = weak.lock();
+        if (!self || !sessions_.count(self->id())) {
+            if (claimed) directory_->Remove(record.name);
+            return;
+        }
+        self->busy = false;
+        if (!claimed || rooms_.count(record.name)) {
+            return Fail(*self, RoomOperation::CreateRoom, FailureCode::RoomExists, "room name taken");
+        }
+        CreateLocal(*self, record.name, static_cast<std::uint8_t>(record.maxPlayers), record.isOpen,
+                    record.isVisible);
+    });
+}
+
+std::string RoomServer::UniqueRoomName() {
+    for (;;) {
+        std::string name = options_.nodeName + "-room-" + std::to_string(++roomSerial_);
+        if (!rooms_.count(name)) return name;
+    }
+}
+
+void RoomServer::CreateLocal(Session& s, std::string name, std::uint8_t maxPlayers, bool open, bool visible) {
+    auto room = std::make_unique<Room>();
+    room->name = name;
+    room->key = s.key;
+    room->type = types_.Find(s.roomType);
+    room->maxPlayers = maxPlayers;
+    room->isOpen = open;
+    room->isVisible = visible;
+    room->serial = ++roomSerial_;
+    Room& ref = *room;
+    rooms_.emplace(name, std::move(room));
+    if (!options_.quiet) LogLine("room " + Quote(name) + " created by conn " + std::to_string(s.id()));
+    JoinLocal(s, ref, true);
+}
+
+void RoomServer::HandleJoin(Session& s, const std::string& name, RoomOperation op) {
+    if (s.room || s.busy) return Fail(s, op, FailureCode::InvalidState, "already in a room");
+    auto it = rooms_.find(name);
+    if (it == rooms_.end() || it->second->key != s.key) {
+        if (!directory_ || it != rooms_.end()) return Fail(s, op, FailureCode::RoomNotFound, "no such room");
+        s.busy = true;
+        std::weak_ptr<Session> weak = s.shared_from_this();
+        directory_->Lookup(name, [this, weak, op](std::optional<DirectoryRoom> found) {
+            auto self = weak.lock();
+            if (!self || !sessions_.count(self->id())) return;
+            self->busy = false;
+            if (!found || found->room.key != self->key || rooms_.count(found->room.name)) {
+                return Fail(*self, op, FailureCode::RoomNotFound, "no such room");
+            }
+            self->Send(net::Redirect{RoomOperation::JoinRoom, found->where.host, found->where.port,
+                                     found->room.name});
+        });
+        return;
+    }
+    Room& room = *it->second;
+    if (!room.isOpen) return Fail(s, op, FailureCode::RoomClosed, "room is closed");
+    if (room.members.size() >= room.maxPlayers) return Fail(s, op, FailureCode::RoomFull, "room is full");
+    JoinLocal(s, room, false);
+}
+
+void RoomServer::JoinLocal(Session& s, Room& room, bool created) {
+    if (s.inLobby) HandleLeaveLobby(s, true);
+    const std::int32_t actor = room.nextActor++;
+    // The first member is the master client; the server alone decides, a client cannot claim it.
+    if (room.members.empty()) room.masterActor = actor;
+    for (const auto& m : room.members) m.session->Send(net::PlayerEntered{{actor, s.nickname}});
+    room.members.push_back({actor, &s});
+    s.room = &room;
+    s.actor = actor;
+    net::JoinedRoom joined;
+    joined.name = room.name;
+    joined.maxPlayers = room.maxPlayers;
+    joined.isOpen = room.isOpen;
+    joined.isVisible = room.isVisible;
+    joined.created = created;
+    joined.localActor = actor;
+    joined.masterActor = room.masterActor;
+    for (const auto& m : room.members) joined.players.push_back({m.actor, m.session->nickname});
+    s.Send(joined);
+    if (!options_.quiet) {
+        LogLine("conn " + std::to_string(s.id()) + " joined room " + Quote(room.name) + " as actor " +
+                std::to_string(actor) + " (" + std::to_string(room.members.size()) + "/" +
+                std::to_string(room.maxPlayers) + ")");
+    }
+    RoomChanged(room);
+}
+
+void RoomServer::HandleLeave(Session& s) {
+    if (!s.room) return;  // nothing to leave; the client's state is already right
+    RemoveFromRoom(s, true);
+}
+
+void RoomServer::RemoveFromRoom(Session& s, bool notifySelf) {
+    Room* room = s.room;
+    if (!room) return;
+    const std::int32_t actor = s.actor;
+    std::erase_if(room->members, [&](const Room::Member& m) { return m.session == &s; });
+    s.room = nullptr;
+    s.actor = 0;
+    if (notifySelf) s.Send(net::LeftRoom{});
+    if (!options_.quiet) LogLine("conn " + std::to_string(s.id()) + " left room " + Quote(room->name));
+    if (room->members.empty()) return CloseRoom(*room);
+    // The master's place goes to the longest-staying member.
+    if (room->masterActor == actor) room->masterActor = room->members.front().actor;
+    for (const auto& m : room->members) m.session->Send(net::PlayerLeft{actor, room->masterActor});
+    RoomChanged(*room);
+}
+
+void RoomServer::CloseRoom(Room& room) {
+    if (!options_.quiet) LogLine("room " + Quote(room.name) + " closed");
+    if (auto j = joinable_.find(room.key); j != joinable_.end()) j->second.erase(&room);
+    if (lobby_.count(room.key)) {
+        lobbyDeltas_[room.key][room.name] = EntryOf(room, true);
+        ScheduleLobbyFlush();
+    }
+    if (directory_) directory_->Remove(room.name);
+    rooms_.erase(room.name);
+}
+
+void RoomServer::RoomChanged(Room& room) {
+    auto& set = joinable_[room.key];
+    if (room.Joinable()) {
+        set.insert(&room);
+    } else {
+        set.erase(&room);
+    }
+    if (directory_) {
+        directory_->Update(RecordOf(room));
+    } else if (lobby_.count(room.key)) {
+        lobbyDeltas_[room.key][room.name] = EntryOf(room, !room.isVisible);
+        ScheduleLobbyFlush();
+    }
+}
+
+void RoomServer::HandleFlags(Session& s, const net::SetRoomFlags& m) {
+    if (!s.room) return s.Violation("room flags outside a room");
+    Room& room = *s.room;
+    if (room.isOpen == m.isOpen && room.isVisible == m.isVisible) return;
+    room.isOpen = m.isOpen;
+    room.isVisible = m.isVisible;
+    if (!options_.quiet) {
+        LogLine("room " + Quote(room.name) + (room.isOpen ? " open" : " closed to joining") +
+                (room.isVisible ? ", listed" : ", unlisted"));
+    }
+    for (const auto& member : room.members)
+        member.session->Send(net::RoomUpdate{room.isOpen, room.isVisible, room.masterActor});
+    RoomChanged(room);
+}
+
+void RoomServer::HandleRpc(Session& s, net::RpcCall& m) {
+    // A client speaks only in its own room, and only the calls this room type allows.
+    if (!s.room) return s.Violation("remote call outside a room");
+    Room& room = *s.room;
+    if (auto why = CheckCall(*room.type, m.method, m.args); !why.empty()) return s.Violation(why);
+    net::RpcDelivery delivery{s.actor, m.viewId, std::move(m.method), std::move(m.args)};
+    auto frame = net::Encode(delivery);
+    if (!frame) return s.Violation("call too large to relay");
+    auto shared = std::make_shared<const std::string>(std::move(*frame));
+    switch (m.target) {
+        case net::RpcTarget::All:
+            for (const auto& member : room.members) member.session->SendEncoded(shared);
+            break;
+        case net::RpcTarget::Others:
+            for (const auto& member : room.members) {
+                if (member.session != &s) member.session->SendEncoded(shared);
+            }
+            break;
+        case net::RpcTarget::MasterClient:
+            if (Session* master = room.Find(room.masterActor)) master->SendEncoded(shared);
+            break;
+    }
+}
+
+void RoomServer::HandleJoinLobby(Session& s) {
+    if (s.inLobby || s.room || s.busy) return;
+    s.inLobby = true;
+    lobby_[s.key].insert(&s);
+    s.Send(net::JoinedLobby{});
+    SendFullList(s);
+}
+
+void RoomServer::HandleLeaveLobby(Session& s, bool notify) {
+    if (!s.inLobby) return;
+    s.inLobby = false;
+    if (auto it = lobby_.find(s.key); it != lobby_.end()) {
+        it->second.erase(&s);
+        if (it->second.empty()) {
+            lobby_.erase(it);
+            lobbyDeltas_.erase(s.key);
+            directoryLists_.erase(s.key);
+        }
+    }
+    if (notify) s.Send(net::LeftLobby{});
+}
+
+void RoomServer::SendFullList(Session& s) {
+    std::vector<net::RoomListEntry> entries;
+    if (directory_) {
+        if (auto it = directoryLists_.find(s.key); it != directoryLists_.end()) {
+            for (const auto& [name, e] : it->second) entries.push_back(e);
+        }
+        // A first lobby member of a key waits for the next poll, which sends it the whole list.
+    } else {
+        for (const auto& [name, room] : rooms_) {
+            if (room->key == s.key && room->isVisible) entries.push_back(EntryOf(*room, false));
+        }
+    }
+    std::size_t i = 0;
+    bool first = true;
+    do {
+        net::RoomList list;
+        list.full = first;
+        first = false;
+        for (; i < entries.size() && list.entries.size() < net::kMaxRoomListEntries; ++i)
+            list.entries.push_back(entries[i]);
+        s.Send(list);
+    } while (i < entries.size());
+}
+
+void RoomServer::ScheduleLobbyFlush() {
+    if (lobbyFlushScheduled_ || stopping_) return;
+    lobbyFlushScheduled_ = true;
+    lobbyTimer_.expires_after(kLobbyFlushDelay);
+    lobbyTimer_.async_wait([this](boost::system::error_code ec) {
+        lobbyFlushScheduled_ = false;
+        if (!ec) FlushLobby();
+    });
+}
+
+void RoomServer::FlushLobby() {
+    // Changes are gathered for a moment so that a busy server sends one list update, not one per join.
+    for (auto& [key, changes] : lobbyDeltas_) {
+        auto members = lobby_.find(key);
+        if (members == lobby_.end() || changes.empty()) continue;
+        std::vector<net::RoomListEntry> all;
+        for (auto& [name, e] : changes) all.push_back(e);
+        for (std::size_t i = 0; i < all.size(); i += net::kMaxRoomListEntries) {
+            net::RoomList list;
+            list.entries.assign(all.begin() + static_cast<std::ptrdiff_t>(i),
+                                all.begin() + static_cast<std::ptrdiff_t>(
+                                                  std::min(all.size(), i + net::kMaxRoomListEntries)));
+            auto frame = net::Encode(list);
+            if (!frame) continue;
+            auto shared = std::make_shared<const std::string>(std::move(*frame));
+            for (Session* s : members->second) s->SendEncoded(shared);
+        }
+    }
+    lobbyDeltas_.clear();
+}
+
+void RoomServer::PollDirectoryList() {
+    if (stopping_ || !directory_) return;
+    for (auto& [key, members] : lobby_) {
+        if (members.empty()) continue;
+        const std::string k = key;
+        directory_->List(k, [this, k](std::vector<RoomRecord> records) {
+            auto members = lobby_.find(k);
+            if (members == lobby_.end()) return;
+            const bool known = directoryLists_.count(k) > 0;
+            auto& last = directoryLists_[k];
+            std::map<std::string, net::RoomListEntry> now;
+            for (const auto& r : records) {
+                if (r.isVisible) now.emplace(r.name, EntryOf(r));
+            }
+            std::vector<net::RoomListEntry> changes;
+            for (const auto& [name, e] : now) {
+                auto old = last.find(name);
+                if (old == last.end() || !SameEntry(old->second, e)) changes.push_back(e);
+            }
+            for (const auto& [name, e] : last) {
+                if (!now.count(name)) {
+                    auto gone = e;
+                    gone.removed = true;
+                    changes.push_back(gone);
+                }
+            }
+            last = std::move(now);
+            if (!known) {
+                for (Session* s : members->second) SendFullList(*s);
+                return;
+            }
+            if (changes.empty()) return;
+            for (std::size_t i = 0; i < changes.size(); i += net::kMaxRoomListEntries) {
+                net::RoomList list;
+                list.entries.assign(changes.begin() + static_cast<std::ptrdiff_t>(i),
+                                    changes.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                          changes.size(), i + net::kMaxRoomListEntries)));
+                for (Session* s : members->second) s->Send(list);
+            }
+        });
+    }
+    directoryTimer_.expires_after(kDirectoryPollPeriod);
+    directoryTimer_.async_wait([this](boost::system::error_code ec) {
+        if (!ec) PollDirectoryList();
+    });
+}
+
+void RoomServer::ScheduleIdleCheck() {
+    if (options_.exitWhenIdleSec <= 0 || stopping_) return;
+    idleTimer_.expires_after(std::chrono::seconds(1));
+    idleTimer_.async_wait([this](boost::system::error_code ec) {
+        if (ec) return;
+        const auto idle = std::chrono::steady_clock::now() - lastBusy_;
+        if (sessions_.empty() && idle >= std::chrono::seconds(options_.exitWhenIdleSec)) {
+            LogLine("no connections for " + std::to_string(options_.exitWhenIdleSec) + " s, exiting");
+            Shutdown();
+            return;
+        }
+        ScheduleIdleCheck();
+    });
+}
+
+}  // namespace server

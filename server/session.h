@@ -1,0 +1,76 @@
+#pragma once
+// One client connection: a WebSocket on its own read loop and write queue, driven by the server's
+// io_context. Frames are decoded and checked here; what they ask for is decided by RoomServer.
+// clang-format off
+#include <utility>  // before Asio: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
+// clang-format on
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/net/room_protocol.h"
+
+namespace server {
+
+class RoomServer;
+struct Room;
+
+class Session : public std::enable_shared_from_this<Session> {
+  public:
+    Session(RoomServer& server, boost::asio::ip::tcp::socket socket);
+
+    void Start();
+    // Queues one message; dropped silently once the session is closing.
+    void Send(const platform::net::Message& message);
+    void SendEncoded(std::shared_ptr<const std::string> frame);
+    // Sends what is queued, then closes with the code and reason.
+    void Close(boost::beast::websocket::close_code code, const std::string& reason);
+    // Closes this connection alone for breaking the protocol.
+    void Violation(const std::string& what);
+
+    std::uint64_t id() const { return id_; }
+    const std::string& peer() const { return peer_; }
+
+    // Room-service state, owned by RoomServer.
+    bool greeted = false;
+    bool busy = false;  // a room operation awaits the directory
+    std::string nickname;
+    std::string roomType;
+    std::string key;  // room type + "/" + game version
+    Room* room = nullptr;
+    std::int32_t actor = 0;
+    bool inLobby = false;
+
+  private:
+    void OnAccept(boost::beast::error_code ec);
+    void Read();
+    void OnRead(boost::beast::error_code ec, std::size_t bytes);
+    void WriteNext();
+    void Finish(const std::string& reason);
+    bool TakeToken();
+
+    RoomServer& server_;
+    boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
+    boost::beast::flat_buffer buffer_;
+    boost::asio::steady_timer helloTimer_;
+    static constexpr std::size_t kMaxQueuedBytes = 1024 * 1024;
+    std::deque<std::shared_ptr<const std::string>> queue_;
+    std::size_t queuedBytes_ = 0;
+    std::uint64_t id_ = 0;
+    std::string peer_;
+    bool writing_ = false;
+    bool closing_ = false;
+    bool closeSent_ = false;
+    bool finished_ = false;
+    bool opened_ = false;
+    boost::beast::websocket::close_reason closeReason_;
+    double tokens_ = 0;
+    std::chrono::steady_clock::time_point lastRefill_;
+};
+
+}  // namespace server

@@ -1,0 +1,826 @@
+#include "platform/room_service.h"
+
+// clang-format off
+#include <utility>  // before Asio: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
+// clang-format on
+#include <algorithm>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <chrono>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/embedded_server.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/scene_manager.h"
+
+namespace platform {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = boost::beast::websocket;
+using asio::ip::tcp;
+
+namespace {
+
+constexpr auto kEmbeddedStartWait = std::chrono::seconds(5);
+constexpr auto kEmbeddedRetry = std::chrono::milliseconds(150);
+
+bool IsLoopback(const std::string& host) {
+    return host == "127.0.0.1" || host == "localhost" || host == "::1";
+}
+
+std::string EmbeddedLogPath() {
+    const std::string prefs = Prefs::DefaultPath();
+    const auto slash = prefs.rfind('/');
+    return slash == std::string::npos ? std::string() : prefs.substr(0, slash + 1) + "bubbles-server.log";
+}
+
+}  // namespace
+
+RoomServiceSettings RoomServiceSettings::FromPrefs() {
+    RoomServiceSettings s;
+    s.host = Prefs::GetString("RoomServerHost", s.host);
+    s.port = Prefs::GetInt("RoomServerPort", s.port);
+    s.startEmbedded = Prefs::GetInt("RoomServerEmbedded", 1) != 0;
+    return s;
+}
+
+const char* ClientStateName(ClientState state) {
+    switch (state) {
+        case ClientState::Disconnected:
+            return "Disconnected";
+        case ClientState::Connecting:
+            return "Connecting";
+        case ClientState::Authenticating:
+            return "Authenticating";
+        case ClientState::ConnectedToMaster:
+            return "ConnectedToMaster";
+        case ClientState::JoiningLobby:
+            return "JoiningLobby";
+        case ClientState::JoinedLobby:
+            return "JoinedLobby";
+        case ClientState::Joining:
+            return "Joining";
+        case ClientState::Joined:
+            return "Joined";
+        case ClientState::Leaving:
+            return "Leaving";
+        case ClientState::Disconnecting:
+            return "Disconnecting";
+    }
+    return "?";
+}
+
+const NetPlayer* NetRoom::Find(int actor) const {
+    for (const auto& p : Players) {
+        if (p.ActorNumber == actor) return &p;
+    }
+    return nullptr;
+}
+
+// What the network thread hands to the main thread.
+struct RoomService::Inbound {
+    enum class Kind { Connected, Message, Disconnected } kind;
+    std::uint64_t connection = 0;
+    std::optional<net::Message> message;
+    std::string reason;
+};
+
+namespace {
+
+// One WebSocket to one server, used on the network thread only.
+class Link : public std::enable_shared_from_this<Link> {
+  public:
+    using MessageFn = std::function<void(net::Message&&)>;
+    using ClosedFn = std::function<void(const std::string&)>;
+
+    Link(asio::io_context& io, int heartbeatSec) : resolver_(io), ws_(io), heartbeatSec_(heartbeatSec) {}
+
+    void Open(const std::string& host, int port, std::chrono::milliseconds timeout,
+              std::function<void(const std::string& error)> done) {
+        host_ = host + ":" + std::to_string(port);
+        resolver_.async_resolve(
+            host, std::to_string(port),
+            [self = shared_from_this(), timeout, done](beast::error_code ec,
+                                                       tcp::resolver::results_type results) {
+                if (ec) return done(ec.message());
+                beast::get_lowest_layer(self->ws_).expires_after(timeout);
+                beast::get_lowest_layer(self->ws_).async_connect(results, [self, done](beast::error_code ec2,
+                                                                                       const tcp::endpoint&) {
+                    if (ec2) return done(ec2.message());
+                    beast::get_lowest_layer(self->ws_).expires_never();
+                    beast::error_code noDelayError;
+                    beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true), noDelayError);
+                    websocket::stream_base::timeout t{};
+                    t.handshake_timeout = std::chrono::seconds(5);
+                    t.idle_timeout = std::chrono::seconds(self->heartbeatSec_);
+                    t.keep_alive_pings = true;
+                    self->ws_.set_option(t);
+                    self->ws_.read_message_max(net::kMaxServerFrameBytes);
+                    self->ws_.binary(true);
+                    self->ws_.async_handshake(self->host_, "/", [self, done](beast::error_code ec3) {
+                        if (ec3) return done(ec3.message());
+                        self->open_ = true;
+                        done({});
+                    });
+                });
+            });
+    }
+
+    void StartReading(MessageFn onMessage, ClosedFn onClosed) {
+        onMessage_ = std::move(onMessage);
+        onClosed_ = std::move(onClosed);
+        Read();
+    }
+
+    void Write(std::string frame) {
+        if (!open_ || closing_) return;
+        queue_.push_back(std::move(frame));
+        if (!writing_) WriteNext();
+    }
+
+    // Sends what is queued, then closes. A quiet close tells nobody (the link was replaced).
+    void Close(const std::string& reason, bool quiet) {
+        const auto keep = shared_from_this();  // the close callback may drop the last other owner
+        if (quiet) onClosed_ = nullptr;
+        closeReason_ = reason;
+        if (!open_) {
+            beast::error_code ignored;
+            resolver_.cancel();
+            beast::get_lowest_layer(ws_).socket().close(ignored);
+            return Closed(reason);
+        }
+        if (closing_) return;
+        closing_ = true;
+        if (!writing_) WriteNext();
+    }
+
+    // Drops the socket at once, as a crash would.
+    void Abort(const std::string& reason) {
+        const auto keep = shared_from_this();
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws_).socket().close(ignored);
+        Closed(reason);
+    }
+
+  private:
+    void Read() {
+        ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (ec) {
+                if (ec == websocket::error::closed) {
+                    const auto& r = self->ws_.reason();
+                    std::string why = r.reason.empty() ? std::string("closed by server")
+                                                       : std::string(r.reason.data(), r.reason.size());
+                    return self->Closed(self->closeReason_.empty() ? why : self->closeReason_);
+                }
+                return self->Closed(self->closeReason_.empty() ? "connection lost: " + ec.message()
+                                                               : self->closeReason_);
+            }
+            const auto data = self->buffer_.cdata();
+            auto decoded = net::Decode(std::string_view(static_cast<const char*>(data.data()), data.size()),
+                                       net::Direction::FromServer);
+            self->buffer_.consume(self->buffer_.size());
+            if (!decoded.message) {
+                self->closeReason_ = "protocol error from server: " + decoded.error;
+                self->Abort(self->closeReason_);
+                return;
+            }
+            if (self->onMessage_) self->onMessage_(std::move(*decoded.message));
+            if (!self->done_) self->Read();
+        });
+    }
+
+    void WriteNext() {
+        if (queue_.empty()) {
+            writing_ = false;
+            if (closing_ && !closeSent_) {
+                closeSent_ = true;
+                ws_.async_close(websocket::close_code::normal,
+                                [self = shared_from_this()](beast::error_code) {
+                                    beast::error_code ignored;
+                                    beast::get_lowest_layer(self->ws_).socket().close(ignored);
+                                    self->Closed(self->closeReason_);
+                                });
+            }
+            return;
+        }
+        writing_ = true;
+        ws_.async_write(
+            asio::buffer(queue_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                if (self->done_) return;  // closed meanwhile; the queue stays as it was
+                if (ec)
+                    return self->Abort(self->closeReason_.empty() ? "connection lost: " + ec.message()
+                                                                  : self->closeReason_);
+                self->queue_.pop_front();
+                self->WriteNext();
+            });
+    }
+
+    void Closed(const std::string& reason) {
+        if (done_) return;
+        done_ = true;
+        open_ = false;
+        // The queue is left alone: a write in flight still reads its front.
+        if (auto fn = std::move(onClosed_)) fn(reason);
+        onMessage_ = nullptr;
+    }
+
+    tcp::resolver resolver_;
+    websocket::stream<beast::tcp_stream> ws_;
+    beast::flat_buffer buffer_;
+    std::deque<std::string> queue_;
+    std::string host_;
+    std::string closeReason_;
+    MessageFn onMessage_;
+    ClosedFn onClosed_;
+    int heartbeatSec_;
+    bool open_ = false;
+    bool writing_ = false;
+    bool closing_ = false;
+    bool closeSent_ = false;
+    bool done_ = false;
+};
+
+}  // namespace
+
+// The socket side: owns the network thread and the current link. Its members are touched on the network
+// thread only; the main thread talks to it through Post and the inbox.
+class RoomService::Network {
+  public:
+    Network() : work_(asio::make_work_guard(io_)), retry_(io_) {
+        thread_ = std::thread([this] {
+            // A handler that throws must not take the game down; the loop goes on with the next one.
+            for (;;) {
+                try {
+                    io_.run();
+                    return;
+                } catch (const std::exception&) {
+                }
+            }
+        });
+    }
+    ~Network() {
+        // Drop the sockets on their own thread before stopping it.
+        std::promise<void> dropped;
+        asio::post(io_, [this, &dropped] {
+            retry_.cancel();
+            if (link_) link_->Abort("shutting down");
+            if (pending_) pending_->Abort("shutting down");
+            dropped.set_value();
+        });
+        dropped.get_future().wait_for(std::chrono::seconds(1));
+        work_.reset();
+        io_.stop();
+        thread_.join();
+    }
+
+    void Connect(std::uint64_t id, RoomServiceSettings s, std::string hello) {
+        asio::post(io_, [this, id, s = std::move(s), hello = std::move(hello)]() mutable {
+            id_ = id;
+            settings_ = std::move(s);
+            hello_ = std::move(hello);
+            closeRequested_ = false;
+            redirectOp_.reset();
+            TryPrimary();
+        });
+    }
+    void Send(std::uint64_t id, std::string frame) {
+        asio::post(io_, [this, id, frame = std::move(frame)]() mutable {
+            if (id == id_ && link_) link_->Write(std::move(frame));
+        });
+    }
+    void Close(std::uint64_t id, std::string reason) {
+        asio::post(io_, [this, id, reason = std::move(reason)] {
+            if (id != id_) return;
+            closeRequested_ = true;
+            closeReason_ = reason;
+            retry_.cancel();
+            if (pending_) pending_->Close(reason, true);
+            pending_.reset();
+            if (link_) return link_->Close(reason, false);
+            Report(Inbound{Inbound::Kind::Disconnected, id_, std::nullopt, reason});
+        });
+    }
+
+    std::deque<Inbound> Take() {
+        std::lock_guard lock(mutex_);
+        std::deque<Inbound> out;
+        out.swap(inbox_);
+        return out;
+    }
+
+  private:
+    void Report(Inbound in) {
+        std::lock_guard lock(mutex_);
+        inbox_.push_back(std::move(in));
+    }
+
+    std::chrono::milliseconds Timeout() const {
+        return std::chrono::milliseconds(static_cast<int>(settings_.connectTimeoutSec * 1000));
+    }
+
+    // Opens a link and calls done with it, or with nullptr and the error.
+    void Open(const std::string& host, int port,
+              std::function<void(std::shared_ptr<Link>, const std::string&)> done) {
+        auto link = std::make_shared<Link>(io_, settings_.heartbeatTimeoutSec);
+        pending_ = link;
+        const auto id = id_;
+        link->Open(host, port, Timeout(), [this, link, id, done](const std::string& error) {
+            if (id != id_ || closeRequested_ || pending_ != link) return;
+            pending_.reset();
+            done(error.empty() ? link : nullptr, error);
+        });
+    }
+
+    void TryPrimary() {
+        Open(settings_.host, settings_.port, [this](std::shared_ptr<Link> link, const std::string& error) {
+            if (link) return Established(link);
+            primaryError_ = "no room server at " + settings_.host + ":" + std::to_string(settings_.port) +
+                            " (" + error + ")";
+            if (!settings_.startEmbedded) return Failed(primaryError_);
+            if (!IsLoopback(settings_.host)) return TryEmbedded(false);
+            StartEmbedded();
+        });
+    }
+
+    // A server on loopback at the same port: perhaps one another instance of the game started.
+    void TryEmbedded(bool started) {
+        Open("127.0.0.1", settings_.port,
+             [this, started](std::shared_ptr<Link> link, const std::string& error) {
+                 if (link) return Established(link);
+                 if (!started) return StartEmbedded();
+                 if (std::chrono::steady_clock::now() > embeddedDeadline_) {
+                     return Failed(primaryError_ + "; the embedded server did not answer (" + error + ")");
+                 }
+                 retry_.expires_after(kEmbeddedRetry);
+                 retry_.async_wait([this, id = id_](beast::error_code ec) {
+                     if (!ec && id == id_ && !closeRequested_) TryEmbedded(true);
+                 });
+             });
+    }
+
+    void StartEmbedded() {
+        const std::string exe = FindServerExecutable(settings_.serverExecutable);
+        if (exe.empty()) return Failed(primaryError_ + "; no bubbles-server program to start");
+        std::string error;
+        if (!StartDetachedServer(exe, settings_.port, settings_.embeddedIdleExitSec, EmbeddedLogPath(),
+                                 error)) {
+            return Failed(primaryError_ + "; " + error);
+        }
+        embeddedDeadline_ = std::chrono::steady_clock::now() + kEmbeddedStartWait;
+        TryEmbedded(true);
+    }
+
+    void Failed(const std::string& reason) {
+        Report(Inbound{Inbound::Kind::Disconnected, id_, std::nullopt, reason});
+    }
+
+    void Established(const std::shared_ptr<Link>& link) {
+        link_ = link;
+        Report(Inbound{Inbound::Kind::Connected, id_, std::nullopt, {}});
+        Listen(link);
+        link->Write(hello_);
+    }
+
+    void Listen(const std::shared_ptr<Link>& link) {
+        const auto id = id_;
+        link->StartReading(
+            [this, id, weak = std::weak_ptr<Link>(link)](net::Message&& m) {
+                if (id != id_ || weak.lock() != link_) return;
+                OnMessage(std::move(m));
+            },
+            [this, id, weak = std::weak_ptr<Link>(link)](const std::string& reason) {
+                if (id != id_) return;
+                if (auto l = weak.lock(); l && l != link_) return;
+                link_.reset();
+                Report(Inbound{Inbound::Kind::Disconnected, id, std::nullopt, reason});
+            });
+    }
+
+    void OnMessage(net::Message&& m) {
+        if (auto* r = std::get_if<net::Redirect>(&m)) return FollowRedirect(*r);
+        if (redirectOp_) {
+            // The first answer from the node we were sent to: its welcome is not news to the game, and its
+            // verdict answers the operation the game asked for.
+            if (std::holds_alternative<net::Welcome>(m)) return;
+            if (auto* f = std::get_if<net::OperationFailed>(&m)) f->operation = *redirectOp_;
+            if (std::holds_alternative<net::OperationFailed>(m) ||
+                std::holds_alternative<net::JoinedRoom>(m)) {
+                redirectOp_.reset();
+            }
+        }
+        Report(Inbound{Inbound::Kind::Message, id_, std::move(m), {}});
+    }
+
+    // The room lives on another node: move there, keeping the game's connection as it sees it.
+    void FollowRedirect(const net::Redirect& r) {
+        const auto op = r.operation;
+        const auto room = r.roomName;
+        Open(r.host, r.port, [this, op, room](std::shared_ptr<Link> link, const std::string& error) {
+            if (!link) {
+                const auto code = op == net::RoomOperation::JoinRandom ? net::FailureCode::NoMatchFound
+                                                                       : net::FailureCode::RoomNotFound;
+                Report(
+                    Inbound{Inbound::Kind::Message,
+                            id_,
+                            net::Message{net::OperationFailed{op, code, "room's node unreachable: " + error}},
+                            {}});
+                return;
+            }
+            auto old = link_;
+            link_ = link;
+            redirectOp_ = op;
+            if (old) old->Close("moved to another node", true);
+            Listen(link);
+            link->Write(hello_);
+            if (auto frame = net::Encode(net::JoinRoom{room})) link->Write(std::move(*frame));
+        });
+    }
+
+    asio::io_context io_;
+    asio::executor_work_guard<asio::io_context::executor_type> work_;
+    asio::steady_timer retry_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::deque<Inbound> inbox_;
+
+    std::uint64_t id_ = 0;
+    RoomServiceSettings settings_;
+    std::string hello_;
+    std::shared_ptr<Link> link_;
+    std::shared_ptr<Link> pending_;
+    bool closeRequested_ = false;
+    std::string closeReason_;
+    std::string primaryError_;
+    std::chrono::steady_clock::time_point embeddedDeadline_;
+    std::optional<net::RoomOperation> redirectOp_;
+};
+
+RoomService::RoomService() : network_(std::make_unique<Network>()) {}
+
+RoomService::~RoomService() = default;
+
+RoomService& RoomService::Shared() {
+    static RoomService* shared = [] {
+        auto* s = new RoomService();  // never freed: callbacks may run until the very end of the process
+        World::Get().AddSystem(s);
+        return s;
+    }();
+    return *shared;
+}
+
+void RoomService::SetNickName(std::string nickname) {
+    // The server takes names of printable UTF-8 up to its limit; cut at a character boundary.
+    std::string clean;
+    for (char c : nickname) {
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) clean.push_back(c);
+    }
+    while (clean.size() > net::kMaxNicknameBytes || !net::IsValidUtf8(clean)) clean.pop_back();
+    nickName_ = std::move(clean);
+}
+
+bool RoomService::ConnectUsingSettings() { return Connect(RoomServiceSettings::FromPrefs()); }
+
+bool RoomService::Connect(const RoomServiceSettings& settings) {
+    if (state_ != ClientState::Disconnected) return false;
+    auto hello = net::Encode(net::Hello{settings.roomType, gameVersion_, nickName_});
+    if (!hello) {
+        LogError("Room service: game version or room type is not a valid name");
+        return false;
+    }
+    ++connection_;
+    state_ = ClientState::Connecting;
+    refusal_.clear();
+    network_->Connect(connection_, settings, std::move(*hello));
+    return true;
+}
+
+bool RoomService::Disconnect() {
+    if (state_ == ClientState::Disconnected || state_ == ClientState::Disconnecting) return false;
+    state_ = ClientState::Disconnecting;
+    network_->Close(connection_, "disconnected by client");
+    return true;
+}
+
+bool RoomService::IsConnected() const {
+    return state_ != ClientState::Disconnected && state_ != ClientState::Connecting;
+}
+
+bool RoomService::IsConnectedAndReady() const {
+    switch (state_) {
+        case ClientState::ConnectedToMaster:
+        case ClientState::JoinedLobby:
+        case ClientState::Joined:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool RoomService::Send(const net::Message& message) {
+    auto frame = net::Encode(message);
+    if (!frame) {
+        LogWarning(std::string("Room service: message too large or malformed, not sent: ") +
+                   net::KindName(net::KindOf(message)));
+        return false;
+    }
+    network_->Send(connection_, std::move(*frame));
+    return true;
+}
+
+void RoomService::SendRawFrameForTesting(std::string frame) { network_->Send(connection_, std::move(frame)); }
+
+bool RoomService::JoinRandomRoom() {
+    if (state_ != ClientState::ConnectedToMaster && state_ != ClientState::JoinedLobby) return false;
+    if (!Send(net::JoinRandom{})) return false;
+    state_ = ClientState::Joining;
+    return true;
+}
+
+bool RoomService::CreateRoom(const std::string& name, const RoomOptions& options) {
+    if (state_ != ClientState::ConnectedToMaster && state_ != ClientState::JoinedLobby) return false;
+    if (options.MaxPlayers < 1 || options.MaxPlayers > 255) return false;
+    if (!Send(net::CreateRoom{name, static_cast<std::uint8_t>(options.MaxPlayers), options.IsOpen,
+                              options.IsVisible})) {
+        return false;
+    }
+    state_ = ClientState::Joining;
+    return true;
+}
+
+bool RoomService::JoinRoom(const std::string& name) {
+    if (state_ != ClientState::ConnectedToMaster && state_ != ClientState::JoinedLobby) return false;
+    if (name.empty() || !Send(net::JoinRoom{name})) return false;
+    state_ = ClientState::Joining;
+    return true;
+}
+
+bool RoomService::LeaveRoom() {
+    if (state_ != ClientState::Joined) return false;
+    if (!Send(net::LeaveRoom{})) return false;
+    state_ = ClientState::Leaving;
+    return true;
+}
+
+bool RoomService::JoinLobby() {
+    if (state_ != ClientState::ConnectedToMaster || inLobby_) return false;
+    if (!Send(net::JoinLobby{})) return false;
+    state_ = ClientState::JoiningLobby;
+    return true;
+}
+
+bool RoomService::LeaveLobby() {
+    if (!inLobby_ || state_ != ClientState::JoinedLobby) return false;
+    return Send(net::LeaveLobby{});
+}
+
+bool RoomService::SetCurrentRoomOpen(bool open) {
+    if (state_ != ClientState::Joined) return false;
+    room_.IsOpen = open;
+    return Send(net::SetRoomFlags{room_.IsOpen, room_.IsVisible});
+}
+
+bool RoomService::SetCurrentRoomVisible(bool visible) {
+    if (state_ != ClientState::Joined) return false;
+    room_.IsVisible = visible;
+    return Send(net::SetRoomFlags{room_.IsOpen, room_.IsVisible});
+}
+
+bool RoomService::IsMasterClient() const {
+    return InRoom() && localActor_ != 0 && room_.MasterClientId == localActor_;
+}
+
+const NetPlayer* RoomService::LocalPlayer() const { return InRoom() ? room_.Find(localActor_) : nullptr; }
+
+std::vector<RoomInfo> RoomService::RoomList() const {
+    std::vector<RoomInfo> out;
+    for (const auto& [name, info] : roomList_) out.push_back(info);
+    return out;
+}
+
+void RoomService::SetAutomaticallySyncScene(bool on) {
+    if (on) LogWarning("Room service: scene synchronisation is not offered; scenes load on this device only");
+}
+
+bool RoomService::LoadLevel(const std::string& sceneName) { return SceneManager::LoadScene(sceneName); }
+
+int RoomService::RegisterRpc(int viewId, const std::string& method, std::vector<net::ArgType> signature,
+                             RpcHandler handler) {
+    const int token = nextRpcToken_++;
+    rpcs_.emplace(token, RpcEntry{viewId, method, std::move(signature), std::move(handler)});
+    return token;
+}
+
+void RoomService::UnregisterRpc(int token) { rpcs_.erase(token); }
+
+bool RoomService::Rpc(int viewId, const std::string& method, RpcTarget target, std::vector<RpcArg> args) {
+    if (state_ != ClientState::Joined) return false;
+    return Send(net::RpcCall{target, viewId, method, std::move(args)});
+}
+
+void RoomService::AddCallbackTarget(IRoomServiceCallbacks* target) {
+    if (std::find(callbacks_.begin(), callbacks_.end(), target) == callbacks_.end())
+        callbacks_.push_back(target);
+}
+
+void RoomService::RemoveCallbackTarget(IRoomServiceCallbacks* target) { std::erase(callbacks_, target); }
+
+template <class F>
+void RoomService::Raise(F&& call) {
+    // A callback may add or remove targets (a scene change); those removed meanwhile are skipped.
+    const auto targets = callbacks_;
+    for (auto* t : targets) {
+        if (std::find(callbacks_.begin(), callbacks_.end(), t) != callbacks_.end()) call(*t);
+    }
+}
+
+void RoomService::Dispatch() {
+    auto inbox = network_->Take();
+    for (auto& in : inbox) {
+        if (in.connection != connection_ || state_ == ClientState::Disconnected) continue;
+        Handle(in);
+    }
+}
+
+void RoomService::Handle(Inbound& in) {
+    switch (in.kind) {
+        case Inbound::Kind::Connected:
+            if (state_ == ClientState::Connecting) {
+                state_ = ClientState::Authenticating;
+                Raise([](IRoomServiceCallbacks& c) { c.OnConnected(); });
+            }
+            return;
+        case Inbound::Kind::Disconnected:
+            return HandleDisconnected(in.reason);
+        case Inbound::Kind::Message:
+            if (state_ == ClientState::Disconnecting) return;  // the game has said goodbye
+            return HandleMessage(*in.message);
+    }
+}
+
+void RoomService::HandleDisconnected(const std::string& reason) {
+    const std::string why = refusal_.empty() ? reason : "refused: " + refusal_;
+    state_ = ClientState::Disconnected;
+    inLobby_ = false;
+    room_ = NetRoom{};
+    localActor_ = 0;
+    roomList_.clear();
+    Raise([&](IRoomServiceCallbacks& c) { c.OnDisconnected(why); });
+}
+
+void RoomService::HandleMessage(net::Message& message) {
+    std::visit(
+        [&](auto& m) {
+            using T = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<T, net::Welcome>) {
+                if (state_ != ClientState::Authenticating) return;
+                nickName_ = m.nickname;
+                state_ = ClientState::ConnectedToMaster;
+                Raise([](IRoomServiceCallbacks& c) { c.OnConnectedToMaster(); });
+            } else if constexpr (std::is_same_v<T, net::Refused>) {
+                refusal_ = m.reason;
+            } else if constexpr (std::is_same_v<T, net::JoinedRoom>) {
+                if (state_ != ClientState::Joining) return;  // nobody asked
+                inLobby_ = false;
+                state_ = ClientState::Joined;
+                room_ = NetRoom{};
+                room_.Name = m.name;
+                room_.MaxPlayers = m.maxPlayers;
+                room_.IsOpen = m.isOpen;
+                room_.IsVisible = m.isVisible;
+                room_.MasterClientId = m.masterActor;
+                localActor_ = m.localActor;
+                for (const auto& p : m.players) {
+                    room_.Players.push_back(NetPlayer{p.actor, p.nickname, p.actor == m.localActor});
+                }
+                if (m.created) Raise([](IRoomServiceCallbacks& c) { c.OnCreatedRoom(); });
+                Raise([](IRoomServiceCallbacks& c) { c.OnJoinedRoom(); });
+            } else if constexpr (std::is_same_v<T, net::OperationFailed>) {
+                if (state_ != ClientState::Joining) return;
+                state_ = IdleState();
+                const auto code = m.code;
+                const auto& text = m.message;
+                switch (m.operation) {
+                    case net::RoomOperation::JoinRandom:
+                        Raise([&](IRoomServiceCallbacks& c) { c.OnJoinRandomFailed(code, text); });
+                        break;
+                    case net::RoomOperation::CreateRoom:
+                        Raise([&](IRoomServiceCallbacks& c) { c.OnCreateRoomFailed(code, text); });
+                        break;
+                    case net::RoomOperation::JoinRoom:
+                        Raise([&](IRoomServiceCallbacks& c) { c.OnJoinRoomFailed(code, text); });
+                        break;
+                }
+            } else if constexpr (std::is_same_v<T, net::LeftRoom>) {
+                if (!InRoom()) return;
+                room_ = NetRoom{};
+                localActor_ = 0;
+                state_ = ClientState::ConnectedToMaster;
+                Raise([](IRoomServiceCallbacks& c) { c.OnLeftRoom(); });
+                // Back on the master server, as after connecting (unless a callback disconnected).
+                if (state_ == ClientState::ConnectedToMaster) {
+                    Raise([](IRoomServiceCallbacks& c) { c.OnConnectedToMaster(); });
+                }
+            } else if constexpr (std::is_same_v<T, net::JoinedLobby>) {
+                if (state_ != ClientState::JoiningLobby) return;
+                inLobby_ = true;
+                roomList_.clear();
+                if (state_ == ClientState::JoiningLobby) state_ = ClientState::JoinedLobby;
+                Raise([](IRoomServiceCallbacks& c) { c.OnJoinedLobby(); });
+            } else if constexpr (std::is_same_v<T, net::LeftLobby>) {
+                if (!inLobby_) return;
+                inLobby_ = false;
+                roomList_.clear();
+                if (state_ == ClientState::JoinedLobby) state_ = ClientState::ConnectedToMaster;
+                Raise([](IRoomServiceCallbacks& c) { c.OnLeftLobby(); });
+            } else if constexpr (std::is_same_v<T, net::PlayerEntered>) {
+                if (!InRoom()) return;
+                NetPlayer p{m.player.actor, m.player.nickname, false};
+                room_.Players.push_back(p);
+                Raise([&](IRoomServiceCallbacks& c) { c.OnPlayerEnteredRoom(p); });
+            } else if constexpr (std::is_same_v<T, net::PlayerLeft>) {
+                if (!InRoom()) return;
+                const NetPlayer* found = room_.Find(m.actor);
+                if (!found) return;
+                const NetPlayer p = *found;
+                std::erase_if(room_.Players, [&](const NetPlayer& q) { return q.ActorNumber == m.actor; });
+                const bool switched = room_.MasterClientId != m.masterActor;
+                room_.MasterClientId = m.masterActor;
+                Raise([&](IRoomServiceCallbacks& c) { c.OnPlayerLeftRoom(p); });
+                if (switched && InRoom()) {
+                    if (const NetPlayer* master = room_.Find(m.masterActor)) {
+                        const NetPlayer copy = *master;
+                        Raise([&](IRoomServiceCallbacks& c) { c.OnMasterClientSwitched(copy); });
+                    }
+                }
+            } else if constexpr (std::is_same_v<T, net::RoomUpdate>) {
+                if (!InRoom()) return;
+                room_.IsOpen = m.isOpen;
+                room_.IsVisible = m.isVisible;
+                room_.MasterClientId = m.masterActor;
+            } else if constexpr (std::is_same_v<T, net::RoomList>) {
+                if (!inLobby_) return;
+                if (m.full) roomList_.clear();
+                std::vector<RoomInfo> changed;
+                for (const auto& e : m.entries) {
+                    RoomInfo info{e.name, e.playerCount, e.maxPlayers, e.isOpen, e.removed};
+                    if (e.removed) {
+                        roomList_.erase(e.name);
+                    } else {
+                        roomList_[e.name] = info;
+                    }
+                    changed.push_back(std::move(info));
+                }
+                Raise([&](IRoomServiceCallbacks& c) { c.OnRoomListUpdate(changed); });
+            } else if constexpr (std::is_same_v<T, net::RpcDelivery>) {
+                HandleRpc(m);
+            } else if constexpr (std::is_same_v<T, net::Redirect>) {
+                // Followed on the network thread; never reaches here.
+            } else {
+                LogWarning(std::string("Room service: unexpected message ") +
+                           net::KindName(net::KindOf(message)));
+            }
+        },
+        message);
+}
+
+void RoomService::HandleRpc(net::RpcDelivery& m) {
+    if (!InRoom()) return;
+    RpcInfo info;
+    if (const NetPlayer* sender = room_.Find(m.sender)) {
+        info.Sender = *sender;
+    } else {
+        info.Sender.ActorNumber = m.sender;
+    }
+    // Handlers may register or remove others (a scene loading); look each one up again before calling.
+    std::vector<int> tokens;
+    for (const auto& [token, entry] : rpcs_) {
+        if (entry.viewId == m.viewId && entry.method == m.method) tokens.push_back(token);
+    }
+    if (tokens.empty()) {
+        LogWarning("Room service: no receiver for remote call " + m.method + " on view " +
+                   std::to_string(m.viewId));
+        return;
+    }
+    for (int token : tokens) {
+        auto it = rpcs_.find(token);
+        if (it == rpcs_.end()) continue;
+        const auto& sig = it->second.signature;
+        bool fits = sig.size() == m.args.size();
+        for (std::size_t i = 0; fits && i < sig.size(); ++i) fits = net::TypeOf(m.args[i]) == sig[i];
+        if (!fits) {
+            LogWarning("Room service: remote call " + m.method + " with wrong arguments dropped");
+            continue;
+        }
+        auto handler = it->second.handler;  // the handler may unregister itself
+        handler(m.args, info);
+    }
+}
+
+}  // namespace platform
