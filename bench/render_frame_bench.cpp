@@ -1,5 +1,6 @@
 // Drawing cost of a busy headless frame: a board of 120 bubble sprites, an aim line and a HUD of texts,
-// buttons and panels. The texture and text caches must keep a steady frame free of uploads and renders.
+// buttons and panels. The texture and text caches must keep a steady frame free of uploads and renders;
+// a frame at rest must cost only the check that nothing changed.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -68,12 +69,33 @@ void BM_HeadlessFrame(benchmark::State& state) {
     Renderer::Install();
     BuildScene();
     World::Get().RunFrames(3);  // uploads and text renders happen here
-    for (auto _ : state) World::Get().RunFrame();
+    for (auto _ : state) {
+        // Every frame drawn, as when something on screen moves.
+        Renderer::Invalidate();
+        World::Get().RunFrame();
+    }
     World::Reset();
     Renderer::Uninstall();
     Video::Shutdown();
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMillisecond);
+
+// The same screen at rest: the renderer only finds that the picture is unchanged and shows nothing.
+void BM_HeadlessFrameAtRest(benchmark::State& state) {
+    VideoOptions options;
+    options.headless = true;
+    Video::Init(options);
+    Renderer::Install();
+    BuildScene();
+    World::Get().RunFrames(3);
+    const std::uint64_t shown = Renderer::presentedFrameCount();
+    for (auto _ : state) World::Get().RunFrame();
+    if (Renderer::presentedFrameCount() != shown) state.SkipWithError("a frame at rest was shown");
+    World::Reset();
+    Renderer::Uninstall();
+    Video::Shutdown();
+}
+BENCHMARK(BM_HeadlessFrameAtRest)->Unit(benchmark::kMicrosecond);
 
 // The same frame where one label changes every frame (a running clock): one text render per frame.
 void BM_HeadlessFrameWithChangingLabel(benchmark::State& state) {

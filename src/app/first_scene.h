@@ -3,7 +3,9 @@
 #include <string>
 
 namespace app {
-void BuildFirstScene();
+// waitForMusic: the music loop is ready before the scene goes on (headless runs, repeatable to the frame);
+// otherwise it starts once a worker has made it.
+void BuildFirstScene(bool waitForMusic);
 // The scene First goes on to; set before First loads.
 void SetSceneAfterFirst(const std::string& name);
 }  // namespace app

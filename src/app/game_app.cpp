@@ -11,7 +11,9 @@
 #include "app/input_script_player.h"
 #include "app/scene_registry.h"
 #include "platform/audio.h"
+#include "platform/background_jobs.h"
 #include "platform/credential_store.h"
+#include "platform/frame_pacer.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -124,17 +126,22 @@ int RunGame(const std::vector<std::string>& args) {
     StartFirstScene(target);
 
     const int frameLimit = o.frames ? *o.frames : (o.headless && !o.seconds ? kHeadlessFrameCap : -1);
+    // A window shows only the frames that change, so the display no longer paces the loop by itself.
+    platform::FramePacer pacer(platform::FramePacer::DisplayPeriodSec());
     for (int frame = 0; !platform::Application::QuitRequested(); ++frame) {
         if (frameLimit >= 0 && frame >= frameLimit) break;
         // Wall-clock of the run, not game time: a paused game still ends its run.
         if (o.seconds && platform::Time::unscaledTime() >= *o.seconds - 1e-4f) break;
         world.RunFrame();
+        if (!o.headless) pacer.WaitForNextFrame();
     }
 
     int code = 0;
     if (!o.screenshot.empty() && !platform::Video::SaveScreenshot(o.screenshot)) code = 1;
 
     if (scriptPlayer) world.RemoveSystem(scriptPlayer.get());
+    // Pictures and music still being made are not needed any more.
+    platform::BackgroundJobs::Shutdown();
     platform::World::Reset();
     platform::Audio::Shutdown();
     platform::Video::Shutdown();

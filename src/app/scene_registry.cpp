@@ -26,7 +26,7 @@ const std::vector<std::string> kGunGameOptions = {"--board", "--aims", "--descen
 // One line per scene, in build order; a new scene adds its line here (see SceneEntry).
 const std::vector<SceneEntry>& Scenes() {
     static const std::vector<SceneEntry> scenes = {
-        {"First", [](const SceneContext&) { BuildFirstScene(); }, {}, {}},
+        {"First", [](const SceneContext& c) { BuildFirstScene(c.options.headless); }, {}, {}},
         {"TapGame", BuildTapGameScene, kTapGameOptions, {}, ValidateTapGameOptions},
         {"TapGameColumns", BuildTapGameColumnsScene, kTapGameOptions, {}, ValidateTapGameOptions},
         {"Gallery", [](const SceneContext&) { BuildGalleryScene(); }, {}, {}},

@@ -31,6 +31,8 @@ platform::Template MakeBubbleTemplate(BubbleTemplateDef def) {
         // Over the bubble: the ring has a clear centre, so the figure stays visible through it.
         auto& glow = highlight.AddComponent<platform::SpriteRenderer>(def.highlight, def.sortingOrder + 2);
         glow.color = def.highlightStart;
+        // The selection's breathing may be shown at a lower rate, so a pondering player costs little.
+        glow.ambient = true;
 
         platform::GameObject& body = world.CreateObject("Body", &visual);
         body.AddComponent<platform::SpriteRenderer>(def.body, def.sortingOrder);

@@ -39,24 +39,28 @@ bool HasSerial(const std::pair<std::uint64_t, std::uint64_t>& key, std::uint64_t
     return key.first == serial || key.second == serial;
 }
 
-// Collects sensor overlap partners of one fixture from the broad phase.
+// Collects, for one fixture on a moving (non-static) body, the fixtures it overlaps where either side is
+// a trigger. Each side's trigger shape is tested against the other, as a trigger sees its partners.
 class OverlapCollector : public b2QueryCallback {
   public:
-    explicit OverlapCollector(b2Fixture& sensor) : sensor_(sensor) {}
+    explicit OverlapCollector(b2Fixture& fixture) : fixture_(fixture) {}
     bool ReportFixture(b2Fixture* other) override {
-        b2Body* self = sensor_.GetBody();
+        b2Body* self = fixture_.GetBody();
         b2Body* body = other->GetBody();
         if (body == self) return true;
-        // Two static bodies never report to each other, trigger or not.
-        if (self->GetType() == b2_staticBody && body->GetType() == b2_staticBody) return true;
+        if (!fixture_.IsSensor() && !other->IsSensor()) return true;
         if (!ColliderOf(other)) return true;
-        if (ShapeOverlapsFixture(*sensor_.GetShape(), self->GetTransform(), *other)) found.push_back(other);
+        const bool overlaps =
+            (fixture_.IsSensor() &&
+             ShapeOverlapsFixture(*fixture_.GetShape(), self->GetTransform(), *other)) ||
+            (other->IsSensor() && ShapeOverlapsFixture(*other->GetShape(), body->GetTransform(), fixture_));
+        if (overlaps) found.push_back(other);
         return true;
     }
     std::vector<b2Fixture*> found;
 
   private:
-    b2Fixture& sensor_;
+    b2Fixture& fixture_;
 };
 
 }  // namespace
@@ -121,13 +125,14 @@ std::map<ContactDispatcher2D::Key, ContactDispatcher2D::Touch> ContactDispatcher
 std::map<ContactDispatcher2D::Key, ContactDispatcher2D::Pair> ContactDispatcher2D::OverlappingNow(
     b2World& world) {
     // Box2D makes no contacts without a dynamic body, so trigger overlaps are tested here for every pair
-    // the rules allow: at least one side a trigger, not both static.
+    // the rules allow: at least one side a trigger, not both static. Every such pair has a non-static
+    // side, so only those bodies look around: a board of resting static triggers costs nothing.
     std::map<Key, Pair> out;
     for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
-        if (!body->IsEnabled()) continue;
+        if (!body->IsEnabled() || body->GetType() == b2_staticBody) continue;
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
             Collider2D* self = ColliderOf(f);
-            if (!f->IsSensor() || !self) continue;
+            if (!self) continue;
             b2AABB box;
             f->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
             OverlapCollector collector(*f);

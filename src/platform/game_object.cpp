@@ -40,21 +40,29 @@ GameObject::GameObject(World& world, std::string name) : world_(world), name_(st
 
 GameObject::~GameObject() { life_->alive = false; }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    for (GameObject* child : children_) child->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     const bool wasActive = activeInHierarchy();
     activeSelf_ = value;
+    RefreshActiveInHierarchy();
     const bool nowActive = activeInHierarchy();
     if (wasActive != nowActive) world_.OnActiveChanged(this, nowActive);
 }
 
-void GameObject::MarkTransformDirty() { localVersion_ = ++transformCounter; }
+void GameObject::MarkTransformDirty() {
+    localVersion_ = ++transformCounter;
+    PropagateTransformVersion(localVersion_);
+}
+
+void GameObject::PropagateTransformVersion(std::uint64_t version) {
+    worldVersion_ = std::max(worldVersion_, version);
+    for (GameObject* child : children_) child->PropagateTransformVersion(version);
+}
 
 void GameObject::SetLocalPosition(Vec2 p) {
     localPosition_ = p;
@@ -98,12 +106,6 @@ Vec2 GameObject::lossyScale() const {
     return {p.x * localScale_.x, p.y * localScale_.y};
 }
 
-std::uint64_t GameObject::transformVersion() const {
-    std::uint64_t v = 0;
-    for (const GameObject* o = this; o; o = o->parent_) v = std::max(v, o->localVersion_);
-    return v;
-}
-
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this) return;
     // Parenting under a descendant would make a cycle.
@@ -117,6 +119,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    RefreshActiveInHierarchy();
     if (worldPositionStays) SetPosition(worldPos);
     MarkTransformDirty();
     const bool nowActive = activeInHierarchy();

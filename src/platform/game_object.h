@@ -79,7 +79,8 @@ class GameObject {
     int layer = 0;
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date by SetActive and SetParent, so the frame's many checks cost no walk up the tree.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool value);
 
     // Transform: local position/rotation/scale relative to the parent; world values derived.
@@ -96,7 +97,7 @@ class GameObject {
     Vec2 TransformPoint(Vec2 local) const;
     Vec2 InverseTransformPoint(Vec2 world) const;
     // Bumped whenever this object's world transform may have changed (its own or an ancestor's).
-    std::uint64_t transformVersion() const;
+    std::uint64_t transformVersion() const { return worldVersion_; }
 
     GameObject* parent() const { return parent_; }
     // worldPositionStays keeps the world position (as the engine's SetParent does by default).
@@ -153,6 +154,10 @@ class GameObject {
     friend class Component;
     void Attach(std::unique_ptr<Component> component);
     void MarkTransformDirty();
+    // Raises the world transform version of this object and its descendants to at least version.
+    void PropagateTransformVersion(std::uint64_t version);
+    // Recomputes activeInHierarchy for this object and its descendants.
+    void RefreshActiveInHierarchy();
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
@@ -164,12 +169,14 @@ class GameObject {
     std::string name_;
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
     int sceneSerial_ = 0;
     Vec2 localPosition_{};
     float localRotationDeg_ = 0.0f;
     Vec2 localScale_{1.0f, 1.0f};
     std::uint64_t localVersion_ = 1;
+    std::uint64_t worldVersion_ = 1;  // the largest localVersion_ on the way to the root
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

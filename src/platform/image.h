@@ -7,6 +7,8 @@
 
 namespace platform {
 
+class DeferredImage;
+
 struct Rgba {
     std::uint8_t r = 0, g = 0, b = 0, a = 0;
 };
@@ -25,8 +27,14 @@ struct Image {
 // A named picture as the scene data refers to it. pixelsPerUnit maps its pixels to world units.
 struct Sprite {
     std::string name;
-    std::shared_ptr<const Image> image;
+    // Null while a deferred picture has not been asked for; Picture() fills it. Frame loop only.
+    mutable std::shared_ptr<const Image> image;
     float pixelsPerUnit = 100.0f;
+    // Makes the picture on first use, when it is made on demand (drawn in code, read from a cache).
+    std::shared_ptr<DeferredImage> deferred;
+
+    // The picture, made now when it is deferred and not yet made; null when there is none.
+    const Image* Picture() const;
     // Renderer-side cache slot; the renderer owns what it points to.
     mutable std::shared_ptr<void> textureCache;
 };

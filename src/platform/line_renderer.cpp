@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/draw_util.h"
+#include "platform/frame_signature.h"
 
 namespace platform {
 namespace {
@@ -100,6 +101,16 @@ void LineRenderer::Draw(const WorldDrawContext& context) {
     SDL_SetRenderDrawBlendMode(context.renderer, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(context.renderer, nullptr, s.vertices.data(), static_cast<int>(s.vertices.size()),
                        s.indices.data(), static_cast<int>(s.indices.size()));
+}
+
+bool LineRenderer::Describe(FrameSignature& s) const {
+    s.Add(static_cast<int>(points.size()));
+    if (points.size() < 2 || width <= 0.0f || color.a <= 0.0f) return true;
+    s.Add(width);
+    s.Add(color);
+    s.Add(loop);
+    for (const Vec2& p : points) s.AddWorld(useWorldSpace ? p : gameObject().TransformPoint(p));
+    return true;
 }
 
 }  // namespace platform

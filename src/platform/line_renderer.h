@@ -22,6 +22,7 @@ class LineRenderer : public Renderable {
     int positionCount() const { return static_cast<int>(points.size()); }
 
     void Draw(const WorldDrawContext& context) override;
+    bool Describe(FrameSignature& signature) const override;
 };
 
 }  // namespace platform

@@ -11,6 +11,8 @@ struct SDL_Renderer;
 
 namespace platform {
 
+class FrameSignature;
+
 struct WorldDrawContext {
     SDL_Renderer* renderer = nullptr;
     CameraView view;
@@ -22,9 +24,14 @@ class Renderable : public Component {
     ~Renderable() override;
 
     int sortingOrder = 0;
+    // Motion that may be shown at a lower frame rate (a pulse, a bob): when nothing else changes, its
+    // changes are drawn a few times a second instead of every frame.
+    bool ambient = false;
 
     // Draws this frame's picture of the component.
     virtual void Draw(const WorldDrawContext& context) = 0;
+    // Adds everything Draw's picture depends on; false when it cannot tell, and then every frame is drawn.
+    virtual bool Describe(FrameSignature& /*signature*/) const { return false; }
 
     std::uint64_t creationSerial() const { return serial_; }
     // Enabled renderables on active objects, in no particular order.

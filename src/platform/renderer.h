@@ -1,15 +1,23 @@
 #pragma once
 // The frame's drawing pass: clears with the main camera's background, draws the world's sprites and
-// lines in sorting order, then the UI canvases on top; windowed, the frame is then shown. The drawn
-// frame stays readable for screenshots (Video::ReadFrame, Video::SaveScreenshot).
+// lines in sorting order, then the UI canvases on top, and shows the frame. A frame whose picture would
+// equal the one on screen is neither drawn nor shown, and motion marked ambient alone is shown only a few
+// times a second. The drawn frame stays readable for screenshots (Video::ReadFrame, Video::SaveScreenshot).
+#include <cstdint>
+
 #include "platform/world.h"
 
 struct SDL_Renderer;
 
 namespace platform {
 
+class FrameSignature;
+
 class Renderer : public WorldSystem {
   public:
+    // Frames a second at which changes of ambient renderables alone are shown.
+    static constexpr float kAmbientFramesPerSec = 15.0f;
+
     // Registers the pass with the world and with Video as the frame drawer (once).
     static void Install();
     static void Uninstall();
@@ -21,10 +29,17 @@ class Renderer : public WorldSystem {
     // Headless runs that only take screenshots may skip drawing every frame; a screenshot then draws the
     // world as it is when taken. Windows always draw. On by default.
     static void SetDrawEveryFrame(bool value);
-    // The pass drawn over the world on every frame (the interface layer above installs its canvases
+    // Frames drawn and shown since start-up; a screen at rest adds none.
+    static std::uint64_t presentedFrameCount();
+    // The next frame is drawn whatever it shows (the window was uncovered, resized or re-created).
+    static void Invalidate();
+    // The pass drawn over the world on every drawn frame (the interface layer above installs its canvases
     // here); renderScale is output pixels per logical pixel.
     using OverlayPass = void (*)(SDL_Renderer* renderer, float renderScale);
-    static void SetOverlayPass(OverlayPass pass);
+    // Adds what that pass draws from this frame; false when it cannot tell.
+    using OverlaySignature = bool (*)(float renderScale, FrameSignature& signature);
+    // Without a signature every frame with an overlay is drawn.
+    static void SetOverlayPass(OverlayPass pass, OverlaySignature signature = nullptr);
 
     void Render() override;
 };

@@ -5,15 +5,17 @@
 #include <cmath>
 
 #include "platform/draw_util.h"
+#include "platform/frame_signature.h"
 #include "platform/sprite_texture.h"
 
 namespace platform {
 
 Vec2 SpriteRenderer::baseSize() const {
     if (size) return *size;
-    if (!sprite || !sprite->image) return {};
+    const Image* image = sprite ? sprite->Picture() : nullptr;
+    if (!image) return {};
     const float ppu = sprite->pixelsPerUnit > 0.0f ? sprite->pixelsPerUnit : 100.0f;
-    return {sprite->image->width / ppu, sprite->image->height / ppu};
+    return {image->width / ppu, image->height / ppu};
 }
 
 Vec2 SpriteRenderer::worldSize() const {
@@ -47,6 +49,20 @@ void SpriteRenderer::Draw(const WorldDrawContext& context) {
     const double angle = -static_cast<double>(gameObject().rotationDeg());
     SDL_RenderCopyExF(context.renderer, texture, nullptr, &dst, angle, nullptr,
                       static_cast<SDL_RendererFlip>(flip));
+}
+
+bool SpriteRenderer::Describe(FrameSignature& s) const {
+    s.Add(sprite.get());
+    if (!sprite || color.a <= 0.0f) return true;
+    s.Add(sprite->Picture());
+    s.Add(color);
+    s.AddWorld(worldSize());
+    s.AddWorld(gameObject().position());
+    s.Add(gameObject().rotationDeg());
+    const Vec2 scale = gameObject().lossyScale();
+    s.Add(flipX != (scale.x < 0.0f));
+    s.Add(flipY != (scale.y < 0.0f));
+    return true;
 }
 
 }  // namespace platform

@@ -27,6 +27,7 @@ class SpriteRenderer : public Renderable {
     Vec2 worldSize() const;
 
     void Draw(const WorldDrawContext& context) override;
+    bool Describe(FrameSignature& signature) const override;
 };
 
 }  // namespace platform

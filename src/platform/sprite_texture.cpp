@@ -73,7 +73,7 @@ SDL_Texture* Upload(SDL_Renderer* renderer, const Image& image) {
 
 SDL_Texture* SpriteTextureOf(const Sprite& sprite) {
     SDL_Renderer* renderer = Video::renderer();
-    const Image* image = sprite.image.get();
+    const Image* image = renderer ? sprite.Picture() : nullptr;
     if (!renderer || !image || image->width <= 0 || image->height <= 0) return nullptr;
     if (image->pixels.size() < static_cast<size_t>(image->width) * image->height) return nullptr;
     auto slot = std::static_pointer_cast<TextureSlot>(sprite.textureCache);

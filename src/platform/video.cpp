@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "platform/log.h"
@@ -37,11 +38,28 @@ VideoState& State() {
     return state;
 }
 
-SDL_Renderer* CreateWindowRenderer(SDL_Window* window, bool vsync) {
-    Uint32 flags = SDL_RENDERER_ACCELERATED;
-    if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-    if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags)) return r;
-    LogWarning(std::string("No accelerated renderer, using software: ") + SDL_GetError());
+// A graphics card shows up as a render node; without one OpenGL would be a rasteriser on the processor.
+bool HasGraphicsCard() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+}
+
+bool UseAccelerated(WindowRenderer choice) {
+    if (choice != WindowRenderer::Auto) return choice == WindowRenderer::Accelerated;
+    if (const char* driver = std::getenv("SDL_RENDER_DRIVER"); driver && *driver)
+        return SDL_strcasecmp(driver, "software") != 0;
+    return HasGraphicsCard();
+}
+
+SDL_Renderer* CreateWindowRenderer(SDL_Window* window, bool accelerated, bool vsync) {
+    if (accelerated) {
+        Uint32 flags = SDL_RENDERER_ACCELERATED;
+        if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+        if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags)) return r;
+        LogWarning(std::string("No accelerated renderer, using software: ") + SDL_GetError());
+    }
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
@@ -86,8 +104,15 @@ bool OpenWindow(VideoState& s, const VideoOptions& o) {
     int w = o.width;
     int h = o.height;
     FitWindowSize(w, h);
-    s.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const bool accelerated = UseAccelerated(o.renderer);
+    // Drawing on the processor goes straight into the window; without this SDL would route it through
+    // an OpenGL texture after all.
+    if (!accelerated) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Hidden until its renderer exists: an OpenGL renderer would otherwise replace the window it was
+    // given by a new one, and the player would see a window flash up and vanish.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    if (accelerated) flags |= SDL_WINDOW_OPENGL;
+    s.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!s.window) {
         s.lastError = std::string("window creation failed: ") + SDL_GetError();
         return false;
@@ -96,12 +121,13 @@ bool OpenWindow(VideoState& s, const VideoOptions& o) {
     const float minScale = std::clamp(o.minWindowScale, 0.1f, 1.0f);
     SDL_SetWindowMinimumSize(s.window, std::min(w, static_cast<int>(o.width * minScale)),
                              std::min(h, static_cast<int>(o.height * minScale)));
-    s.renderer = CreateWindowRenderer(s.window, o.vsync);
+    s.renderer = CreateWindowRenderer(s.window, accelerated, o.vsync);
     if (!s.renderer) {
         s.lastError = std::string("renderer creation failed: ") + SDL_GetError();
         return false;
     }
     SDL_RenderSetLogicalSize(s.renderer, o.width, o.height);
+    SDL_ShowWindow(s.window);
     return true;
 }
 

@@ -13,8 +13,14 @@ struct SDL_Window;
 
 namespace platform {
 
+// How a window draws. Auto takes the graphics card when the machine has one and otherwise draws on the
+// processor straight into the window, which starts faster and takes far less memory than a software
+// OpenGL; the SDL_RENDER_DRIVER environment variable, when set, decides instead.
+enum class WindowRenderer { Auto, Accelerated, Software };
+
 struct VideoOptions {
     bool headless = false;
+    WindowRenderer renderer = WindowRenderer::Auto;
     int width = 540;   // logical pixels
     int height = 960;  // logical pixels
     std::string title = "Bubbles";

@@ -322,6 +322,7 @@ void World::RemoveDestroyed() {
             for (auto* child : o->children_) {
                 if (!child->life_->alive) continue;
                 child->parent_ = nullptr;
+                child->RefreshActiveInHierarchy();
                 Destroy(child);
             }
         }

@@ -29,8 +29,8 @@ std::vector<std::string> ListedNames() {
 
 const platform::Image& ImageOf(const std::string& name) {
     const platform::SpriteRef sprite = art::ArtCatalogue::Get().Find(name);
-    if (!sprite || !sprite->image) throw std::runtime_error("missing sprite " + name);
-    return *sprite->image;
+    if (!sprite || !sprite->Picture()) throw std::runtime_error("missing sprite " + name);
+    return *sprite->Picture();
 }
 
 double AlphaSum(const platform::Image& image) {
@@ -87,9 +87,9 @@ TEST(ArtCatalogueTest, SpritesHaveTheirWorldAndPixelSizes) {
         SCOPED_TRACE(c.name);
         const platform::SpriteRef sprite = art::ArtCatalogue::Get().Find(c.name);
         ASSERT_NE(sprite, nullptr);
-        EXPECT_EQ(sprite->image->width, c.widthPx);
-        EXPECT_EQ(sprite->image->height, c.heightPx);
-        EXPECT_NEAR(sprite->image->width / sprite->pixelsPerUnit, c.widthWorld, 1e-4f);
+        EXPECT_EQ(sprite->Picture()->width, c.widthPx);
+        EXPECT_EQ(sprite->Picture()->height, c.heightPx);
+        EXPECT_NEAR(sprite->Picture()->width / sprite->pixelsPerUnit, c.widthWorld, 1e-4f);
     }
     EXPECT_NEAR(ImageOf("background").height / art::ArtCatalogue::Get().Find("background")->pixelsPerUnit,
                 10.0f, 1e-4f);

@@ -439,3 +439,30 @@ TEST_F(WorldTest, LoadSceneNowInsideAFrameWaitsForItsEnd) {
     EXPECT_NE(world().Find("two"), nullptr);
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Two");
 }
+
+TEST_F(WorldTest, ActivityAndTransformVersionsFollowTheObjectAcrossReparenting) {
+    auto& asleep = world().CreateObject("asleep");
+    asleep.SetActive(false);
+    auto& awake = world().CreateObject("awake");
+    auto& child = world().CreateObject("child", &awake);
+    auto& grandchild = world().CreateObject("grandchild", &child);
+    ASSERT_TRUE(grandchild.activeInHierarchy());
+
+    child.SetParent(&asleep);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_FALSE(grandchild.activeInHierarchy());
+    asleep.SetActive(true);
+    EXPECT_TRUE(grandchild.activeInHierarchy());
+    asleep.SetActive(false);
+    child.SetParent(&awake);
+    EXPECT_TRUE(grandchild.activeInHierarchy());
+
+    // A move anywhere above shows in the version; a former parent's moves no longer do.
+    std::uint64_t seen = grandchild.transformVersion();
+    awake.SetPosition({1, 2});
+    EXPECT_NE(grandchild.transformVersion(), seen);
+    seen = grandchild.transformVersion();
+    asleep.SetPosition({3, 4});
+    EXPECT_EQ(grandchild.transformVersion(), seen);
+    EXPECT_EQ(grandchild.position(), (Vec2{1, 2}));
+}

@@ -207,6 +207,35 @@ TEST_F(SoundsTest, AnUnknownNameLogsTheErrorAndChangesNothing) {
     EXPECT_EQ(CountLines(LogLevel::Error, "В SoundManager передано неверное имя аудиофайла! Имя: Bomb"), 1);
 }
 
+TEST_F(SoundsTest, ATrackStillBeingMadeStartsWhenItArrivesUnlessAnotherWasAskedForSince) {
+    AudioClipRef arrived;
+    manager->AddSoundWhenReady("loop", [&arrived] { return arrived; });
+    const std::string missing = "В SoundManager передано неверное имя аудиофайла! Имя: loop";
+    manager->PlaySoundBackGround("loop");
+    manager->PlaySound("loop");
+    manager->StopSound("loop");
+    world().RunFrames(3);
+    EXPECT_EQ(CountLines(LogLevel::Error, missing), 0) << "a clip on its way is not an unknown name";
+    EXPECT_FALSE(mixer->backgroundSource().alive());
+
+    arrived = MakeClip("loop", 2.0f);
+    world().RunFrame();
+    ASSERT_TRUE(mixer->backgroundSource().alive());
+    EXPECT_EQ(mixer->backgroundSource()->clip(), arrived);
+    EXPECT_TRUE(mixer->backgroundSource()->isPlaying());
+    EXPECT_TRUE(mixer->backgroundSource()->loop());
+    EXPECT_EQ(Clip("loop"), arrived) << "it joins the catalogue";
+
+    // A second coming track must not take over from the one asked for after it.
+    AudioClipRef late;
+    manager->AddSoundWhenReady("late", [&late] { return late; });
+    manager->PlaySoundBackGround("late");
+    manager->PlaySoundBackGround("music");
+    late = MakeClip("late", 1.0f);
+    world().RunFrame();
+    EXPECT_EQ(mixer->backgroundSource()->clip(), Clip("music"));
+}
+
 TEST_F(SoundsTest, TheFirstClipOfANameIsPlayed) {
     auto second = MakeClip("boom1", 0.1f);
     manager->AddSound(second);

@@ -5,8 +5,12 @@
 #include "app/art/arcade_art.h"
 #include "app/art/avatar_art.h"
 #include "app/art/bubble_art.h"
+#include "app/art/canvas.h"
 #include "app/art/shooter_art.h"
 #include "app/art/ui_art.h"
+#include "platform/background_jobs.h"
+#include "platform/deferred_image.h"
+#include "platform/system.h"
 
 namespace art {
 
@@ -25,59 +29,75 @@ const ArtCatalogue& ArtCatalogue::Get() {
     return catalogue;
 }
 
-ArtCatalogue::ArtCatalogue() {
-    constexpr float kUiPixelsPerUnit = 96.0f;
-    constexpr float kProfilePixelsPerUnit = static_cast<float>(kAvatarPx);
-    for (int k = 0; k < kBubbleColorCount; ++k)
-        Add(BubbleSpriteName(k), DrawBubble(k).ToImage(), kBubblePixelsPerUnit);
-    for (int k = 0; k < kBubbleColorCount; ++k) {
-        for (int i = 0; i < kPopFrameCount; ++i) {
-            Add(BubblePopSpriteName(k, i), DrawBubblePop(k, i).ToImage(), kBubblePixelsPerUnit);
-        }
-    }
-    for (int k = 0; k < kBubbleColorCount; ++k) {
-        for (int i = 0; i < kPopFrameCount; ++i) {
-            Add(FigurePopSpriteName(k, i), DrawFigurePop(k, i).ToImage(), kBubblePixelsPerUnit);
-        }
-    }
-    Add("bubble_highlight", DrawBubbleHighlight().ToImage(), kBubblePixelsPerUnit);
-    Add("bomb", DrawBomb().ToImage(), kBubblePixelsPerUnit);
-    for (int i = 0; i < kPopFrameCount; ++i) {
-        Add("bomb_pop_" + std::to_string(i), DrawBombPop(i).ToImage(), kBubblePixelsPerUnit);
-    }
-    Add("star_bubble", DrawStarBubble().ToImage(), kBubblePixelsPerUnit);
-    for (int i = 0; i < kAvatarCount; ++i) {
-        Add("avatar_" + std::to_string(i), DrawAvatar(i).ToImage(), kProfilePixelsPerUnit);
-    }
-    for (int i = 0; i < kRankCount; ++i)
-        Add("rank_" + std::to_string(i), DrawRankBadge(i).ToImage(), kProfilePixelsPerUnit);
-    Add("background", DrawBackground().ToImage(), kUiPixelsPerUnit);
-    Add("panel", DrawPanel().ToImage(), kUiPixelsPerUnit);
-    Add("button", DrawButton(false).ToImage(), kUiPixelsPerUnit);
-    Add("button_pressed", DrawButton(true).ToImage(), kUiPixelsPerUnit);
-    Add("slider_track", DrawSliderTrack().ToImage(), kUiPixelsPerUnit);
-    Add("slider_fill", DrawSliderFill().ToImage(), kUiPixelsPerUnit);
-    Add("slider_knob", DrawSliderKnob().ToImage(), kUiPixelsPerUnit);
-    Add("toggle_on", DrawToggle(true).ToImage(), kUiPixelsPerUnit);
-    Add("toggle_off", DrawToggle(false).ToImage(), kUiPixelsPerUnit);
-    Add("icon_clock", DrawIconClock().ToImage(), kUiPixelsPerUnit);
-    Add("icon_star", DrawIconStar().ToImage(), kUiPixelsPerUnit);
-    Add("icon_gear", DrawIconGear().ToImage(), kUiPixelsPerUnit);
-    Add("input_field", DrawInputField().ToImage(), kUiPixelsPerUnit);
-    Add("aim_dot", DrawAimDot().ToImage(), kUiPixelsPerUnit);
-    Add("launcher", DrawLauncher().ToImage(), kUiPixelsPerUnit);
-    Add("ceiling", DrawCeiling().ToImage(), kUiPixelsPerUnit);
-    Add("rail", DrawRail().ToImage(), kUiPixelsPerUnit);
-    Add("danger_line", DrawDangerLine().ToImage(), kUiPixelsPerUnit);
-    Add("arcade_well", DrawArcadeWell(6, 10).ToImage(), kArcadePixelsPerUnit);
-    Add("arcade_launcher", DrawArcadeLauncher().ToImage(), kArcadePixelsPerUnit);
+std::string ArtCatalogue::CacheKey(const std::string& name, float pixelsPerUnit) {
+    return "bubbles " + platform::Application::Version() + " art " + std::to_string(kRevision) + " " + name +
+           " " + std::to_string(pixelsPerUnit) + " " + std::to_string(kBubblePx) + "/" +
+           std::to_string(kPopPx) + "/" + std::to_string(kHighlightPx) + "/" + std::to_string(kAvatarPx) +
+           "/" + std::to_string(kBackgroundWidthPx) + "x" + std::to_string(kBackgroundHeightPx);
 }
 
-void ArtCatalogue::Add(std::string name, platform::Image image, float pixelsPerUnit) {
+ArtCatalogue::ArtCatalogue() : cache_(platform::ImageCache::UserFolder("art")) {
+    constexpr float kUiPixelsPerUnit = 96.0f;
+    constexpr float kProfilePixelsPerUnit = static_cast<float>(kAvatarPx);
+    // What a board's first screen shows comes first, so the workers help draw it; then what a game
+    // shows next (the pops), then the rest.
+    Add("background", kUiPixelsPerUnit, [] { return DrawBackground(); });
+    for (int k = 0; k < kBubbleColorCount; ++k)
+        Add(BubbleSpriteName(k), kBubblePixelsPerUnit, [k] { return DrawBubble(k); });
+    Add("panel", kUiPixelsPerUnit, [] { return DrawPanel(); });
+    Add("button", kUiPixelsPerUnit, [] { return DrawButton(false); });
+    Add("icon_clock", kUiPixelsPerUnit, [] { return DrawIconClock(); });
+    Add("icon_star", kUiPixelsPerUnit, [] { return DrawIconStar(); });
+    Add("icon_gear", kUiPixelsPerUnit, [] { return DrawIconGear(); });
+    Add("bubble_highlight", kBubblePixelsPerUnit, [] { return DrawBubbleHighlight(); });
+    Add("button_pressed", kUiPixelsPerUnit, [] { return DrawButton(true); });
+    for (int i = 0; i < kPopFrameCount; ++i) {
+        for (int k = 0; k < kBubbleColorCount; ++k) {
+            Add(BubblePopSpriteName(k, i), kBubblePixelsPerUnit, [k, i] { return DrawBubblePop(k, i); });
+            Add(FigurePopSpriteName(k, i), kBubblePixelsPerUnit, [k, i] { return DrawFigurePop(k, i); });
+        }
+    }
+    Add("bomb", kBubblePixelsPerUnit, [] { return DrawBomb(); });
+    for (int i = 0; i < kPopFrameCount; ++i)
+        Add("bomb_pop_" + std::to_string(i), kBubblePixelsPerUnit, [i] { return DrawBombPop(i); });
+    Add("star_bubble", kBubblePixelsPerUnit, [] { return DrawStarBubble(); });
+    Add("slider_track", kUiPixelsPerUnit, [] { return DrawSliderTrack(); });
+    Add("slider_fill", kUiPixelsPerUnit, [] { return DrawSliderFill(); });
+    Add("slider_knob", kUiPixelsPerUnit, [] { return DrawSliderKnob(); });
+    Add("toggle_on", kUiPixelsPerUnit, [] { return DrawToggle(true); });
+    Add("toggle_off", kUiPixelsPerUnit, [] { return DrawToggle(false); });
+    Add("input_field", kUiPixelsPerUnit, [] { return DrawInputField(); });
+    Add("aim_dot", kUiPixelsPerUnit, [] { return DrawAimDot(); });
+    Add("launcher", kUiPixelsPerUnit, [] { return DrawLauncher(); });
+    Add("ceiling", kUiPixelsPerUnit, [] { return DrawCeiling(); });
+    Add("rail", kUiPixelsPerUnit, [] { return DrawRail(); });
+    Add("danger_line", kUiPixelsPerUnit, [] { return DrawDangerLine(); });
+    Add("arcade_well", kArcadePixelsPerUnit, [] { return DrawArcadeWell(6, 10); });
+    Add("arcade_launcher", kArcadePixelsPerUnit, [] { return DrawArcadeLauncher(); });
+    for (int i = 0; i < kAvatarCount; ++i)
+        Add("avatar_" + std::to_string(i), kProfilePixelsPerUnit, [i] { return DrawAvatar(i); });
+    for (int i = 0; i < kRankCount; ++i)
+        Add("rank_" + std::to_string(i), kProfilePixelsPerUnit, [i] { return DrawRankBadge(i); });
+
+    for (const platform::SpriteRef& sprite : sprites_) {
+        std::shared_ptr<platform::DeferredImage> deferred = sprite->deferred;
+        platform::BackgroundJobs::Post([deferred] { deferred->MakeIfUnclaimed(); });
+    }
+}
+
+void ArtCatalogue::Add(std::string name, float pixelsPerUnit, std::function<Canvas()> draw) {
     auto sprite = std::make_shared<platform::Sprite>();
     sprite->name = name;
-    sprite->image = std::make_shared<const platform::Image>(std::move(image));
     sprite->pixelsPerUnit = pixelsPerUnit;
+    // Everything the maker uses is captured by value: it may run on a worker, even while the program ends.
+    sprite->deferred = std::make_shared<platform::DeferredImage>(
+        [cache = cache_, key = CacheKey(name, pixelsPerUnit), draw = std::move(draw)] {
+            platform::Image image;
+            if (cache.Load(key, image)) return image;
+            image = draw().ToImage();
+            cache.Store(key, image);
+            return image;
+        });
     byName_[name] = sprite;
     sprites_.push_back(std::move(sprite));
 }

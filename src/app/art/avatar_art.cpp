@@ -235,7 +235,8 @@ Shape ShieldOutline() {
 
 // The shield is filled many times (shadow, rim, field, sheen), so its distance is computed once.
 Shape ShieldShape(float inset) {
-    static const Shape outline = Bake(ShieldOutline(), 24.0f);
+    // Never destroyed: a background worker may still be drawing while the program ends.
+    static const Shape& outline = *new Shape(Bake(ShieldOutline(), 24.0f));
     return Grow(outline, -inset);
 }
 

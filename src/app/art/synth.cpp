@@ -33,7 +33,8 @@ float Envelope(float t, float attackSec, float tauSec) {
 }
 
 const Wavetable& SineTable() {
-    static const Wavetable table({1.0f});
+    // Never destroyed, as the other tables here: the music may still be made while the program ends.
+    static const Wavetable& table = *new Wavetable({1.0f});
     return table;
 }
 
@@ -62,7 +63,7 @@ constexpr Chord kProgression[kBars] = {
 
 // Two phrases over the progression; the last bar walks down to the loop's first note.
 const std::vector<Note>& Melody() {
-    static const std::vector<Note> notes = [] {
+    static const std::vector<Note>& notes = *new std::vector<Note>([] {
         const float bars[kBars][6][2] = {
             {{76, 1}, {79, 0.5f}, {76, 0.5f}, {72, 1}, {74, 0.5f}, {76, 0.5f}},
             {{74, 1}, {71, 0.5f}, {74, 0.5f}, {79, 2}, {0, 0}, {0, 0}},
@@ -83,7 +84,7 @@ const std::vector<Note>& Melody() {
             }
         }
         return out;
-    }();
+    }());
     return notes;
 }
 
@@ -105,7 +106,7 @@ Signal MalletNote(float hz, float lengthSec) {
 }
 
 Signal PadChord(const Chord& chord, float lengthSec) {
-    static const Wavetable soft({1.0f, 0.45f, 0.22f, 0.12f, 0.07f, 0.04f});
+    static const Wavetable& soft = *new Wavetable({1.0f, 0.45f, 0.22f, 0.12f, 0.07f, 0.04f});
     const float attack = 0.35f, release = 0.6f;
     Signal s(Samples(lengthSec + release));
     for (const int midi : chord.tones) {
@@ -126,7 +127,7 @@ Signal PadChord(const Chord& chord, float lengthSec) {
 }
 
 Signal BassNote(float hz, float lengthSec) {
-    static const Wavetable warm({1.0f, 0.35f, 0.12f});
+    static const Wavetable& warm = *new Wavetable({1.0f, 0.35f, 0.12f});
     Signal s(Samples(lengthSec + 0.05f));
     for (size_t i = 0; i < s.size(); ++i) {
         const float t = i * kDt;

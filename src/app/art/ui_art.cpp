@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "app/art/rng.h"
 
@@ -13,18 +16,26 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 Shape FullRect(float w, float h) { return RoundRect(0.0f, 0.0f, w, h, 0.0f); }
 
+// The sea floor is a gentle wave: the vertical gap to it, scaled by its slope, is its distance to within
+// a fraction of a pixel. Worked out once per column, it costs a tiny share of a many-sided polygon.
 void PaintSeaFloor(Canvas& c, float baseY, float amplitude, float phase, Color color, float opacity) {
-    std::vector<Vec2> pts;
-    const float w = static_cast<float>(c.Width());
-    for (int i = 0; i <= 36; ++i) {
-        const float x = w * i / 36.0f;
+    const int w = c.Width();
+    auto columns = std::make_shared<std::vector<std::pair<float, float>>>();  // surface y, 1 / stretch
+    const auto at = [=](float x) {
         const float y =
             baseY + amplitude * (std::sin(x * 0.012f + phase) + 0.45f * std::sin(x * 0.031f + 2.0f * phase));
-        pts.push_back({x, y});
-    }
-    pts.push_back({w + 10.0f, static_cast<float>(c.Height()) + 10.0f});
-    pts.push_back({-10.0f, static_cast<float>(c.Height()) + 10.0f});
-    c.Fill(Polygon(std::move(pts)), color, opacity, Blend::Over, 3.0f);
+        const float slope = amplitude * (0.012f * std::cos(x * 0.012f + phase) +
+                                         0.45f * 0.031f * std::cos(x * 0.031f + 2.0f * phase));
+        return std::pair<float, float>{y, 1.0f / std::sqrt(1.0f + slope * slope)};
+    };
+    for (int x = 0; x < w; ++x) columns->push_back(at(x + 0.5f));
+    const Shape floor{[columns, at, w](float x, float y) {
+                          const int i = static_cast<int>(x);
+                          const auto [top, k] = i >= 0 && i < w ? (*columns)[static_cast<size_t>(i)] : at(x);
+                          return (top - y) * k;
+                      },
+                      Box{-10.0f, baseY - 1.45f * amplitude - 1.0f, w + 10.0f, c.Height() + 10.0f}};
+    c.Fill(floor, color, opacity, Blend::Over, 3.0f);
 }
 
 Shape StarShape(float cx, float cy, float r) {
@@ -144,7 +155,8 @@ Canvas DrawButton(bool pressed) {
 namespace {
 
 const Shape& SliderGroove() {
-    static const Shape groove = RoundRect(4.0f, 8.0f, 248.0f, 16.0f, 8.0f);
+    // Never destroyed: a background worker may still be drawing while the program ends.
+    static const Shape& groove = *new Shape(RoundRect(4.0f, 8.0f, 248.0f, 16.0f, 8.0f));
     return groove;
 }
 

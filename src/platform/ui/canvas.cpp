@@ -21,7 +21,7 @@ void Unregister(Canvas* c) { std::erase(List(), c); }
 
 Canvas::Canvas() : serial_(NextSerial()) {
     // The renderer sits below the interface layer; the first canvas hands it the pass that draws them.
-    Renderer::SetOverlayPass(&UIDraw::DrawCanvases);
+    Renderer::SetOverlayPass(&UIDraw::DrawCanvases, &UIDraw::Describe);
 }
 
 Canvas::~Canvas() { Unregister(this); }

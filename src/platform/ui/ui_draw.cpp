@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/frame_signature.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_graphic.h"
 #include "platform/ui/ui_layout.h"
@@ -26,16 +27,24 @@ void SetClip(SDL_Renderer* r, const UINode& n, bool& clipping, Rect& current) {
     current = n.clip;
 }
 
+bool Drawn(const UINode& n) {
+    if (n.graphicCount == 0 || n.alpha <= 0.0f) return false;
+    return !n.clipped || (n.clip.width > 0.0f && n.clip.height > 0.0f);
+}
+
 }  // namespace
 
 void UIDraw::DrawCanvases(SDL_Renderer* renderer, float renderScale) {
     static UIFrame frame;
     UILayout::Build(frame);
+    DrawCanvases(renderer, renderScale, frame);
+}
+
+void UIDraw::DrawCanvases(SDL_Renderer* renderer, float renderScale, const UIFrame& frame) {
     bool clipping = false;
     Rect clip{};
     for (const UINode& n : frame.nodes) {
-        if (n.graphicCount == 0 || n.alpha <= 0.0f) continue;
-        if (n.clipped && (n.clip.width <= 0.0f || n.clip.height <= 0.0f)) continue;
+        if (!Drawn(n)) continue;
         SetClip(renderer, n, clipping, clip);
         UIDrawContext ctx;
         ctx.renderer = renderer;
@@ -47,6 +56,32 @@ void UIDraw::DrawCanvases(SDL_Renderer* renderer, float renderScale) {
         for (int i = 0; i < n.graphicCount; ++i) frame.graphics[n.firstGraphic + i]->Draw(ctx);
     }
     if (clipping) SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+bool UIDraw::Describe(float renderScale, FrameSignature& signature) {
+    static UIFrame frame;
+    UILayout::Build(frame);
+    return Describe(frame, renderScale, signature);
+}
+
+bool UIDraw::Describe(const UIFrame& frame, float renderScale, FrameSignature& s) {
+    s.Add(renderScale);
+    for (const UINode& n : frame.nodes) {
+        if (!Drawn(n)) continue;
+        s.Add(n.screen);
+        s.Add(n.scale);
+        s.Add(n.canvas ? n.canvas->scaleFactor() : 1.0f);
+        s.Add(n.alpha);
+        s.Add(n.clipped);
+        if (n.clipped) s.Add(n.clip);
+        s.Add(n.graphicCount);
+        for (int i = 0; i < n.graphicCount; ++i) {
+            const UIGraphic* g = frame.graphics[n.firstGraphic + i];
+            s.Add(static_cast<const void*>(g));
+            if (!g->Describe(s)) return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace platform

@@ -8,6 +8,8 @@ struct SDL_Renderer;
 
 namespace platform {
 
+class FrameSignature;
+
 struct UIDrawContext {
     SDL_Renderer* renderer = nullptr;
     Rect rect{};               // the element on screen, logical pixels
@@ -25,6 +27,9 @@ class UIGraphic : public UIBehaviour {
 
     bool IsRaycastTarget() const override { return raycastTarget; }
     virtual void Draw(const UIDrawContext& context) = 0;
+    // Adds everything Draw's picture depends on besides the context; false when it cannot tell, and then
+    // every frame is drawn.
+    virtual bool Describe(FrameSignature& /*signature*/) const { return false; }
 
     // A multiplier controls set for their visual state (pressed, disabled); white is none.
     void SetStateTint(Color tint) { stateTint_ = tint; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/draw_util.h"
+#include "platform/frame_signature.h"
 #include "platform/sprite_texture.h"
 
 namespace platform {
@@ -67,8 +68,8 @@ void UIImage::Draw(const UIDrawContext& ctx) {
     }
     SDL_SetTextureColorMod(texture, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b));
     SDL_SetTextureAlphaMod(texture, ColorByte(c.a));
-    const int tw = sprite->image->width;
-    const int th = sprite->image->height;
+    const int tw = sprite->Picture()->width;
+    const int th = sprite->Picture()->height;
     switch (type) {
         case ImageType::Sliced:
             DrawSliced(ctx.renderer, texture, tw, th, border, borderScale, ctx.scale, rect);
@@ -96,6 +97,23 @@ void UIImage::Draw(const UIDrawContext& ctx) {
         dst.y = rect.y + (rect.height - dst.h) * 0.5f;
     }
     SDL_RenderCopyF(ctx.renderer, texture, nullptr, &dst);
+}
+
+bool UIImage::Describe(FrameSignature& s) const {
+    s.Add(sprite.get());
+    s.Add(sprite ? sprite->Picture() : nullptr);
+    s.Add(color);
+    s.Add(stateTint());
+    s.Add(static_cast<int>(type));
+    s.Add(border.left);
+    s.Add(border.top);
+    s.Add(border.right);
+    s.Add(border.bottom);
+    s.Add(borderScale);
+    s.Add(static_cast<int>(fillMethod));
+    s.Add(fillAmount);
+    s.Add(preserveAspect);
+    return true;
 }
 
 }  // namespace platform

@@ -37,6 +37,7 @@ class UIImage : public UIGraphic {
     }
 
     void Draw(const UIDrawContext& context) override;
+    bool Describe(FrameSignature& signature) const override;
 };
 
 }  // namespace platform

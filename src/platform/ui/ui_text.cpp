@@ -7,6 +7,7 @@
 
 #include "platform/draw_util.h"
 #include "platform/font_library.h"
+#include "platform/frame_signature.h"
 #include "platform/text_cache.h"
 #include "platform/utf8.h"
 
@@ -134,6 +135,32 @@ void UIText::Draw(const UIDrawContext& ctx) {
                           ctx.rect.y + (caretY + (_lineHeight - caretHeight) * 0.5f) * sy,
                           std::max(2.0f * sx, 1.0f), caretHeight * sy};
     SDL_RenderFillRectF(ctx.renderer, &caret);
+}
+
+bool UIText::Describe(FrameSignature& s) const {
+    s.Add(displayedText());
+    s.Add(color);
+    s.Add(stateTint());
+    s.Add(fontSize);
+    s.Add(bold);
+    s.Add(static_cast<int>(alignment));
+    s.Add(wrap);
+    s.Add(lineSpacing);
+    s.Add(bestFit);
+    s.Add(minFontSize);
+    s.Add(outline);
+    if (outline) {
+        s.Add(outlineColor);
+        s.Add(outlineWidth);
+    }
+    s.Add(shadow);
+    if (shadow) {
+        s.Add(shadowColor);
+        s.Add(shadowOffset);
+    }
+    s.Add(showCaret);
+    if (showCaret) s.Add(caretColor);
+    return true;
 }
 
 }  // namespace platform

@@ -57,6 +57,7 @@ class UIText : public UIGraphic {
     Vec2 PreferredSize() const;
 
     void Draw(const UIDrawContext& context) override;
+    bool Describe(FrameSignature& signature) const override;
 
   private:
     void Layout(float width, float height);

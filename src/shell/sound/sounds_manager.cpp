@@ -18,7 +18,37 @@ void SoundsManager::AddSound(AudioClipRef clip) { _sounds.push_back(std::move(cl
 
 void SoundsManager::SetSounds(std::vector<AudioClipRef> clips) { _sounds = std::move(clips); }
 
+void SoundsManager::AddSoundWhenReady(std::string nameClip, std::function<AudioClipRef()> poll) {
+    if (!poll) return;
+    _coming.push_back({std::move(nameClip), std::move(poll)});
+}
+
+void SoundsManager::Update() {
+    if (_coming.empty()) return;
+    for (size_t i = 0; i < _coming.size();) {
+        AudioClipRef clip = _coming[i].poll();
+        if (!clip) {
+            ++i;
+            continue;
+        }
+        const std::string name = _coming[i].name;
+        _coming.erase(_coming.begin() + static_cast<std::ptrdiff_t>(i));
+        AddSound(clip);
+        if (_wantedBackground == name) {
+            _wantedBackground.clear();
+            PlayBackground(clip);
+        }
+    }
+}
+
+bool SoundsManager::IsComing(const std::string& nameClip) const {
+    for (const Coming& c : _coming)
+        if (c.name == nameClip) return true;
+    return false;
+}
+
 void SoundsManager::PlaySound(const std::string& nameClip) {
+    if (IsComing(nameClip)) return;
     const auto clip = Find(nameClip);
     if (!clip || !_soundsMixer) return;
     _soundsMixer->PlaySoundOnce(clip);
@@ -30,14 +60,21 @@ void SoundsManager::PlaySound(int index) {
 }
 
 void SoundsManager::PlaySoundBackGround(const std::string& nameClip) {
+    if (IsComing(nameClip)) {
+        _wantedBackground = nameClip;
+        return;
+    }
+    _wantedBackground.clear();
     if (const auto clip = Find(nameClip)) PlayBackground(clip);
 }
 
 void SoundsManager::PlaySoundBackGround(int index) {
+    _wantedBackground.clear();
     PlayBackground(_sounds.at(static_cast<std::size_t>(index)));
 }
 
 void SoundsManager::StopSound(const std::string& nameClip) {
+    if (IsComing(nameClip)) return;
     const auto clip = Find(nameClip);
     if (!clip || !_soundsMixer) return;
     _soundsMixer->StopSound(clip);

@@ -1,6 +1,7 @@
 #pragma once
 // The game's one sound manager: the clip catalogue and the mixer, kept for the whole run. It lives in the
 // start scene "First"; every scene reaches it through its SoundsPlay forwarder.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ class SoundsManager : public platform::Component {
     // Catalogue set-up (scene data): clips in lookup order; a clip's name is its key.
     void AddSound(platform::AudioClipRef clip);
     void SetSounds(std::vector<platform::AudioClipRef> clips);
+    // A clip still being made (a long music loop): poll returns it once ready, null before. Until then its
+    // name is known but silent, and a background request for it starts it as soon as it arrives.
+    void AddSoundWhenReady(std::string nameClip, std::function<platform::AudioClipRef()> poll);
+    // Takes the clips that have arrived.
+    void Update() override;
     const std::vector<platform::AudioClipRef>& sounds() const { return _sounds; }
     SoundsMixer* mixer() const { return _soundsMixer.get(); }
 
@@ -43,7 +49,16 @@ class SoundsManager : public platform::Component {
     platform::AudioClipRef Find(const std::string& nameClip) const;
     void PlayBackground(const platform::AudioClipRef& clip);
 
+    bool IsComing(const std::string& nameClip) const;
+
+    struct Coming {
+        std::string name;
+        std::function<platform::AudioClipRef()> poll;
+    };
     std::vector<platform::AudioClipRef> _sounds;
+    std::vector<Coming> _coming;
+    // The background track asked for while its clip was still coming.
+    std::string _wantedBackground;
     platform::Ref<SoundsMixer> _soundsMixer;
 };
 

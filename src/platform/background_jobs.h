@@ -1,0 +1,22 @@
+#pragma once
+// A few worker threads for work that must not hold up a frame: pictures and sounds made ahead of their
+// first use. Jobs start in the order posted; a job must not touch the world or anything else the frame
+// loop owns, only what it captured. Jobs not started when the workers stop are dropped.
+#include <functional>
+
+namespace platform {
+
+class BackgroundJobs {
+  public:
+    // Queues a job; the workers start with the first one.
+    static void Post(std::function<void()> job);
+    // Blocks until every job posted so far has finished (tests, tools).
+    static void WaitIdle();
+    // Lets the running jobs finish, drops the rest and stops the workers; a later Post starts them again.
+    // Called at the end of the program, before anything the jobs use goes away.
+    static void Shutdown();
+    // Workers used: one less than the processor's cores, from 1 to 3.
+    static int WorkerCount();
+};
+
+}  // namespace platform
