@@ -131,7 +131,9 @@ class Harness:
                 sys.exit("the two sliders store different values for one position")
         if len(set(values.values())) != len(values):
             sys.exit("slider positions do not give distinct volumes")
-        return values, max(lengths)
+        # The first start may draw and cache the art; the runs after it are what the rounds take.
+        later = sorted(lengths[1:])
+        return values, later[len(later) // 2]
 
     def run(self, kills, finish_every):
         volumes, full_length = self.calibrate()
