@@ -151,7 +151,12 @@ class Harness:
             proc, log = self.start(script(music_x, sounds_x, switch), "round.log")
             seen = None
             if not finish:
-                moment = self.rng.uniform(0.0, full_length * 1.1)
+                # Half the kills anywhere in the run, half in its second half, where the writes are
+                # (the first half is mostly start-up).
+                if self.rng.random() < 0.5:
+                    moment = self.rng.uniform(0.0, full_length * 1.1)
+                else:
+                    moment = self.rng.uniform(full_length * 0.5, full_length)
                 time.sleep(moment)
                 seen = read_prefs(self.prefs)
                 proc.send_signal(signal.SIGKILL)
