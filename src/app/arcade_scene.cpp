@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/arcade_hud.h"
+#include "app/arcade_result_provider.h"
 #include "app/arcade_script_driver.h"
 #include "app/art/arcade_art.h"
 #include "app/art/art_catalogue.h"
@@ -22,6 +23,7 @@
 #include "arcade/visualize_trajectory_controller.h"
 #include "board/bubble_sprite_animation.h"
 #include "board/bubble_visual_container_gun.h"
+#include "match/add_score_to_profile_arcade.h"
 #include "platform/camera.h"
 #include "platform/collider2d.h"
 #include "platform/line_renderer.h"
@@ -277,6 +279,9 @@ void BuildArcadeScene(const SceneContext& context) {
     controller._variantBubbles = config.variantBubbles;
     controller._bubbleSize = kCell;
     controller.periodic = o.periodic != "off";
+    // A finished arcade match adds its score to the profile's arcade total.
+    controllerObject.AddComponent<ArcadeResultProvider>();
+    controllerObject.AddComponent<bubbles::AddScoreToProfileArcade>();
     if (o.field) controller.presetField = arcade::ParseFieldText(*o.field, kColumns, kRows).bubbles;
 
     GameObject& markerObject = w.CreateObject("LandingMarker");

@@ -1,8 +1,12 @@
 #include "app/first_scene.h"
 
+#include "app/art/art_catalogue.h"
+#include "app/art/avatar_art.h"
 #include "app/art/sound_catalogue.h"
 #include "platform/scene_manager.h"
 #include "platform/world.h"
+#include "profile/profile_icons.h"
+#include "profile/profile_ranks.h"
 #include "shell/sound/sounds_manager.h"
 
 namespace app {
@@ -35,6 +39,16 @@ void BuildFirstScene(bool waitForMusic) {
             for (const auto& later : catalogue.Later())
                 manager.AddSoundWhenReady(later.name, [clip = later.clip] { return clip->TryGet(); });
         }
+    }
+    if (!FindObjectOfType<bubbles::ProfileIcons>(true)) {
+        auto& icons = w.CreateObject("ProfileIcons").AddComponent<bubbles::ProfileIcons>();
+        for (int i = 0; i < art::kAvatarCount; ++i)
+            icons.Avatars.push_back(art::ArtCatalogue::Get().Find("avatar_" + std::to_string(i)));
+    }
+    if (!FindObjectOfType<bubbles::ProfileRanks>(true)) {
+        auto& ranks = w.CreateObject("ProfileRanks").AddComponent<bubbles::ProfileRanks>();
+        for (int i = 0; i < art::kRankCount; ++i)
+            ranks.Icons.push_back(art::ArtCatalogue::Get().Find("rank_" + std::to_string(i)));
     }
     if (!sceneAfterFirst.empty()) w.CreateObject("Forward").AddComponent<FirstSceneForward>();
 }

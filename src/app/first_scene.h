@@ -1,5 +1,6 @@
 #pragma once
-// The start scene "First": sets up what lives for the whole run (the sound manager) and goes on.
+// The start scene "First": sets up what lives for the whole run (the sound manager, the avatar and rank
+// catalogues) and goes on.
 #include <string>
 
 namespace app {

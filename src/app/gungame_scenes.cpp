@@ -8,6 +8,7 @@
 #include "app/settings_window.h"
 #include "app/ui_factory.h"
 #include "board/matrix_controller.h"
+#include "match/add_score_to_profile_classic.h"
 #include "match/bubble_end_game_message.h"
 #include "match/bubble_global_score.h"
 #include "platform/camera.h"
@@ -114,6 +115,8 @@ void BuildGunGameScene(const SceneContext& context) {
     Localized(*menu.gameObject().FindChild("Label")->GetComponent<UIText>(), "Menu");
     exits->reloadButton2 = &menu;
     shellRoot.GetComponent<shell::SoundButton>()->FindButtons();
+    // A finished gun game counts as a classic game.
+    w.CreateObject("ScoreRecorder").AddComponent<bubbles::AddScoreToProfileClassic>();
 
     auto& feed = MakeCanvas("ScorePopups", 5).AddComponent<GunScoreFeed>();
     feed.gun = scene.gun;

@@ -33,7 +33,7 @@ UIText& Localized(UIText& text, const std::string& name) {
     return text;
 }
 
-void BuildScoreBox(GameObject& canvas, bubbles::BubbleGlobalScore& score) {
+UIText& BuildScoreBox(GameObject& canvas) {
     MakeImage(canvas, "ScoreIcon", "icon_star", UIAnchor::TopRight, {-28, 22}, {64, 64});
     MakeCaption(canvas, "ScoreCaption", "Score", UIAnchor::TopRight, {-100, 18}, {170, 28}, kMinCaptionPx,
                 TextAlign::MiddleRight);
@@ -41,7 +41,11 @@ void BuildScoreBox(GameObject& canvas, bubbles::BubbleGlobalScore& score) {
                                 palette::kTextDark);
     scoreText.alignment = TextAlign::MiddleRight;
     scoreText.shadow = false;
-    score.OutText = &scoreText;
+    return scoreText;
+}
+
+void BuildScoreBox(GameObject& canvas, bubbles::BubbleGlobalScore& score) {
+    score.OutText = &BuildScoreBox(canvas);
 }
 
 void BuildSettingsButton(GameObject& canvas, SettingsWindow& settings) {
@@ -97,13 +101,7 @@ EndWindowParts BuildEndWindowContent(GameObject& window, const std::string& reas
     parts.praise = &praise.gameObject().AddComponent<shell::EasyTranslator>();
     parts.praise->_Upper = true;
 
-    auto& again = MakeButton(window, "PlayAgain", "", UIAnchor::Center, {0, 130}, {320, 84});
-    Localized(*again.gameObject().FindChild("Label")->GetComponent<UIText>(), "Play again");
-    if (reloadOnPlayAgain) {
-        auto& reload = again.gameObject().AddComponent<ReloadSceneOnClick>();
-        again.onClick.Add(&reload, &ReloadSceneOnClick::Reload);
-    }
-    parts.again = &again;
+    parts.again = &BuildPlayAgainButton(window, {0, 130}, reloadOnPlayAgain);
     return parts;
 }
 
@@ -121,6 +119,16 @@ Button& BuildEndWindow(bubbles::BubbleEndGameMessage& message, GameObject& windo
     verdict.praise = parts.praise;
     verdict.lines = LoadPraiseLines();
     return *parts.again;
+}
+
+Button& BuildPlayAgainButton(GameObject& window, Vec2 position, bool reload) {
+    auto& again = MakeButton(window, "PlayAgain", "", UIAnchor::Center, position, {320, 84});
+    Localized(*again.gameObject().FindChild("Label")->GetComponent<UIText>(), "Play again");
+    if (reload) {
+        auto& reloader = again.gameObject().AddComponent<ReloadSceneOnClick>();
+        again.onClick.Add(&reloader, &ReloadSceneOnClick::Reload);
+    }
+    return again;
 }
 
 void BuildSceneSound(GameObject& root) {

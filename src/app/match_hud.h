@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/game_object.h"
+#include "platform/math.h"
 #include "platform/ref.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_text.h"
@@ -28,7 +29,9 @@ class ReloadSceneOnClick : public platform::Component {
 };
 
 platform::UIText& Localized(platform::UIText& text, const std::string& name);
-// The score at the top right of the HUD canvas; score.OutText is set to it.
+// The score at the top right of the HUD canvas; returns the number's text.
+platform::UIText& BuildScoreBox(platform::GameObject& canvas);
+// The same, with score.OutText set to it.
 void BuildScoreBox(platform::GameObject& canvas, bubbles::BubbleGlobalScore& score);
 // The settings button at the top centre; it opens settings.
 void BuildSettingsButton(platform::GameObject& canvas, SettingsWindow& settings);
@@ -58,6 +61,9 @@ EndWindowParts BuildEndWindowContent(platform::GameObject& window, const std::st
 // Returns "Play again".
 platform::Button& BuildEndWindow(bubbles::BubbleEndGameMessage& message, platform::GameObject& window,
                                  const EndWindowOptions& options);
+// "Play again" at position in a window; reload: it reloads the running scene.
+platform::Button& BuildPlayAgainButton(platform::GameObject& window, platform::Vec2 position,
+                                       bool reload = true);
 // Sound forwarder, background music, button clicks and the language switch on root.
 void BuildSceneSound(platform::GameObject& root);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/ai_game_scene.h"
 #include "app/arcade_scene.h"
 #include "app/first_scene.h"
 #include "app/gallery_scene.h"
@@ -32,6 +33,7 @@ const std::vector<SceneEntry>& Scenes() {
         {"Gallery", [](const SceneContext&) { BuildGalleryScene(); }, {}, {}},
         {"GunGame", BuildGunGameScene, kGunGameOptions, {}, ValidateGunGameOptions},
         {"Arcade", BuildArcadeScene, {"--field", "--aims", "--periodic"}, {}, ValidateArcadeOptions},
+        {"AiGame", BuildAiGameScene, kTapGameOptions, {}, ValidateTapGameOptions},
     };
     return scenes;
 }

@@ -31,6 +31,7 @@ void SettingsWindow::Open() {
         timePaused_ = true;
     }
     window->SetActive(true);
+    if (onOpenChanged) onOpenChanged(true);
 }
 
 void SettingsWindow::ResumeGameTime() {
@@ -53,6 +54,7 @@ void SettingsWindow::Close() {
     if (!IsOpen()) return;
     window->SetActive(false);
     if (boardInput.alive()) boardInput->SetEnabled(true);
+    if (onOpenChanged) onOpenChanged(false);
     ResumeGameTime();
     // A match that ended meanwhile (no move left) keeps its clock stopped.
     if (clockStopped_ && clock.alive() && !MatchEnded()) clock->ContinueTime();

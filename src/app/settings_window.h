@@ -25,6 +25,8 @@ class SettingsWindow : public platform::Component {
     // Board input that must not see taps meant for the window.
     platform::Ref<platform::Component> boardInput;
     platform::Ref<bubbles::BubbleGameTime> clock;
+    // Told when the window opens (true) and closes (false), for scenes with more to hold than the input.
+    std::function<void(bool open)> onOpenChanged;
     // Game time stands still while the window is open (a game whose board moves on its own).
     bool pauseGameTime = false;
     // Whether the match is over (the window no longer opens); unset: the tap game's end window.

@@ -13,6 +13,7 @@
 #include "board/type_move_group.h"
 #include "generation/grid_behaviour.h"
 #include "generation/preset_config.h"
+#include "match/add_score_to_profile_classic.h"
 #include "match/bubble_end_game_message.h"
 #include "match/bubble_game_time.h"
 #include "match/bubble_global_score.h"
@@ -53,16 +54,21 @@ void BuildClock(const bubbles::TapGameScene& scene, GameObject& canvas) {
     if (scene.clock->IsUnlimitTime) block.SetActive(false);
 }
 
-void BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWindow& settings) {
+// The top bar (clock, score, settings) and the hint; returns the score's text.
+UIText& BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWindow& settings) {
     MakePanel(canvas, "TopBar", UIAnchor::Top, {0, 10}, {516, 92});
     BuildClock(scene, canvas);
 
-    BuildScoreBox(canvas, *scene.score);
+    UIText& score = BuildScoreBox(canvas);
     BuildSettingsButton(canvas, settings);
     BuildHint(canvas, "Tap a group to select it, tap again to pop it");
+    return score;
 }
 
-void BuildTapScene(const SceneContext& context, bubbles::TypeMoveGroup defaultMode) {
+}  // namespace
+
+TapSceneParts BuildTapSceneBase(const SceneContext& context, bubbles::TypeMoveGroup defaultMode,
+                                bool singlePlayer) {
     const CommandLine& o = context.options;
     World& w = World::Get();
     w.CreateObject("Main Camera").AddComponent<Camera>();
@@ -84,33 +90,50 @@ void BuildTapScene(const SceneContext& context, bubbles::TypeMoveGroup defaultMo
     options.board = o.board;
     options.sprites = [](const std::string& name) { return art::ArtCatalogue::Get().Find(name); };
     options.createCamera = false;
-    const bubbles::TapGameScene scene = bubbles::BuildTapGameBoard(options);
+    options.playerInput = singlePlayer;
+    options.singlePlayerResult = singlePlayer;
 
-    SettingsWindow& settings = BuildSettingsWindow(*shellRoot.GetComponent<shell::SoundsPlay>(),
-                                                   scene.tapSystem.get(), scene.clock.get());
-    GameObject& hud = MakeCanvas("Hud", 0);
-    BuildHud(scene, hud, settings);
-    MakeCanvas("ScorePopups", 5).AddComponent<ScorePopups>();
-    hud.AddComponent<RefusedTapFeedback>().sounds = shellRoot.GetComponent<shell::SoundsPlay>();
-    EndWindowOptions end;
-    end.clock = scene.clock;
-    BuildEndWindow(*scene.endMessage, *scene.endWindow, end);
-    shellRoot.GetComponent<shell::SoundButton>()->FindButtons();
+    TapSceneParts parts{bubbles::BuildTapGameBoard(options)};
+    parts.shellRoot = &shellRoot;
+    parts.settings = &BuildSettingsWindow(*shellRoot.GetComponent<shell::SoundsPlay>(),
+                                          parts.scene.tapSystem.get(), parts.scene.clock.get());
+    parts.hud = &MakeCanvas("Hud", 0);
+    parts.scoreText = &BuildHud(parts.scene, *parts.hud, *parts.settings);
+    parts.popups = &MakeCanvas("ScorePopups", 5).AddComponent<ScorePopups>();
+    parts.hud->AddComponent<RefusedTapFeedback>().sounds = shellRoot.GetComponent<shell::SoundsPlay>();
+    return parts;
+}
 
+TapGameScriptDriver* AddScriptDriverWhenScripted(const CommandLine& o) {
     // Headless runs always end with the match; windows stay for the player to start again.
-    if (o.headless || o.taps || !o.autoplay.empty() || o.printState) {
-        auto& driver = w.CreateObject("ScriptDriver").AddComponent<TapGameScriptDriver>();
-        if (o.taps) driver.SetTaps(ParseTapList(*o.taps).cells);
-        if (!o.autoplay.empty()) driver.SetAutoplay(o.autoplay == "best");
-        driver.quitWhenDone = o.headless;
-    }
+    if (!o.headless && !o.taps && o.autoplay.empty() && !o.printState) return nullptr;
+    auto& driver = World::Get().CreateObject("ScriptDriver").AddComponent<TapGameScriptDriver>();
+    if (o.taps) driver.SetTaps(ParseTapList(*o.taps).cells);
+    if (!o.autoplay.empty()) driver.SetAutoplay(o.autoplay == "best");
+    driver.quitWhenDone = o.headless;
+    return &driver;
+}
+
+namespace {
+
+void BuildSinglePlayerTapScene(const SceneContext& context, bubbles::TypeMoveGroup defaultMode) {
+    const TapSceneParts parts = BuildTapSceneBase(context, defaultMode, true);
+    parts.scene.score->OutText = parts.scoreText;
+    EndWindowOptions end;
+    end.clock = parts.scene.clock;
+    BuildEndWindow(*parts.scene.endMessage, *parts.scene.endWindow, end);
+    World::Get().CreateObject("ScoreRecorder").AddComponent<bubbles::AddScoreToProfileClassic>();
+    parts.shellRoot->GetComponent<shell::SoundButton>()->FindButtons();
+    AddScriptDriverWhenScripted(context.options);
 }
 
 }  // namespace
 
-void BuildTapGameScene(const SceneContext& context) { BuildTapScene(context, bubbles::TypeMoveGroup::Upper); }
+void BuildTapGameScene(const SceneContext& context) {
+    BuildSinglePlayerTapScene(context, bubbles::TypeMoveGroup::Upper);
+}
 void BuildTapGameColumnsScene(const SceneContext& context) {
-    BuildTapScene(context, bubbles::TypeMoveGroup::Left);
+    BuildSinglePlayerTapScene(context, bubbles::TypeMoveGroup::Left);
 }
 
 std::string ValidateTapGameOptions(const CommandLine& o) {

@@ -5,8 +5,33 @@
 
 #include "app/command_line.h"
 #include "app/scene_context.h"
+#include "platform/game_object.h"
+#include "platform/math.h"
+#include "platform/ui/ui_text.h"
+#include "tapgame/tapgame_scene.h"
 
 namespace app {
+
+class ScorePopups;
+class SettingsWindow;
+class TapGameScriptDriver;
+
+// What every scene on one tap board shares: camera, background, sound and language, the board from the
+// run's options, the settings window, the top bar (clock, score number, settings) and the pop labels.
+struct TapSceneParts {
+    bubbles::TapGameScene scene;
+    platform::GameObject* shellRoot = nullptr;
+    SettingsWindow* settings = nullptr;
+    platform::GameObject* hud = nullptr;
+    // The top bar's score number, for the scene's score holder to print into.
+    platform::UIText* scoreText = nullptr;
+    ScorePopups* popups = nullptr;
+};
+// singlePlayer: the single-player input, score and end window; otherwise the scene brings its own.
+TapSceneParts BuildTapSceneBase(const SceneContext& context, bubbles::TypeMoveGroup defaultMode,
+                                bool singlePlayer);
+// The scripted-run driver when the options ask for one (headless, taps, autoplay, state lines).
+TapGameScriptDriver* AddScriptDriverWhenScripted(const CommandLine& options);
 
 void BuildTapGameScene(const SceneContext& context);
 void BuildTapGameColumnsScene(const SceneContext& context);

@@ -13,12 +13,11 @@ namespace app {
 
 using platform::StateOutput;
 
-namespace {
-int CurrentScore() {
+int TapGameScriptDriver::CurrentScore() const {
+    if (score) return score();
     const auto& s = bubbles::BubbleGlobalScore::instance;
     return s.alive() ? s->Score() : 0;
 }
-}  // namespace
 
 void TapGameScriptDriver::EmitSettled() {
     nlohmann::json line = {{"event", "settled"},
@@ -36,7 +35,10 @@ void TapGameScriptDriver::Update() {
     if (ended_) return;
     if (bubbles::TapMatchEnded()) {
         ended_ = true;
-        StateOutput::Emit({{"event", "end"}, {"score", CurrentScore()}});
+        if (emitEnd)
+            emitEnd();
+        else
+            StateOutput::Emit({{"event", "end"}, {"score", CurrentScore()}});
         if (quitWhenDone) platform::Application::Quit();
         return;
     }
@@ -53,6 +55,7 @@ void TapGameScriptDriver::Update() {
     if (!wasSettled_) EmitSettled();
     wasSettled_ = true;
 
+    if (mayMove && !mayMove()) return;
     if (nextTap_ < taps_.size()) {
         const platform::Vec2Int cell = taps_[nextTap_++];
         bubbles::TapCellThroughInput(cell.x, cell.y);

@@ -2,6 +2,7 @@
 // Drives a tap game for tools: taps listed cells or plays the turn finder's moves, each only once the
 // board has settled, and prints a state line per settled board and one at the end of the match.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,11 +18,18 @@ class TapGameScriptDriver : public platform::Component {
     void SetAutoplay(bool best) { autoplayBest_ = best; }
     // Ends the run when the match is over or the taps are used up on a settled board.
     bool quitWhenDone = true;
+    // A match against an opponent: the player moves only while this holds (unset: always).
+    std::function<bool()> mayMove;
+    // The score the state lines print (unset: the single-player score).
+    std::function<int()> score;
+    // Prints the match's outcome instead of the single-player "end" line.
+    std::function<void()> emitEnd;
 
     void Update() override;
 
   private:
     void EmitSettled();
+    int CurrentScore() const;
     bool ended_ = false;
     bool wasSettled_ = false;
     // Frames to let an injected tap reach the tap system before settling is trusted again.

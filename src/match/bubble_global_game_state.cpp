@@ -13,6 +13,7 @@ void BubbleGlobalGameState::Awake() {
 }
 
 void BubbleGlobalGameState::SetEndGame() {
+    ++endCount_;
     if (!OnEndGame.Empty()) OnEndGame.Invoke();
     platform::Log("End Game!");
 }

@@ -20,6 +20,11 @@ class BubbleGlobalGameState : public platform::Component {
 
     // Ends the match: raises OnEndGame, then logs "End Game!". Not guarded; each call raises it again.
     void SetEndGame();
+    // How many times the match has been ended so far.
+    int EndCount() const { return endCount_; }
+
+  private:
+    int endCount_ = 0;
 };
 
 }  // namespace bubbles

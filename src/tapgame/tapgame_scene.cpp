@@ -208,7 +208,7 @@ TapGameScene BuildTapGameBoard(const TapGameSceneOptions& options) {
     controller.TypeMoveGroup = options.mode.value_or(tap.typeMoveGroup);
     controller.TypeRepositions = options.motion.value_or(tap.typeRepositions);
     scene.tapController = &controller;
-    scene.tapSystem = Add<BubbleTapSystem>(tapObject);
+    if (options.playerInput) scene.tapSystem = Add<BubbleTapSystem>(tapObject);
     auto& highlight = tapObject.AddComponent<BubbleVisuliseTap>();
     highlight.CheckBubblesSec = tap.checkBubblesSec;
     highlight.StartColor = tap.highlightStart;
@@ -219,21 +219,25 @@ TapGameScene BuildTapGameBoard(const TapGameSceneOptions& options) {
     platform::GameObject& destroyerObject = world.CreateObject("Destroyer");
     scene.destroyer = Add<BubbleDestroyer>(destroyerObject);
 
-    platform::GameObject& scoreObject = world.CreateObject("Score");
-    scene.score = Add<BubbleGlobalScore>(scoreObject);
+    if (options.singlePlayerResult) {
+        platform::GameObject& scoreObject = world.CreateObject("Score");
+        scene.score = Add<BubbleGlobalScore>(scoreObject);
+    }
 
     auto& clock = stateObject.AddComponent<BubbleGameTime>();
     clock.IsUnlimitTime = options.unlimitedTime.value_or(tap.unlimitedTime);
     scene.clock = &clock;
     scene.detector = Add<BubblesTapEndGameNothingTurns>(stateObject);
 
-    platform::GameObject& endObject = world.CreateObject("EndGameMessage");
-    platform::GameObject& window = world.CreateObject("EndWindow", &endObject);
-    window.SetActive(false);
-    auto& message = endObject.AddComponent<BubbleEndGameMessage>();
-    message.messageEndGame = &window;
-    scene.endMessage = &message;
-    scene.endWindow = &window;
+    if (options.singlePlayerResult) {
+        platform::GameObject& endObject = world.CreateObject("EndGameMessage");
+        platform::GameObject& window = world.CreateObject("EndWindow", &endObject);
+        window.SetActive(false);
+        auto& message = endObject.AddComponent<BubbleEndGameMessage>();
+        message.messageEndGame = &window;
+        scene.endMessage = &message;
+        scene.endWindow = &window;
+    }
 
     if (options.refill.value_or(tap.refill)) {
         platform::GameObject& refillObject = world.CreateObject("Refill");
@@ -271,8 +275,10 @@ bool IsTapBoardSettled() {
 }
 
 bool TapMatchEnded() {
-    const auto& m = BubbleEndGameMessage::instance;
-    return m.alive() && m->messageEndGame.alive() && m->messageEndGame->activeSelf();
+    if (const auto& m = BubbleEndGameMessage::instance; m.alive())
+        return m->messageEndGame.alive() && m->messageEndGame->activeSelf();
+    const auto& state = BubbleGlobalGameState::Instance;
+    return state.alive() && state->EndCount() > 0;
 }
 
 Vec2 CellWorldPosition(int column, int row) {

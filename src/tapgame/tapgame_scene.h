@@ -54,6 +54,10 @@ struct TapGameSceneOptions {
     // Smallest group that may be popped; unset: the preset's.
     std::optional<int> needSelectBubble;
     SpriteLookup sprites;
+    // The single-player touch input; a match against an opponent brings its own.
+    bool playerInput = true;
+    // The single-player score and end window; a match against an opponent shows its own result.
+    bool singlePlayerResult = true;
     // Adds a camera when the scene has none.
     bool createCamera = true;
 };
@@ -69,12 +73,12 @@ struct TapGameScene {
     platform::Ref<BubbleGlobalGameState> state;
     platform::Ref<BubbleGameTime> clock;
     platform::Ref<BubblesTapEndGameNothingTurns> detector;
-    platform::Ref<BubbleGlobalScore> score;
-    platform::Ref<BubbleEndGameMessage> endMessage;
-    platform::Ref<platform::GameObject> endWindow;
+    platform::Ref<BubbleGlobalScore> score;          // not alive without the single-player result
+    platform::Ref<BubbleEndGameMessage> endMessage;  // likewise
+    platform::Ref<platform::GameObject> endWindow;   // likewise
     platform::Ref<BubbleDestroyer> destroyer;
     platform::Ref<BubbleTapGameController> tapController;
-    platform::Ref<BubbleTapSystem> tapSystem;
+    platform::Ref<BubbleTapSystem> tapSystem;  // not alive without the player's input
     platform::Ref<BubbleVisuliseTap> highlight;
     platform::Ref<BubbleLineCreator> refill;           // not alive when refill is off
     platform::Ref<platform::GameObject> bubbleHolder;  // tagged "Respawn"
@@ -90,7 +94,8 @@ TapGameScene BuildTapGameBoard(const TapGameSceneOptions& options);
 std::string TapBoardText();
 // True when nothing is pending: no tap being resolved, the board settled, no move, pop or fall left.
 bool IsTapBoardSettled();
-// True once the match has ended (the end window is shown).
+// True once the match has ended: the end window is shown, or, in a scene without one, the match state
+// has ended the match.
 bool TapMatchEnded();
 
 // World centre of a cell.

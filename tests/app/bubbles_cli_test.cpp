@@ -55,7 +55,7 @@ TEST(BubblesCliTest, BadOptionsExitWithCodeTwoAndOneLineBeforeAnythingRuns) {
         {"--frames x", "--frames needs a positive whole number"},
         {"--frames 0", "--frames needs a positive whole number, got '0'"},
         {"--scene Nowhere",
-         "unknown scene 'Nowhere' (scenes: Arcade, First, Gallery, GunGame, TapGame, TapGameColumns"},
+         "unknown scene 'Nowhere' (scenes: AiGame, Arcade, First, Gallery, GunGame, TapGame, TapGameColumns"},
         {"--scene GunGame --aims \"0,1 2\"", "--aims: expected \"x,y\" pairs of numbers, got '2'"},
         {"--scene GunGame --descent maybe", "--descent must be on or off"},
         {"--scene GunGame --board \"12:0=1;\"",

@@ -1,0 +1,95 @@
+#include "ai/end_game_message_ai.h"
+
+#include <cstdio>
+
+#include "ai/random_nick_names.h"
+#include "ai/score_ai.h"
+#include "match/bubble_global_game_state.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/singleton.h"
+#include "platform/world.h"
+#include "profile/player_profile.h"
+#include "profile/profile_icons.h"
+#include "profile/profile_ranks.h"
+
+namespace bubbles {
+namespace {
+std::string EightDigits(int value) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%08d", value);
+    return buffer;
+}
+
+void ShowObject(const platform::Ref<platform::GameObject>& object, bool shown) {
+    if (object.alive()) object->SetActive(shown);
+}
+
+// A catalogue picture, or none when the index has no entry.
+platform::SpriteRef Entry(const std::vector<platform::SpriteRef>& list, int index) {
+    return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<size_t>(index)] : nullptr;
+}
+
+void ShowSprite(const platform::Ref<platform::UIImage>& image, platform::SpriteRef sprite) {
+    if (image.alive()) image->sprite = std::move(sprite);
+}
+
+void ShowText(const platform::Ref<platform::UIText>& text, const std::string& value) {
+    if (text.alive()) text->text = value;
+}
+}  // namespace
+
+void EndGameMessageAI::Awake() {
+    platform::ClaimSingleton(Instance, this, platform::DuplicateRemoval::Component);
+}
+
+void EndGameMessageAI::Start() {
+    if (BubbleGlobalGameState::Instance.alive())
+        endGame_ = BubbleGlobalGameState::Instance->OnEndGame.Subscribe(this, &EndGameMessageAI::ShowResult);
+    Init();
+}
+
+void EndGameMessageAI::Init() {
+    ShowObject(_win, false);
+    ShowObject(_lose, false);
+    ShowObject(_draw, false);
+    _profileIcons = platform::FindObjectOfType<ProfileIcons>(true);
+    _profileRanks = platform::FindObjectOfType<ProfileRanks>(true);
+    _randomNickNames = platform::FindObjectOfType<RandomNickNames>();
+}
+
+void EndGameMessageAI::ShowResult() {
+    ShowObject(_messageEndGame, true);
+    const int my = ScoreAI::Instance.alive() ? ScoreAI::Instance->MyScore : 0;
+    const int other = ScoreAI::Instance.alive() ? ScoreAI::Instance->OtherScore : 0;
+    platform::Log("my = " + std::to_string(my) + ", other = " + std::to_string(other));
+    ShowText(_textScoreMy, EightDigits(my));
+    ShowText(_textScoreOther, EightDigits(other));
+    outcome_ = my > other ? "win" : my == other ? "draw" : "lose";
+    ShowObject(_win, outcome_ == "win");
+    ShowObject(_draw, outcome_ == "draw");
+    ShowObject(_lose, outcome_ == "lose");
+
+    PlayerProfile profile;
+    profile.Initialization();
+    const std::vector<platform::SpriteRef> none;
+    const auto& avatars = _profileIcons.alive() ? _profileIcons->Avatars : none;
+    const auto& ranks = _profileRanks.alive() ? _profileRanks->Icons : none;
+    // The opponent is drawn once: a match ended a second time keeps the face and name already shown.
+    if (opponentAvatar_ < 0) {
+        opponentAvatar_ = platform::Random::Range(0, static_cast<int>(avatars.size()));
+        const auto& names = _randomNickNames.alive() ? _randomNickNames->Names : std::vector<std::string>{};
+        if (!names.empty())
+            opponentName_ =
+                names[static_cast<size_t>(platform::Random::Range(0, static_cast<int>(names.size())))];
+    }
+    ShowSprite(_avatarMy, Entry(avatars, profile.Icon()));
+    ShowSprite(_avatarOther, Entry(avatars, opponentAvatar_));
+    // The opponent is presented with the player's own rank.
+    ShowSprite(_rankMy, Entry(ranks, profile.Rank()));
+    ShowSprite(_rankOther, Entry(ranks, profile.Rank()));
+    ShowText(_nameMy, profile.Name());
+    ShowText(_nameOther, opponentName_);
+}
+
+}  // namespace bubbles
