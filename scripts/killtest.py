@@ -9,11 +9,12 @@ Just before a kill the settings file is read from outside: whatever was committe
 completed write and must be there after the kill. After every kill:
   - the file passes SQLite's integrity check and nothing was moved aside as damaged;
   - every value is what the last read saw or what this round was about to write, never another;
-  - no total goes down;
+  - no total goes down, and a finished match has added its score to the profile's total;
   - the next start opens the settings without a warning or error about them.
 Rounds that ran to the end must have stored exactly what they wrote.
 """
 import argparse
+import json
 import os
 import random
 import signal
@@ -31,8 +32,9 @@ BACK = (270, 620)
 SLIDER_XS = [280, 305, 330, 355, 380, 405, 430]  # inside the track: both ends would clamp
 VOLUME_KEYS = ("SoundBack", "SoundSFX")
 LANGUAGE_KEYS = ("LangEN", "LangGER")
-# Integer settings that only ever grow (played matches, best scores and the like).
-TOTAL_KEYS = ()
+# The profile's running totals: they only ever grow. A tap-game match adds its score to the classic one.
+TOTAL_KEYS = ("GuestScoreClassic", "GuestScoreArcade", "GuestScoreMultiplayer")
+CLASSIC_TOTAL = "GuestScoreClassic"
 
 
 def read_prefs(path):
@@ -56,6 +58,18 @@ def integrity(path):
         return con.execute("PRAGMA integrity_check").fetchone()[0]
     finally:
         con.close()
+
+
+def final_score(stdout):
+    """The score of the run's end line, None when it printed none."""
+    for line in reversed(stdout.decode(errors="replace").splitlines()):
+        try:
+            state = json.loads(line)
+        except ValueError:
+            continue
+        if isinstance(state, dict) and state.get("event") == "end":
+            return state.get("score")
+    return None
 
 
 def language_of(prefs):
@@ -97,8 +111,8 @@ class Harness:
         proc = subprocess.Popen(
             [self.exe, "--headless", "--scene", "TapGame", "--seconds", "70", "--autoplay", "best",
              "--seed", str(self.rng.randrange(1 << 30)), "--prefs", self.prefs, "--log", log,
-             "--input", script_path],
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
+             "--input", script_path, "--print-state"],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
         return proc, log
 
     def fail(self, what):
@@ -160,7 +174,7 @@ class Harness:
                 time.sleep(moment)
                 seen = read_prefs(self.prefs)
                 proc.send_signal(signal.SIGKILL)
-            _, err = proc.communicate()
+            out, err = proc.communicate()
             killed = proc.returncode == -signal.SIGKILL
             if not killed and proc.returncode != 0:
                 self.fail(f"the game exited with {proc.returncode}: {err.decode(errors='replace')[-400:]}")
@@ -170,6 +184,8 @@ class Harness:
             else:
                 stats["finished"] += 1
             self.check_log(log)
+            if not killed:
+                target["score"] = final_score(out)
             self.check_after(before, seen, target, complete=not killed)
             after = read_prefs(self.prefs)
             if seen is not None and killed:
@@ -214,6 +230,12 @@ class Harness:
             for earlier in (before, seen or {}):
                 if key in earlier and after.get(key, 0) < earlier[key]:
                     self.fail(f"total {key} went down from {earlier[key]} to {after.get(key)}")
+        if complete:
+            if target.get("score") is None:
+                self.fail("a finished run printed no final score")
+            elif after.get(CLASSIC_TOTAL, 0) != before.get(CLASSIC_TOTAL, 0) + target["score"]:
+                self.fail(f"{CLASSIC_TOTAL} is {after.get(CLASSIC_TOTAL)}, expected "
+                          f"{before.get(CLASSIC_TOTAL, 0)} + {target['score']}")
 
 
 def main():
