@@ -12,6 +12,7 @@
 #include "app/match_hud.h"
 #include "app/score_popups.h"
 #include "app/settings_window.h"
+#include "app/shooter_key_aim.h"
 #include "app/ui_factory.h"
 #include "arcade/arcade_config.h"
 #include "arcade/bubble.h"
@@ -33,6 +34,7 @@
 #include "platform/world.h"
 #include "shell/i18n/easy_translator.h"
 #include "shell/i18n/localized_text.h"
+#include "shell/show_ad.h"
 #include "shell/sound/sound_button.h"
 #include "shell/sound/sounds_play.h"
 
@@ -227,6 +229,7 @@ void BuildArcadeScene(const SceneContext& context) {
 
     GameObject& shellRoot = w.CreateObject("SceneShell");
     BuildSceneSound(shellRoot);
+    shellRoot.AddComponent<shell::ShowAd>();
     auto& sounds = *shellRoot.GetComponent<shell::SoundsPlay>();
 
     BuildFieldScenery(kCell);
@@ -291,6 +294,11 @@ void BuildArcadeScene(const SceneContext& context) {
     marker.line = &line;
     marker.ring = &markerObject.AddComponent<SpriteRenderer>(Art("bubble_highlight"), 4);
     marker.probeRadius = kColliderRadius;
+
+    auto& keys = w.CreateObject("KeyAim").AddComponent<ShooterKeyAim>();
+    keys.launcherWorld = kLauncherCentre;
+    const Ref<arcade::GameController> aimed(&controller);
+    keys.canAim = [aimed] { return aimed.alive() && aimed->enabled() && !aimed->IsEnded(); };
 
     SettingsWindow& settings = BuildSettingsWindow(sounds, &controller, nullptr);
     settings.pauseGameTime = true;

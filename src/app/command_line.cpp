@@ -57,21 +57,29 @@ PointList ParsePointList(const std::string& text) {
 }
 
 bool IsCommonOption(const std::string& name) {
-    static const char* const kCommon[] = {"--headless", "--scene",       "--frames", "--seconds",
-                                          "--seed",     "--screenshot",  "--log",    "--prefs",
-                                          "--input",    "--print-state", "--help",   "-h"};
+    static const char* const kCommon[] = {
+        "--headless", "--scene", "--frames",      "--seconds", "--seed", "--screenshot", "--log",
+        "--prefs",    "--input", "--print-state", "--help",    "-h",     "--version",    "--write-icon"};
     for (const char* c : kCommon)
         if (name == c) return true;
     return false;
 }
 
 std::string UsageText() {
-    return "usage: bubbles [--headless] [--scene NAME] [--frames N | --seconds S] [--seed N]\n"
+    return "usage: bubbles [--help] [--version] [--developer] [--write-icon FILE.png]\n"
+           "               [--headless] [--scene NAME] [--frames N | --seconds S] [--seed N]\n"
            "               [--screenshot FILE.png] [--log FILE] [--prefs FILE] [--input FILE] "
            "[--print-state]\n"
            "               [--mode upper|left] [--motion all|rows] [--board TEXT] [--taps \"c,r c,r ...\"]\n"
            "               [--refill on|off] [--unlimited-time] [--autoplay best|random]\n"
-           "               [--aims \"x,y x,y ...\"] [--descent on|off] [--field TEXT] [--periodic on|off]\n";
+           "               [--aims \"x,y x,y ...\"] [--descent on|off] [--field TEXT] [--periodic on|off]\n"
+           "\n"
+           "Without options the game opens its window at the title screen. Settings are kept in\n"
+           "$XDG_DATA_HOME/bubbles (or ~/.local/share/bubbles) unless --prefs names another file.\n"
+           "  --scene NAME    start in that scene (TapGame, TapGameColumns, Menu, TapTutorial, ...)\n"
+           "  --headless      no window or sound, on a fixed clock; with --print-state for tools\n"
+           "  --input FILE    scripted taps, key presses and caption taps (tap \"Play as guest\")\n"
+           "  --developer     adds the developer window to the menu\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -108,6 +116,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         {"--log", [&](const std::string& v) { o.logFile = v; }},
         {"--prefs", [&](const std::string& v) { o.prefsFile = v; }},
         {"--input", [&](const std::string& v) { o.inputFile = v; }},
+        {"--write-icon", [&](const std::string& v) { o.iconFile = v; }},
         {"--mode",
          [&](const std::string& v) {
              if (!OneOf(v, {"upper", "left"})) return fail("--mode must be upper or left, got '" + v + "'");
@@ -154,6 +163,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         {"--print-state", [&] { o.printState = true; }},
         {"--unlimited-time", [&] { o.unlimitedTime = true; }},
         {"--help", [&] { o.help = true; }},
+        {"--version", [&] { o.version = true; }},
+        {"--developer", [&] { o.developer = true; }},
         {"-h", [&] { o.help = true; }},
     };
 

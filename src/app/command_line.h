@@ -20,6 +20,11 @@ struct CommandLine {
     std::string inputFile;
     bool printState = false;
     bool help = false;
+    bool version = false;
+    // Shows the developer window's entry in the menu.
+    bool developer = false;
+    // Writes the application icon as a PNG and exits.
+    std::string iconFile;
     // The options named on the command line, as "--name", in order (values left out).
     std::vector<std::string> given;
 

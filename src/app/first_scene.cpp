@@ -3,10 +3,16 @@
 #include "app/art/art_catalogue.h"
 #include "app/art/avatar_art.h"
 #include "app/art/sound_catalogue.h"
+#include "app/brand.h"
+#include "app/ui_factory.h"
 #include "platform/scene_manager.h"
 #include "platform/world.h"
 #include "profile/profile_icons.h"
 #include "profile/profile_ranks.h"
+#include "shell/app_scene_switcher.h"
+#include "shell/hide_fake_load_circle.h"
+#include "shell/i18n/localized_text.h"
+#include "shell/i18n/set_defaultl_language.h"
 #include "shell/sound/sounds_manager.h"
 
 namespace app {
@@ -16,17 +22,49 @@ using namespace platform;
 namespace {
 std::string sceneAfterFirst;
 
+constexpr float kLoaderSec = 1.2f;
+
 class FirstSceneForward : public Component {
   public:
-    void Start() override { SceneManager::LoadScene(sceneAfterFirst); }
+    std::string next;
+    float delaySec = 0.0f;
+    void Start() override {
+        if (delaySec <= 0.0f) {
+            SceneManager::LoadScene(next);
+            return;
+        }
+        StartRoutine(GoOn());
+    }
+
+  private:
+    Routine GoOn() {
+        co_await Wait(delaySec);
+        SceneManager::LoadScene(next);
+    }
 };
+
+void BuildLoader() {
+    World& w = World::Get();
+    GameObject& canvas = MakeCanvas("Loader", 0);
+    MakeImage(canvas, "Background", "background", UIAnchor::Stretch, {}, {}).preserveAspect = false;
+    MakeLogo(canvas, {0, -80});
+    GameObject& spinner = MakeSpinner(canvas, {0, 120});
+    canvas.AddComponent<shell::HideFakeLoadCircle>().Circle = &spinner;
+    auto& loading = MakeLabel(canvas, "Loading", "", UIAnchor::Center, {0, 180}, {400, 40}, 24);
+    shell::LocalizedText::Set(loading, "Loading...");
+    auto& forward = w.CreateObject("Forward").AddComponent<FirstSceneForward>();
+    forward.next = "SignIn";
+    forward.delaySec = kLoaderSec;
+}
 }  // namespace
 
 void SetSceneAfterFirst(const std::string& name) { sceneAfterFirst = name; }
 
-void BuildFirstScene(bool waitForMusic) {
+void BuildFirstScene(const SceneContext& context) {
+    // Headless runs wait for the music loop, so they repeat to the frame; a window opens without it.
+    const bool waitForMusic = context.options.headless;
     World& w = World::Get();
-    // A second start of First (a scene reload) finds the kept manager and adds no other.
+    // A second start of First (a scene reload) finds the kept services and adds none.
     if (!FindObjectOfType<shell::SoundsManager>(true)) {
         GameObject& sound = w.CreateObject("SoundsManager");
         auto& manager = sound.AddComponent<shell::SoundsManager>();
@@ -50,7 +88,16 @@ void BuildFirstScene(bool waitForMusic) {
         for (int i = 0; i < art::kRankCount; ++i)
             ranks.Icons.push_back(art::ArtCatalogue::Get().Find("rank_" + std::to_string(i)));
     }
-    if (!sceneAfterFirst.empty()) w.CreateObject("Forward").AddComponent<FirstSceneForward>();
+    if (!shell::AppSceneSwitcher::Instance())
+        w.CreateObject("AppSceneSwitcher").AddComponent<shell::AppSceneSwitcher>();
+    art::ArtCatalogue::Get();
+    w.CreateObject("Language").AddComponent<shell::SetDefaultlLanguage>();
+
+    if (!sceneAfterFirst.empty()) {
+        w.CreateObject("Forward").AddComponent<FirstSceneForward>().next = sceneAfterFirst;
+        return;
+    }
+    BuildLoader();
 }
 
 }  // namespace app

@@ -1,12 +1,14 @@
 #pragma once
-// The start scene "First": sets up what lives for the whole run (the sound manager, the avatar and rank
-// catalogues) and goes on.
+// The start scene "First": sets up what lives for the whole run (the sound manager, the scene switcher,
+// the art, avatar and rank catalogues, the first-run language), shows the branded loader and goes on.
 #include <string>
 
+#include "app/scene_context.h"
+
 namespace app {
-// waitForMusic: the music loop is ready before the scene goes on (headless runs, repeatable to the frame);
-// otherwise it starts once a worker has made it.
-void BuildFirstScene(bool waitForMusic);
-// The scene First goes on to; set before First loads.
+// Headless runs (context.options.headless) have the music loop ready before the scene goes on
+// (repeatable to the frame); otherwise it starts once a worker has made it.
+void BuildFirstScene(const SceneContext& context);
+// The scene First goes on to; set before First loads. Empty: the loader, then "SignIn".
 void SetSceneAfterFirst(const std::string& name);
 }  // namespace app

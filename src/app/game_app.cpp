@@ -7,13 +7,16 @@
 #include <random>
 #include <sstream>
 
+#include "app/art/app_icon.h"
 #include "app/command_line.h"
+#include "app/house_ad_provider.h"
 #include "app/input_script_player.h"
 #include "app/scene_registry.h"
 #include "platform/audio.h"
 #include "platform/background_jobs.h"
 #include "platform/credential_store.h"
 #include "platform/frame_pacer.h"
+#include "platform/image_io.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -22,9 +25,11 @@
 #include "platform/state_output.h"
 #include "platform/system.h"
 #include "platform/time.h"
+#include "platform/ui/focus_navigator.h"
 #include "platform/ui/ui_event_system.h"
 #include "platform/video.h"
 #include "platform/world.h"
+#include "shell/ad_service.h"
 
 namespace app {
 namespace {
@@ -70,6 +75,14 @@ int RunGame(const std::vector<std::string>& args) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
+    if (o.version) {
+        std::printf("bubbles %s\n", platform::Application::Version().c_str());
+        return 0;
+    }
+    if (!o.iconFile.empty())
+        return platform::SavePng(art::DrawAppIcon(256).ToImage(), o.iconFile)
+                   ? 0
+                   : Fail("cannot write the icon to '" + o.iconFile + "'");
 
     const SceneContext context{o, o.seed ? *o.seed : std::random_device{}()};
     RegisterScenes(context);
@@ -119,10 +132,13 @@ int RunGame(const std::vector<std::string>& args) {
     platform::World& world = platform::World::Get();
     if (scriptPlayer) world.AddSystem(scriptPlayer.get());
     platform::UIEventSystem::Install();
+    platform::FocusNavigator::Install();
     platform::Renderer::Install();
     // Nobody sees a headless frame; the screenshot draws the world as it is at the end.
     platform::Renderer::SetDrawEveryFrame(!o.headless);
 
+    // The desktop build's ads are our own house ads.
+    shell::AdService::SetProvider(std::make_unique<HouseAdProvider>());
     StartFirstScene(target);
 
     const int frameLimit = o.frames ? *o.frames : (o.headless && !o.seconds ? kHeadlessFrameCap : -1);
@@ -137,12 +153,17 @@ int RunGame(const std::vector<std::string>& args) {
     }
 
     int code = 0;
-    if (!o.screenshot.empty() && !platform::Video::SaveScreenshot(o.screenshot)) code = 1;
+    if (scriptPlayer && !scriptPlayer->failure().empty()) {
+        std::fprintf(stderr, "bubbles: %s\n", scriptPlayer->failure().c_str());
+        code = 3;
+    }
+    if (!o.screenshot.empty() && !platform::Video::SaveScreenshot(o.screenshot) && code == 0) code = 1;
 
     if (scriptPlayer) world.RemoveSystem(scriptPlayer.get());
     // Pictures and music still being made are not needed any more.
     platform::BackgroundJobs::Shutdown();
     platform::World::Reset();
+    shell::AdService::SetProvider(nullptr);
     platform::Audio::Shutdown();
     platform::Video::Shutdown();
     platform::Prefs::Close();

@@ -6,6 +6,7 @@
 #include "app/match_hud.h"
 #include "app/score_popups.h"
 #include "app/settings_window.h"
+#include "app/shooter_key_aim.h"
 #include "app/ui_factory.h"
 #include "board/matrix_controller.h"
 #include "match/add_score_to_profile_classic.h"
@@ -14,6 +15,7 @@
 #include "platform/camera.h"
 #include "platform/sprite_renderer.h"
 #include "platform/world.h"
+#include "shell/show_ad.h"
 #include "shell/sound/sound_button.h"
 #include "shell/sound/sounds_play.h"
 #include "shooter/bubble_game_progress.h"
@@ -36,8 +38,22 @@ SpriteRenderer& Picture(const std::string& name, const std::string& sprite, Vec2
     return o.AddComponent<SpriteRenderer>(art::ArtCatalogue::Get().Find(sprite), order);
 }
 
+void BuildHud(const bubbles::GunGameScene& scene, GameObject& canvas, SettingsWindow& settings) {
+    MakePanel(canvas, "TopBar", UIAnchor::Top, {0, 10}, {516, 92});
+    BuildScoreBox(canvas, *scene.score);
+    BuildSettingsButton(canvas, settings);
+    // Back to the start and a fresh board, the gun game's two scene buttons.
+    auto& leave = MakeButton(canvas, "ExitButton", "", UIAnchor::TopLeft, {24, 28}, {150, 60});
+    Localized(*leave.gameObject().FindChild("Label")->GetComponent<UIText>(), "Menu");
+    auto& exits = canvas.AddComponent<bubbles::BubbleGunButtonExit>();
+    exits.reloadButton = &leave;
+    BuildHint(canvas, "Drag to aim, release to shoot");
+}
+
+}  // namespace
+
 // The frame of the field: ceiling, side rails, the danger line under the bottom row, the launcher.
-void BuildField(const bubbles::GunGameScene& scene) {
+void BuildGunField(const bubbles::GunGameScene& scene) {
     const auto& c = scene.config;
     const float left = c.start.x - c.offsetX * 0.5f;
     const float right = c.start.x + c.offsetX * (static_cast<float>(c.columns) - 0.5f);
@@ -65,20 +81,6 @@ void BuildField(const bubbles::GunGameScene& scene) {
     Picture("NextRing", "launcher", {nextAt.x, nextAt.y - 0.05f}, {0.42f, 0.42f}, 11);
 }
 
-void BuildHud(const bubbles::GunGameScene& scene, GameObject& canvas, SettingsWindow& settings) {
-    MakePanel(canvas, "TopBar", UIAnchor::Top, {0, 10}, {516, 92});
-    BuildScoreBox(canvas, *scene.score);
-    BuildSettingsButton(canvas, settings);
-    // Back to the start and a fresh board, the gun game's two scene buttons.
-    auto& leave = MakeButton(canvas, "ExitButton", "", UIAnchor::TopLeft, {24, 28}, {150, 60});
-    Localized(*leave.gameObject().FindChild("Label")->GetComponent<UIText>(), "Menu");
-    auto& exits = canvas.AddComponent<bubbles::BubbleGunButtonExit>();
-    exits.reloadButton = &leave;
-    BuildHint(canvas, "Drag to aim, release to shoot");
-}
-
-}  // namespace
-
 void BuildGunGameScene(const SceneContext& context) {
     const CommandLine& o = context.options;
     World& w = World::Get();
@@ -88,6 +90,7 @@ void BuildGunGameScene(const SceneContext& context) {
 
     GameObject& shellRoot = w.CreateObject("SceneShell");
     BuildSceneSound(shellRoot);
+    shellRoot.AddComponent<shell::ShowAd>();
 
     bubbles::GunGameSceneOptions options;
     options.board = o.board;
@@ -97,7 +100,7 @@ void BuildGunGameScene(const SceneContext& context) {
     const bubbles::GunGameScene scene = bubbles::BuildGunGameBoard(options);
     if (!scene.error.empty()) return;
 
-    BuildField(scene);
+    BuildGunField(scene);
     SettingsWindow& settings =
         BuildSettingsWindow(*shellRoot.GetComponent<shell::SoundsPlay>(), scene.thrower.get(), nullptr);
     // The board steps down on its own: it waits, with the bubble in flight, while the window is open.
@@ -107,11 +110,12 @@ void BuildGunGameScene(const SceneContext& context) {
     EndWindowOptions end;
     end.reason = "Bubbles hit the bottom!";
     end.reloadOnPlayAgain = false;
+    end.menuButton = false;  // the gun game's own exit below
     Button& again = BuildEndWindow(*scene.endMessage, *scene.endWindow, end);
     auto* exits = hud.GetComponent<bubbles::BubbleGunButtonExit>();
     exits->reloadThisScene = &again;
     // The end window's second way out, back to the start.
-    auto& menu = MakeButton(*scene.endWindow, "Menu", "", UIAnchor::Center, {0, 228}, {220, 64});
+    auto& menu = MakeButton(*scene.endWindow, "Menu", "", UIAnchor::Center, {0, 220}, {320, 76});
     Localized(*menu.gameObject().FindChild("Label")->GetComponent<UIText>(), "Menu");
     exits->reloadButton2 = &menu;
     shellRoot.GetComponent<shell::SoundButton>()->FindButtons();
@@ -126,6 +130,13 @@ void BuildGunGameScene(const SceneContext& context) {
     sounds.thrower = scene.thrower;
     sounds.gun = scene.gun;
     sounds.progress = scene.progress;
+
+    auto& keys = w.CreateObject("KeyAim").AddComponent<ShooterKeyAim>();
+    keys.launcherWorld = scene.config.launcher;
+    const Ref<bubbles::ThrowBallSystem> thrower = scene.thrower;
+    keys.canAim = [thrower] {
+        return thrower.alive() && thrower->enabled() && thrower->isPlaying && !bubbles::GunMatchEnded();
+    };
 
     if (o.headless || o.aims || o.printState) {
         auto& driver = w.CreateObject("ScriptDriver").AddComponent<GunGameScriptDriver>();

@@ -18,6 +18,21 @@ bool ReadFloats(std::istringstream& in, int count, std::vector<float>& out) {
     std::string extra;
     return !(in >> extra);
 }
+// A '#' starts a comment, except inside a quoted caption.
+void StripComment(std::string& line) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (quoted && line[i] == '\\') {
+            ++i;
+            continue;
+        }
+        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == '#' && !quoted) {
+            line.resize(i);
+            return;
+        }
+    }
+}
 }  // namespace
 
 std::string ParseInputScript(const std::string& text, InputScript& out) {
@@ -28,7 +43,7 @@ std::string ParseInputScript(const std::string& text, InputScript& out) {
     float lastTime = 0.0f;
     while (std::getline(lines, line)) {
         ++lineNo;
-        if (const auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        StripComment(line);
         std::istringstream in(line);
         std::string timeText;
         if (!(in >> timeText)) continue;  // blank or comment
@@ -56,9 +71,52 @@ std::string ParseInputScript(const std::string& text, InputScript& out) {
         }
         std::vector<float> v;
         auto push = [&](float time, PointerAction a, float x, float y) {
-            out.events.push_back({time, a, {x, y}, world});
+            out.events.push_back({time, a, {x, y}, world, {}, platform::KeyCode::None});
         };
-        if (action == "tap") {
+        if (action == "tap" && (in >> std::ws, in.peek() == '"')) {
+            in.get();
+            std::string caption;
+            bool closed = false;
+            for (int c = in.get(); c != EOF; c = in.get()) {
+                if (c == '\\') {
+                    const int next = in.get();
+                    if (next == EOF) break;
+                    caption += static_cast<char>(next);
+                    continue;
+                }
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                caption += static_cast<char>(c);
+            }
+            std::string extra;
+            if (!closed || caption.empty() || (in >> extra)) return where + "tap needs x y or \"caption\"";
+            PointerEvent e{t, PointerAction::TapCaption, {}, false, {}, platform::KeyCode::None};
+            e.caption = caption;
+            out.events.push_back(e);
+        } else if (action == "key") {
+            static const std::pair<const char*, platform::KeyCode> keys[] = {
+                {"tab", platform::KeyCode::Tab},     {"enter", platform::KeyCode::Return},
+                {"space", platform::KeyCode::Space}, {"escape", platform::KeyCode::Escape},
+                {"up", platform::KeyCode::Up},       {"down", platform::KeyCode::Down},
+                {"left", platform::KeyCode::Left},   {"right", platform::KeyCode::Right}};
+            std::string name, extra;
+            in >> name;
+            platform::KeyCode key = platform::KeyCode::None;
+            for (const auto& [n, k] : keys)
+                if (name == n) key = k;
+            if (key == platform::KeyCode::None || (in >> extra))
+                return where + "key needs one of tab, enter, space, escape, up, down, left, right";
+            PointerEvent down{t, PointerAction::KeyDown, {}, false, {}, platform::KeyCode::None};
+            down.key = key;
+            PointerEvent up = down;
+            up.action = PointerAction::KeyUp;
+            up.timeSec = t + kTapHoldSec;
+            out.events.push_back(down);
+            out.events.push_back(up);
+            lastTime = up.timeSec;
+        } else if (action == "tap") {
             if (!ReadFloats(in, 2, v)) return where + "tap needs x y";
             push(t, PointerAction::Down, v[0], v[1]);
             push(t + kTapHoldSec, PointerAction::Up, v[0], v[1]);

@@ -8,23 +8,30 @@
 //   1.60 move 150 100
 //   1.70 up 150 100
 //   2.00 drag 100 100 300 100 0.3   press, slide over 0.3 s, release
+//   3.00 tap "Play as guest"    waits (up to 10 s) for a button with that caption, then taps its centre
+//   3.50 key tab                press and release a key: tab, enter, space, escape, up, down, left, right
 //
 // Times are seconds from the start of the run (not game time: a paused game still takes input) and
-// must not decrease.
+// must not decrease. Lines run in order: a line whose time passed while a caption tap waited runs as
+// soon as that tap is done. A caption matches a visible, interactive button's caption or accessible
+// name in the current language, ignoring case; inside the quotes \" is a quote and \\ a backslash.
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/math.h"
 
 namespace app {
 
-enum class PointerAction { Down, Move, Up };
+enum class PointerAction { Down, Move, Up, TapCaption, KeyDown, KeyUp };
 
 struct PointerEvent {
     float timeSec = 0.0f;
     PointerAction action = PointerAction::Down;
     platform::Vec2 point;
-    bool world = false;  // point is in world units, converted through the main camera when played
+    bool world = false;   // point is in world units, converted through the main camera when played
+    std::string caption;  // TapCaption: the button to wait for
+    platform::KeyCode key = platform::KeyCode::None;
 };
 
 struct InputScript {

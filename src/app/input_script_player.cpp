@@ -2,15 +2,58 @@
 
 #include "platform/camera.h"
 #include "platform/input.h"
+#include "platform/system.h"
 #include "platform/time.h"
+#include "platform/ui/ui_query.h"
 
 namespace app {
 
+using platform::Input;
+
+bool InputScriptPlayer::TryCaption(const PointerEvent& e) {
+    const float now = platform::Time::unscaledTime();
+    if (waitSince_ < 0.0f) waitSince_ = now;
+    const auto buttons = platform::VisibleButtons();
+    // The topmost match: later in draw order is nearer the player.
+    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+        if (!platform::ButtonMatches(*it, e.caption)) continue;
+        if (lastMatch_ != it->button || lastCenter_ != it->center) {
+            lastMatch_ = it->button;
+            lastCenter_ = it->center;
+            return false;
+        }
+        Input::InjectClick(it->center);
+        waitSince_ = -1.0f;
+        lastMatch_ = nullptr;
+        return true;
+    }
+    lastMatch_ = nullptr;
+    if (now - waitSince_ < kCaptionWaitSec) return false;
+    std::string visible;
+    for (const auto& b : buttons) {
+        const std::string& name = b.caption.empty() ? b.accessibleName : b.caption;
+        if (name.empty()) continue;
+        visible += (visible.empty() ? "\"" : ", \"") + name + "\"";
+    }
+    failure_ = "no button \"" + e.caption + "\" appeared within " +
+               std::to_string(static_cast<int>(kCaptionWaitSec)) +
+               " s; visible: " + (visible.empty() ? "none" : visible);
+    platform::Application::Quit();
+    waitSince_ = -1.0f;
+    return true;
+}
+
 void InputScriptPlayer::PollInput() {
-    using platform::Input;
-    while (next_ < script_.events.size() &&
+    while (failure_.empty() && next_ < script_.events.size() &&
            script_.events[next_].timeSec <= platform::Time::unscaledTime() + 1e-6f) {
-        const PointerEvent& e = script_.events[next_++];
+        const PointerEvent& e = script_.events[next_];
+        if (e.action == PointerAction::TapCaption) {
+            if (!TryCaption(e)) return;
+            ++next_;
+            // The click's press and release take this frame and the next; nothing else mixes in.
+            return;
+        }
+        ++next_;
         platform::Vec2 screen = e.point;
         if (e.world) {
             const platform::Camera* cam = platform::Camera::main();
@@ -26,6 +69,14 @@ void InputScriptPlayer::PollInput() {
                 break;
             case PointerAction::Up:
                 Input::InjectMouseUp(screen);
+                break;
+            case PointerAction::KeyDown:
+                Input::InjectKeyDown(e.key);
+                break;
+            case PointerAction::KeyUp:
+                Input::InjectKeyUp(e.key);
+                break;
+            case PointerAction::TapCaption:
                 break;
         }
     }

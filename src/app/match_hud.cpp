@@ -63,13 +63,14 @@ UIText& BuildHint(GameObject& canvas, const std::string& name) {
 }
 
 EndWindowParts BuildEndWindowContent(GameObject& window, const std::string& reasonName,
-                                     bool reloadOnPlayAgain) {
+                                     bool reloadOnPlayAgain, bool menuButton) {
     EndWindowParts parts;
     window.AddComponent<UIRect>().Stretch();
     auto& dim = window.AddComponent<UIImage>();
     dim.color = {0.03f, 0.02f, 0.12f, 0.62f};  // catches every tap so the board rests under the window
 
-    MakePanel(window, "Panel", UIAnchor::Center, {0, -20}, {440, 440});
+    // Tall enough for "Menu" under "Play again".
+    MakePanel(window, "Panel", UIAnchor::Center, {0, 20}, {440, 520});
     auto& title =
         MakeLabel(window, "Title", "", UIAnchor::Center, {0, -188}, {400, 56}, 44, palette::kAccent);
     title.outline = true;
@@ -102,6 +103,11 @@ EndWindowParts BuildEndWindowContent(GameObject& window, const std::string& reas
     parts.praise->_Upper = true;
 
     parts.again = &BuildPlayAgainButton(window, {0, 130}, reloadOnPlayAgain);
+    if (menuButton) {
+        auto& menu = MakeButton(window, "Menu", "", UIAnchor::Center, {0, 220}, {320, 76});
+        Localized(*menu.gameObject().FindChild("Label")->GetComponent<UIText>(), "Menu");
+        menu.onClick.Add(&menu, "menu", [] { SceneManager::LoadScene("Menu"); });
+    }
     return parts;
 }
 
@@ -109,7 +115,8 @@ Button& BuildEndWindow(bubbles::BubbleEndGameMessage& message, GameObject& windo
                        const EndWindowOptions& options) {
     GameObject& holder = message.gameObject();
     holder.AddComponent<Canvas>(10);
-    const EndWindowParts parts = BuildEndWindowContent(window, "No more moves!", options.reloadOnPlayAgain);
+    const EndWindowParts parts =
+        BuildEndWindowContent(window, "No more moves!", options.reloadOnPlayAgain, options.menuButton);
     message.textScore = parts.digits;
 
     auto& verdict = holder.AddComponent<EndWindowVerdict>();
@@ -140,6 +147,10 @@ void BuildSceneSound(GameObject& root) {
     clicks._soundPlay = &forwarder;
     root.AddComponent<shell::LanguageChanger>();
     root.AddComponent<shell::SetDefaultlLanguage>();
+}
+
+void HookButtonSounds(GameObject& root) {
+    if (auto* clicks = root.GetComponent<shell::SoundButton>()) clicks->FindButtons();
 }
 
 }  // namespace app

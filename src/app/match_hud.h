@@ -44,6 +44,8 @@ struct EndWindowOptions {
     std::string reason;
     // "Play again" reloads the scene; false when the caller wires it itself.
     bool reloadOnPlayAgain = true;
+    // A "Menu" button under "Play again" that loads the menu scene; false when the caller adds its own.
+    bool menuButton = true;
 };
 
 // What a game sets in its end window once the match is over.
@@ -55,8 +57,9 @@ struct EndWindowParts {
 };
 // The end window's contents, for a game that ends through its own controller: title, the reason line,
 // "Your score", the digits, praise and "Play again" (reloading the scene unless told otherwise).
+// With menuButton, a "Menu" button under "Play again" loads the menu scene.
 EndWindowParts BuildEndWindowContent(platform::GameObject& window, const std::string& reasonName,
-                                     bool reloadOnPlayAgain = true);
+                                     bool reloadOnPlayAgain = true, bool menuButton = true);
 // Fills the hidden end window: title, reason, score digits (message.textScore), praise and "Play again".
 // Returns "Play again".
 platform::Button& BuildEndWindow(bubbles::BubbleEndGameMessage& message, platform::GameObject& window,
@@ -66,5 +69,7 @@ platform::Button& BuildPlayAgainButton(platform::GameObject& window, platform::V
                                        bool reload = true);
 // Sound forwarder, background music, button clicks and the language switch on root.
 void BuildSceneSound(platform::GameObject& root);
+// Gives every button built so far the click sound of root's sound set-up; call once the buttons exist.
+void HookButtonSounds(platform::GameObject& root);
 
 }  // namespace app

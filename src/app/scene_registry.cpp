@@ -7,8 +7,13 @@
 #include "app/arcade_scene.h"
 #include "app/first_scene.h"
 #include "app/gallery_scene.h"
+#include "app/gun_tutorial_scene.h"
 #include "app/gungame_scenes.h"
+#include "app/menu_scene.h"
+#include "app/physics_test_scene.h"
+#include "app/signin_scene.h"
 #include "app/tapgame_scenes.h"
+#include "app/tutorial_scenes.h"
 #include "platform/scene_manager.h"
 
 namespace app {
@@ -24,12 +29,22 @@ const std::vector<std::string> kTapGameOptions = {"--mode",   "--motion",       
 
 const std::vector<std::string> kGunGameOptions = {"--board", "--aims", "--descent"};
 
-// One line per scene, in build order; a new scene adds its line here (see SceneEntry).
+// One line per scene, in build order; a new scene adds its line here (see SceneEntry). The way back to
+// the menu from a game is not listed: options given for a game are not meant for the games after it.
 const std::vector<SceneEntry>& Scenes() {
     static const std::vector<SceneEntry> scenes = {
-        {"First", [](const SceneContext& c) { BuildFirstScene(c.options.headless); }, {}, {}},
+        {"First", BuildFirstScene, {}, {"SignIn"}},
+        {"SignIn", BuildSignInScene, {}, {"Menu"}},
+        {"Menu",
+         BuildMenuScene,
+         {"--developer"},
+         {"TapGame", "TapGameColumns", "TapTutorial", "GunGame", "GunTutorial", "Arcade", "AiGame",
+          "PhysicsTest"}},
         {"TapGame", BuildTapGameScene, kTapGameOptions, {}, ValidateTapGameOptions},
         {"TapGameColumns", BuildTapGameColumnsScene, kTapGameOptions, {}, ValidateTapGameOptions},
+        {"TapTutorial", BuildTapTutorialScene, {}, {"TapGame"}},
+        {"GunTutorial", BuildGunTutorialScene, {}, {"GunGame"}},
+        {"PhysicsTest", BuildPhysicsTestScene, {}, {}},
         {"Gallery", [](const SceneContext&) { BuildGalleryScene(); }, {}, {}},
         {"GunGame", BuildGunGameScene, kGunGameOptions, {}, ValidateGunGameOptions},
         {"Arcade", BuildArcadeScene, {"--field", "--aims", "--periodic"}, {}, ValidateArcadeOptions},
@@ -72,12 +87,9 @@ std::vector<const SceneEntry*> Reachable(const std::vector<SceneEntry>& scenes, 
 void RegisterScenes(const SceneContext& context) {
     for (const SceneEntry& e : Scenes())
         SceneManager::Register(e.name, [build = e.build, context] { build(context); });
-    // Until the sign-in scene exists, leaving the gun game lands in the default tap game.
-    if (!SceneManager::Exists("SignIn"))
-        SceneManager::Register("SignIn", [context] { BuildTapGameScene(context); });
 }
 
-std::string DefaultSceneName() { return "TapGame"; }
+std::string DefaultSceneName() { return "First"; }
 
 namespace {
 std::vector<std::string> NamesOf(const std::vector<SceneEntry>& scenes) {

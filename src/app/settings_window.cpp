@@ -4,6 +4,8 @@
 #include "app/ui_factory.h"
 #include "match/bubble_game_time.h"
 #include "platform/input.h"
+#include "platform/scene_manager.h"
+#include "platform/state_output.h"
 #include "platform/time.h"
 #include "platform/ui/pointer_handler.h"
 #include "platform/ui/slider.h"
@@ -31,8 +33,11 @@ void SettingsWindow::Open() {
         timePaused_ = true;
     }
     window->SetActive(true);
+    StateOutput::Emit({{"event", "window"}, {"name", "GameSettings"}});
     if (onOpenChanged) onOpenChanged(true);
 }
+
+void SettingsWindow::LeaveToMenu() { SceneManager::LoadScene(kMenuScene); }
 
 void SettingsWindow::ResumeGameTime() {
     if (!timePaused_) return;
@@ -43,7 +48,12 @@ void SettingsWindow::ResumeGameTime() {
 void SettingsWindow::OnDestroy() { ResumeGameTime(); }
 
 void SettingsWindow::Update() {
-    if (!Input::GetKeyDown(KeyCode::Escape) || MatchEnded()) return;
+    if (!Input::GetKeyDown(KeyCode::Escape)) return;
+    // After the match, back leaves the game; during it, back pauses first, so a stray key loses nothing.
+    if (MatchEnded()) {
+        if (SceneManager::Exists(kMenuScene)) LeaveToMenu();
+        return;
+    }
     if (IsOpen())
         Close();
     else
@@ -120,9 +130,12 @@ SettingsWindow& BuildSettingsWindow(shell::SoundsPlay& sounds, Component* boardI
     auto& language = MakeButton(window, "LanguageButton", "", UIAnchor::Center, {95, 30}, {210, 56});
     AttachLanguageToggle(language);
 
-    auto& back = MakeButton(window, "BackButton", "", UIAnchor::Center, {0, 140}, {260, 80});
+    auto& back = MakeButton(window, "BackButton", "", UIAnchor::Center, {-100, 140}, {190, 76});
     shell::LocalizedText::Set(*back.gameObject().FindChild("Label")->GetComponent<UIText>(), "Back");
     back.onClick.Add(&settings, &SettingsWindow::Close);
+    auto& menu = MakeButton(window, "MenuButton", "", UIAnchor::Center, {100, 140}, {190, 76});
+    shell::LocalizedText::Set(*menu.gameObject().FindChild("Label")->GetComponent<UIText>(), "Menu");
+    menu.onClick.Add(&settings, &SettingsWindow::LeaveToMenu);
 
     window.SetActive(false);
     return settings;

@@ -35,8 +35,12 @@ class SettingsWindow : public platform::Component {
     platform::Ref<platform::PointerHandler> backdrop;
     platform::Ref<platform::UIRect> panel;
 
+    static constexpr const char* kMenuScene = "Menu";
+
     void Open();
     void Close();
+    // Leaves the game for the menu.
+    void LeaveToMenu();
     void OnBackdropClick();
     // Escape (the phone's back button) opens and closes the window.
     void Update() override;

@@ -1,6 +1,7 @@
 #include "app/tapgame_scenes.h"
 
 #include "app/art/art_catalogue.h"
+#include "app/board_key_cursor.h"
 #include "app/clock_warning.h"
 #include "app/end_window_verdict.h"
 #include "app/match_hud.h"
@@ -24,6 +25,7 @@
 #include "shell/i18n/language_changer.h"
 #include "shell/i18n/localized_text.h"
 #include "shell/i18n/set_defaultl_language.h"
+#include "shell/show_ad.h"
 #include "shell/sound/sound_button.h"
 #include "shell/sound/sound_invoker.h"
 #include "shell/sound/sounds_play.h"
@@ -78,6 +80,7 @@ TapSceneParts BuildTapSceneBase(const SceneContext& context, bubbles::TypeMoveGr
     // The shell first: the board's components find the forwarder when they wake.
     GameObject& shellRoot = w.CreateObject("SceneShell");
     BuildSceneSound(shellRoot);
+    shellRoot.AddComponent<shell::ShowAd>();
 
     bubbles::TapGameSceneOptions options;
     options.mode = o.mode.empty()
@@ -116,12 +119,25 @@ TapGameScriptDriver* AddScriptDriverWhenScripted(const CommandLine& o) {
 
 namespace {
 
+// The keyboard's cell cursor over the board.
+void BuildKeyCursor(const bubbles::TapGameScene& scene) {
+    GameObject& ring = World::Get().CreateObject("KeyCursor");
+    auto& sprite = ring.AddComponent<SpriteRenderer>(art::ArtCatalogue::Get().Find("bubble_highlight"), 50);
+    // Cooler than the selection's glow, and a little smaller, so both read on one bubble.
+    sprite.color = Color::Rgb(150, 235, 255);
+    ring.SetLocalScale({0.8f, 0.8f});
+    auto& cursor = World::Get().CreateObject("KeyCursorControl").AddComponent<BoardKeyCursor>();
+    cursor.boardInput = scene.tapSystem.get();
+    cursor.ring = &ring;
+}
+
 void BuildSinglePlayerTapScene(const SceneContext& context, bubbles::TypeMoveGroup defaultMode) {
     const TapSceneParts parts = BuildTapSceneBase(context, defaultMode, true);
     parts.scene.score->OutText = parts.scoreText;
     EndWindowOptions end;
     end.clock = parts.scene.clock;
     BuildEndWindow(*parts.scene.endMessage, *parts.scene.endWindow, end);
+    BuildKeyCursor(parts.scene);
     World::Get().CreateObject("ScoreRecorder").AddComponent<bubbles::AddScoreToProfileClassic>();
     parts.shellRoot->GetComponent<shell::SoundButton>()->FindButtons();
     AddScriptDriverWhenScripted(context.options);

@@ -5,6 +5,7 @@
 #include "app/art/art_catalogue.h"
 #include "platform/ui/ui_factory.h"
 #include "platform/world.h"
+#include "shell/button_pressed_move_text.h"
 #include "shell/i18n/localized_text.h"
 
 namespace app {
@@ -72,6 +73,8 @@ Button& MakeButton(GameObject& parent, const std::string& name, const std::strin
     label.minFontSize = kMinCaptionPx;
     label.outline = true;
     label.outlineColor = Color::Rgb(120, 60, 10, 160);
+    // The label sinks with the button while it is held.
+    o.AddComponent<shell::ButtonPressedMoveText>().OffsetY = 3.0f;
     return b;
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/log.h"
+#include "platform/state_output.h"
 #include "platform/world.h"
 
 namespace platform {
@@ -83,6 +84,7 @@ void SceneManager::Activate(int index) {
     for (int next = index; next >= 0; next = std::exchange(queuedIndex, -1)) {
         w.UnloadSceneObjects();
         active = {Registry()[next].name, next};
+        StateOutput::Emit({{"event", "scene"}, {"name", active.name}});
         w.BeginSceneBuild();
         // A copy: a builder may register scenes.
         SceneBuilder builder = Registry()[next].builder;
@@ -154,20 +156,24 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 void SceneManager::TickAsync() {
     if (asyncOps.empty()) return;
     // Builders run on the main thread, so "background" loading spreads the wait over frames and holds
-    // activation back until it is allowed.
-    auto op = asyncOps.front();
-    if (op->progress_ < 0.9f) {
-        op->progress_ = std::min(0.9f, op->progress_ + 0.3f);
+    // activation back until it is allowed. A load held back for good (a pre-load nobody releases) does
+    // not stand in the way of the ones after it.
+    for (auto it = asyncOps.begin(); it != asyncOps.end(); ++it) {
+        auto op = *it;
+        if (op->progress_ < 0.9f) {
+            op->progress_ = std::min(0.9f, op->progress_ + 0.3f);
+            continue;
+        }
+        if (!op->allowSceneActivation) continue;
+        asyncOps.erase(it);
+        const int index = op->sceneIndex_;
+        World::Get().SetPendingSceneChange([op, index] {
+            Activate(index);
+            op->progress_ = 1.0f;
+            op->done_ = true;
+        });
         return;
     }
-    if (!op->allowSceneActivation) return;
-    asyncOps.erase(asyncOps.begin());
-    const int index = op->sceneIndex_;
-    World::Get().SetPendingSceneChange([op, index] {
-        Activate(index);
-        op->progress_ = 1.0f;
-        op->done_ = true;
-    });
 }
 
 SceneInfo SceneManager::GetActiveScene() { return active; }

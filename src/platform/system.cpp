@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #ifndef BUBBLES_VERSION
@@ -61,6 +62,13 @@ bool Application::OpenURL(const std::string& address) {
 
 std::string Application::AssetDir() {
     if (const char* dir = std::getenv("BUBBLES_ASSETS"); dir && *dir) return dir;
+    // An installed game keeps its assets in share/bubbles beside its bin folder.
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto installed = exe.parent_path().parent_path() / "share" / "bubbles" / "assets";
+        if (std::filesystem::is_directory(installed, ec)) return installed.string();
+    }
     return BUBBLES_ASSET_DIR;
 }
 

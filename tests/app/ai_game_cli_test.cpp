@@ -31,7 +31,12 @@ std::string RunGame(const std::string& args, const testing_support::TempDir& dir
 std::vector<nlohmann::json> Lines(const std::string& out) {
     std::vector<nlohmann::json> lines;
     std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    // The application's scene and window lines are left out, as tools do.
+    for (std::string line; std::getline(in, line);) {
+        nlohmann::json j = nlohmann::json::parse(line);
+        if (j.value("event", "") == "scene" || j.value("event", "") == "window") continue;
+        lines.push_back(std::move(j));
+    }
     return lines;
 }
 

@@ -39,11 +39,16 @@ int Count(const Grid& g) {
     return n;
 }
 
+// The arcade's own lines; the application's scene and window lines are left out, as tools do.
 std::vector<nlohmann::json> Lines(const std::string& out) {
     std::vector<nlohmann::json> lines;
     std::istringstream in(out);
     std::string line;
-    while (std::getline(in, line)) lines.push_back(nlohmann::json::parse(line));
+    while (std::getline(in, line)) {
+        nlohmann::json j = nlohmann::json::parse(line);
+        if (j.value("event", "") == "scene" || j.value("event", "") == "window") continue;
+        lines.push_back(std::move(j));
+    }
     return lines;
 }
 

@@ -130,7 +130,7 @@ TEST_F(ArcadeSceneTest, SettingsHoldTheDescentAndTheLauncherUntilClosed) {
     World::Get().RunFrames(3);
     EXPECT_FALSE(controller->MovedBubble()->IsMoving());
 
-    Input::InjectClick({270.0f, 620.0f});  // back to the game
+    Input::InjectClick({170.0f, 620.0f});  // back to the game
     World::Get().RunFrames(3);
     EXPECT_EQ(World::Get().Find("SettingsWindow"), nullptr);
     EXPECT_EQ(Time::timeScale(), 1.0f);

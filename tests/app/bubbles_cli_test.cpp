@@ -55,7 +55,8 @@ TEST(BubblesCliTest, BadOptionsExitWithCodeTwoAndOneLineBeforeAnythingRuns) {
         {"--frames x", "--frames needs a positive whole number"},
         {"--frames 0", "--frames needs a positive whole number, got '0'"},
         {"--scene Nowhere",
-         "unknown scene 'Nowhere' (scenes: AiGame, Arcade, First, Gallery, GunGame, TapGame, TapGameColumns"},
+         "unknown scene 'Nowhere' (scenes: AiGame, Arcade, First, Gallery, GunGame, GunTutorial, Menu, "
+         "PhysicsTest, SignIn, TapGame, TapGameColumns"},
         {"--scene GunGame --aims \"0,1 2\"", "--aims: expected \"x,y\" pairs of numbers, got '2'"},
         {"--scene GunGame --descent maybe", "--descent must be on or off"},
         {"--scene GunGame --board \"12:0=1;\"",
@@ -184,7 +185,11 @@ TEST(BubblesCliTest, ScriptedGunGameThrowsAreDeterministicAndPreviewedWhereTheyL
         EXPECT_EQ(e.at("previewed"), e.at("cell")) << line;
     }
     EXPECT_EQ(landed, 4);
-    EXPECT_EQ(a.out.rfind("{\"columns\":9,\"event\":\"grid\"", 0), 0u);
+    // The first line after the scene lines ("First", "GunGame") is the board.
+    const std::string scenes =
+        "{\"event\":\"scene\",\"name\":\"First\"}\n{\"event\":\"scene\",\"name\":\"GunGame\"}\n";
+    ASSERT_EQ(a.out.rfind(scenes, 0), 0u);
+    EXPECT_EQ(a.out.compare(scenes.size(), 27, "{\"columns\":9,\"event\":\"grid\""), 0);
 }
 
 TEST(BubblesCliTest, ScriptedGunGameReportsEachDescentStep) {

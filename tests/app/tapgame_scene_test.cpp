@@ -130,7 +130,7 @@ TEST_F(TapGameSceneTest, SettingsHoldTheClockAndTheBoardUntilClosed) {
     World::Get().RunFrames(3);
     EXPECT_TRUE(bubbles::BubbleGlobalContainer::Instance->SelectedBubbles.empty());
 
-    Input::InjectClick({270.0f, 620.0f});  // back to the game
+    Input::InjectClick({170.0f, 620.0f});  // back to the game
     World::Get().RunFrames(3);
     EXPECT_EQ(World::Get().Find("SettingsWindow"), nullptr);
     EXPECT_EQ(TextOf("TimeText"), "0:59");

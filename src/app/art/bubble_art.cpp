@@ -165,6 +165,10 @@ std::vector<Droplet> Droplets(std::uint64_t seed, int count) {
 
 }  // namespace
 
+void PaintBubbleAt(Canvas& c, int colorIndex, float cx, float cy, float radius) {
+    PaintBubble(c, colorIndex, cx, cy, radius, true);
+}
+
 Color BubbleColor(int colorIndex) { return Hex(StyleOf(colorIndex).body); }
 
 Canvas DrawBubble(int colorIndex) {

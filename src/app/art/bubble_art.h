@@ -14,6 +14,8 @@ constexpr float kBubblePixelsPerUnit = 128.0f;
 Color BubbleColor(int colorIndex);  // the body tone of bubble colour 0..5
 
 Canvas DrawBubble(int colorIndex);
+// One bubble with its figure painted into a larger picture (the application icon).
+void PaintBubbleAt(Canvas& c, int colorIndex, float cx, float cy, float radius);
 Canvas DrawBubblePop(int colorIndex, int frame);  // body bursting, without the figure
 Canvas DrawFigurePop(int colorIndex, int frame);  // the figure alone, growing, turning and fading
 Canvas DrawBubbleHighlight();

@@ -1,6 +1,8 @@
 #pragma once
 // Base of the controls (button, toggle, slider, input field): the interactable flag and the pressed
 // and disabled looks, shown by tinting the target graphic.
+#include <string>
+
 #include "platform/math.h"
 #include "platform/ref.h"
 #include "platform/ui/ui_behaviour.h"
@@ -19,6 +21,8 @@ class Selectable : public UIBehaviour {
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     // Scale of the control while pressed (1 keeps it still).
     float pressedScale = 1.0f;
+    // What assistive tools and scripts call a control that shows no caption (an icon button).
+    std::string accessibleName;
 
     // Own flag, enabled, active, and no UIGroup above it locks it.
     bool IsInteractable() const;

@@ -1,0 +1,52 @@
+#include "app/about_window.h"
+
+#include <filesystem>
+#include <string>
+
+#include "app/brand.h"
+#include "app/menu_ui.h"
+#include "app/ui_factory.h"
+#include "platform/system.h"
+#include "shell/get_app_version.h"
+#include "shell/i18n/localized_text.h"
+#include "shell/in_game_window.h"
+#include "shell/open_url.h"
+
+namespace app {
+
+using namespace platform;
+
+std::string ManualAddress() {
+    std::error_code ec;
+    const auto readme = std::filesystem::weakly_canonical(
+        std::filesystem::path(Application::AssetDir()) / ".." / "README.md", ec);
+    return "file://" + (ec ? std::string() : readme.string());
+}
+
+shell::InGame_Window& BuildAboutWindow(GameObject& menu) {
+    auto& window = MakeWindow(menu, "About", shell::MenuType::help, {470, 750}, 10);
+    window.backWindow = "Main";
+    GameObject& o = window.gameObject();
+    MakeTitle(o, "About", -318);
+    MakeLogo(o, {0, -190}, 0.8f);
+    UIText& text = MakeCaption(o, "Text", "About text", UIAnchor::Center, {0, -50}, {400, 120}, 22);
+    text.bestFit = true;
+
+    MakeCaption(o, "VersionCaption", "Version", UIAnchor::Center, {-84, 40}, {160, 36}, 22,
+                TextAlign::MiddleRight);
+    UIText& version =
+        MakeLabel(o, "Version", "", UIAnchor::Center, {80, 40}, {140, 36}, 22, palette::kTextDark);
+    version.shadow = false;
+    version.alignment = TextAlign::MiddleLeft;
+    o.AddComponent<shell::GetAppVersion>()._currentVersion = &version;
+
+    Button& manual = MakeTextButton(o, "Manual", "Manual", {0, 130}, {300, 70});
+    auto& link = o.AddComponent<shell::OpenURL>();
+    link._url = ManualAddress();
+    manual.onClick.Add(&link, "open", [&link] { link.OpenLink(); });
+
+    MakeMenuButton(o, "Back", "Back", {0, 270}, {260, 76}, shell::ButtonType::openLast);
+    return window;
+}
+
+}  // namespace app

@@ -1,0 +1,15 @@
+#pragma once
+// The menu's about window: what the game is, its version and a link to the manual.
+#include "platform/game_object.h"
+
+namespace shell {
+class InGame_Window;
+}
+
+namespace app {
+
+shell::InGame_Window& BuildAboutWindow(platform::GameObject& menu);
+// The manual's address: the README next to the assets, as a file address.
+std::string ManualAddress();
+
+}  // namespace app

@@ -1,0 +1,31 @@
+#include "app/developer_window.h"
+
+#include "app/menu_ui.h"
+#include "profile/screens/debug_add_score.h"
+#include "profile/screens/debug_pring_profile.h"
+#include "shell/app_scene_controller.h"
+#include "shell/in_game_window.h"
+
+namespace app {
+
+using namespace platform;
+
+shell::InGame_Window& BuildDeveloperWindow(GameObject& menu, shell::AppSceneController& scenes) {
+    auto& window = MakeWindow(menu, "Developer", shell::MenuType::simple, {460, 600}, 0);
+    window.backWindow = "Main";
+    GameObject& o = window.gameObject();
+    MakeTitle(o, "Developer", -240);
+    auto& scores = o.AddComponent<bubbles::DebugAddScore>();
+    auto& printer = o.AddComponent<bubbles::DebugPringProfile>();
+    MakeTextButton(o, "AddScore", "Add score", {0, -140}, {320, 70})
+        .onClick.Add(&scores, &bubbles::DebugAddScore::AddScore);
+    MakeTextButton(o, "ClearScore", "Clear score", {0, -55}, {320, 70})
+        .onClick.Add(&scores, &bubbles::DebugAddScore::ClearScore);
+    MakeTextButton(o, "PrintProfile", "Print profile", {0, 30}, {320, 70})
+        .onClick.Add(&printer, &bubbles::DebugPringProfile::PrintProfile);
+    MakeSceneButton(o, scenes, "PhysicsTestButton", "Physics test", "PhysicsTest", {0, 110}, {320, 70});
+    MakeMenuButton(o, "Back", "Back", {0, 220}, {260, 76}, shell::ButtonType::openLast);
+    return window;
+}
+
+}  // namespace app

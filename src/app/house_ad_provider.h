@@ -1,0 +1,46 @@
+#pragma once
+// The ad provider of the desktop build: full-screen house ads for the game's other modes, drawn in the
+// game's look, with a close button that appears after a short delay. Cards and timing come from
+// assets/ads.json; a card whose scene is not in this build is skipped.
+#include <string>
+#include <vector>
+
+#include "shell/ad_service.h"
+
+namespace app {
+
+struct HouseAdCard {
+    std::string scene;
+    std::string title;  // translation names
+    std::string text;
+    int colour = 0;
+};
+
+struct HouseAdConfig {
+    std::string gameId;
+    float closeDelaySec = 2.0f;
+    std::vector<HouseAdCard> cards;
+};
+
+// Reads assets/ads.json; a missing or broken file gives no cards (and a warning).
+HouseAdConfig LoadHouseAdConfig();
+
+class HouseAdProvider : public shell::AdProvider {
+  public:
+    HouseAdProvider();
+    explicit HouseAdProvider(HouseAdConfig config) : _config(std::move(config)) {}
+
+    bool IsSupported() const override { return true; }
+    void Initialize(const std::string& gameId, bool testMode) override;
+    // Initialised, a card to show, and none on screen now.
+    bool IsReady() const override;
+    void Show() override;
+
+  private:
+    const HouseAdCard* NextCard() const;
+    HouseAdConfig _config;
+    bool _initialized = false;
+    mutable std::size_t _next = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,106 @@
+#include "app/menu_scene.h"
+
+#include "app/about_window.h"
+#include "app/brand.h"
+#include "app/developer_window.h"
+#include "app/match_hud.h"
+#include "app/menu_settings_window.h"
+#include "app/menu_ui.h"
+#include "app/profile_window.h"
+#include "app/ui_factory.h"
+#include "platform/scene_manager.h"
+#include "platform/world.h"
+#include "shell/app_scene_controller.h"
+#include "shell/bubble_tutorial_show.h"
+#include "shell/get_app_version.h"
+#include "shell/hide_fake_load_circle.h"
+#include "shell/i18n/localized_text.h"
+#include "shell/in_game_menu_controller.h"
+#include "shell/sound/sounds_play.h"
+
+namespace app {
+
+using namespace platform;
+
+namespace {
+
+constexpr float kMenuLoaderSec = 0.6f;
+
+shell::InGame_Window& BuildLoaderWindow(GameObject& menu) {
+    auto& window = MakeWindow(menu, "Loader", shell::MenuType::loader);
+    MakeLogo(window.gameObject(), {0, -80});
+    GameObject& spinner = MakeSpinner(window.gameObject(), {0, 120});
+    window.gameObject().AddComponent<shell::HideFakeLoadCircle>().Circle = &spinner;
+    window.waitingTime = kMenuLoaderSec;
+    return window;
+}
+
+// A tutorial-routed entry: enabled while its game is registered.
+Button& MakeRoutedButton(GameObject& parent, const std::string& name, const std::string& caption,
+                         const std::string& scene, Vec2 position, Vec2 size,
+                         shell::BubbleTutorialShow& routing, void (shell::BubbleTutorialShow::*entry)()) {
+    Button& b = MakeTextButton(parent, name, caption, position, size);
+    b.interactable = SceneManager::Exists(scene);
+    b.onClick.Add(&routing, entry);
+    return b;
+}
+
+}  // namespace
+
+void BuildMenuScene(const SceneContext& context) {
+    World& w = World::Get();
+    GameObject& shellRoot = w.CreateObject("SceneShell");
+    BuildSceneSound(shellRoot);
+    auto& scenes = shellRoot.AddComponent<shell::AppSceneController>();
+    auto& routing = shellRoot.AddComponent<shell::BubbleTutorialShow>();
+
+    GameObject& back = MakeCanvas("Background", 0);
+    MakeImage(back, "Background", "background", UIAnchor::Stretch, {}, {}).preserveAspect = false;
+
+    auto& menu = MakeMenu("Menu", 10);
+    GameObject& root = menu.gameObject();
+    auto& loader = BuildLoaderWindow(root);
+
+    auto& main = MakeWindow(root, "Main", shell::MenuType::menu, {500, 490}, 0);
+    GameObject& m = main.gameObject();
+    MakeLogo(m, {0, -360});
+    const Vec2 size{240, 76};
+    const float left = -123, right = 123;
+    MakeRoutedButton(m, "TapGame", "Tap game", "TapGame", {left, -185}, size, routing,
+                     &shell::BubbleTutorialShow::CheckTapGame);
+    MakeSceneButton(m, scenes, "Columns", "Columns", "TapGameColumns", {right, -185}, size);
+    MakeRoutedButton(m, "GunGame", "Gun game", "GunGame", {left, -100}, size, routing,
+                     &shell::BubbleTutorialShow::CheckGunGame);
+    MakeSceneButton(m, scenes, "Arcade", "Arcade", "Arcade", {right, -100}, size);
+    MakeSceneButton(m, scenes, "VsComputer", "Vs computer", "AiGame", {left, -15}, size);
+    MakeSceneButton(m, scenes, "Online", "Online", "Matchmaking", {right, -15}, size);
+
+    auto& settings = BuildMenuSettingsWindow(root, *shellRoot.GetComponent<shell::SoundsPlay>(), routing);
+    auto& about = BuildAboutWindow(root);
+    auto& profile = BuildProfileWindow(root);
+
+    MakeMenuButton(m, "ProfileButton", "Profile", {left, 95}, size, shell::ButtonType::open,
+                   &profile.gameObject());
+    MakeMenuButton(m, "SettingsButton", "Settings", {right, 95}, size, shell::ButtonType::open,
+                   &settings.gameObject());
+    MakeMenuButton(m, "AboutButton", "About", {left, 180}, size, shell::ButtonType::open,
+                   &about.gameObject());
+    MakeMenuButton(m, "Quit", "Quit", {right, 180}, size, shell::ButtonType::exitApp);
+
+    // Players do not see the developer window; --developer runs reach it from here.
+    if (context.options.developer) {
+        auto& developer = BuildDeveloperWindow(root, scenes);
+        MakeMenuButton(m, "DeveloperButton", "Developer", {0, 265}, {300, 64}, shell::ButtonType::open,
+                       &developer.gameObject());
+    }
+
+    UIText& version = MakeLabel(m, "VersionLabel", "", UIAnchor::Bottom, {0, -14}, {300, 26}, 16);
+    version.alignment = TextAlign::MiddleCenter;
+    m.AddComponent<shell::GetAppVersion>()._currentVersion = &version;
+
+    loader.nextOpenWindow = &m;
+    menu.firstWindow = &loader.gameObject();
+    HookButtonSounds(shellRoot);
+}
+
+}  // namespace app

@@ -1,0 +1,38 @@
+#pragma once
+// A three-level menu picker stored in one setting; the colours and match-length pickers are two
+// settings of it. The label shows the level's translation name.
+#include <string>
+#include <vector>
+
+#include "platform/game_object.h"
+#include "platform/ref.h"
+#include "shell/i18n/localized_text.h"
+
+namespace bubbles {
+
+class LevelPicker : public platform::Component {
+  public:
+    static constexpr int kLevels = 3;
+
+    // Translation names, one per level (scene data).
+    std::vector<std::string> _enLevels;
+    int _currentLevel = 0;
+
+    void Start() override;
+    void SetLevel(int value);
+    void UpdateText();
+    void LevelUp();
+    void LevelDown();
+    void UpdateLevel();
+    void ResetDifficult();
+
+  protected:
+    virtual platform::Ref<shell::LocalizedText>& Label() = 0;
+    // The level the stored setting holds, or 0 without it.
+    virtual int StoredLevel() const = 0;
+    virtual void Store(int level) const = 0;
+    virtual void OnLevelUp() {}
+    virtual void OnLevelDown() {}
+};
+
+}  // namespace bubbles

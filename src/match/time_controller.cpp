@@ -1,0 +1,13 @@
+#include "match/time_controller.h"
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+namespace bubbles {
+
+int TimeController::StoredLevel() const { return platform::Prefs::GetInt("bubbleTime", 0); }
+void TimeController::Store(int level) const { platform::Prefs::SetInt("bubbleTime", level); }
+void TimeController::OnLevelUp() { platform::Log("LevelUp"); }
+void TimeController::OnLevelDown() { platform::Log("LevelDown"); }
+
+}  // namespace bubbles

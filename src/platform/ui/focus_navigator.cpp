@@ -1,0 +1,148 @@
+#include "platform/ui/focus_navigator.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/input.h"
+#include "platform/ref.h"
+#include "platform/scene_manager.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/ui_event_system.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_query.h"
+#include "platform/ui/ui_rect.h"
+
+namespace platform {
+namespace {
+
+constexpr float kRingPx = 5.0f;
+constexpr float kSliderStep = 0.1f;
+constexpr Color kRingColor = Color::Rgb(255, 250, 210);
+
+struct State {
+    Ref<Selectable> focused;
+    Ref<GameObject> ring;
+    bool arrowsClaimed = false;
+    int claimedScene = -1;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+FocusNavigator& System() {
+    static FocusNavigator system;
+    return system;
+}
+
+// Four bars on a canvas above everything, drawn around the focused control.
+GameObject& Ring() {
+    State& s = S();
+    if (s.ring.alive()) return *s.ring;
+    World& w = World::Get();
+    GameObject& ring = w.CreateObject("FocusRing");
+    ring.AddComponent<Canvas>(1000);
+    for (const char* side : {"Top", "Bottom", "Left", "Right"}) {
+        GameObject& bar = w.CreateObject(side, &ring);
+        bar.AddComponent<UIRect>(UIAnchor::TopLeft, Vec2{}, Vec2{});
+        auto& img = bar.AddComponent<UIImage>();
+        img.color = kRingColor;
+        img.raycastTarget = false;
+    }
+    s.ring = &ring;
+    return ring;
+}
+
+void PlaceRing(const VisibleButton* target) {
+    GameObject& ring = Ring();
+    ring.SetActive(target != nullptr);
+    if (!target) return;
+    const float scale = ring.GetComponent<Canvas>()->scaleFactor();
+    const Rect r{target->screen.x / scale - kRingPx, target->screen.y / scale - kRingPx,
+                 target->screen.width / scale + 2 * kRingPx, target->screen.height / scale + 2 * kRingPx};
+    const Rect bars[] = {{r.x, r.y, r.width, kRingPx},
+                         {r.x, r.y + r.height - kRingPx, r.width, kRingPx},
+                         {r.x, r.y, kRingPx, r.height},
+                         {r.x + r.width - kRingPx, r.y, kRingPx, r.height}};
+    const auto& kids = ring.children();
+    for (size_t i = 0; i < kids.size() && i < 4; ++i) {
+        auto* rect = kids[i]->GetComponent<UIRect>();
+        rect->anchoredPosition = {bars[i].x, bars[i].y};
+        rect->size = {bars[i].width, bars[i].height};
+    }
+}
+
+}  // namespace
+
+void FocusNavigator::Install() {
+    UIEventSystem::Install();
+    World::Get().AddSystem(&System());
+}
+
+void FocusNavigator::Uninstall() { World::Get().RemoveSystem(&System()); }
+
+Selectable* FocusNavigator::focused() { return S().focused.get(); }
+
+void FocusNavigator::SetArrowsClaimed(bool claimed) {
+    S().arrowsClaimed = claimed;
+    S().claimedScene = SceneManager::GetActiveScene().buildIndex;
+}
+
+bool FocusNavigator::arrowsClaimed() {
+    return S().arrowsClaimed && S().claimedScene == SceneManager::GetActiveScene().buildIndex;
+}
+
+void FocusNavigator::PollInput() {
+    State& s = S();
+    const bool arrows = !arrowsClaimed();
+    const bool next = Input::GetKeyDown(KeyCode::Tab) || (arrows && Input::GetKeyDown(KeyCode::Down));
+    const bool previous = arrows && Input::GetKeyDown(KeyCode::Up);
+    const bool left = arrows && Input::GetKeyDown(KeyCode::Left);
+    const bool right = arrows && Input::GetKeyDown(KeyCode::Right);
+    const bool press = Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space);
+    // A pointer press hands control back to the pointer.
+    if (Input::GetMouseButtonDown(0)) s.focused.reset();
+    if (!s.focused.alive() && !next && !previous && !left && !right) {
+        if (s.ring.alive()) s.ring->SetActive(false);
+        return;
+    }
+
+    const auto controls = VisibleControls();
+    auto current = std::find_if(controls.begin(), controls.end(),
+                                [&s](const VisibleButton& c) { return c.control == s.focused.get(); });
+    // The focused control left the screen (its window closed): start again from the top.
+    if (current == controls.end()) s.focused.reset();
+    const bool onSlider = current != controls.end() && current->slider;
+    const int count = static_cast<int>(controls.size());
+
+    if (count > 0) {
+        int index = current == controls.end() ? -1 : static_cast<int>(current - controls.begin());
+        const bool step = next || previous || (!onSlider && (left || right));
+        if (step) {
+            const bool forward = next || (!onSlider && right);
+            index = index < 0 ? (forward ? 0 : count - 1) : (index + (forward ? 1 : count - 1)) % count;
+            s.focused = controls[static_cast<size_t>(index)].control;
+        } else if (onSlider && (left || right)) {
+            Slider* slider = current->slider;
+            const float range = slider->maxValue - slider->minValue;
+            slider->SetValue(slider->value() + (right ? 1.0f : -1.0f) * kSliderStep * range);
+        }
+        auto shown = std::find_if(controls.begin(), controls.end(),
+                                  [&s](const VisibleButton& c) { return c.control == s.focused.get(); });
+        PlaceRing(shown == controls.end() ? nullptr : &*shown);
+        if (press && shown != controls.end() && shown->button) shown->button->Press();
+        return;
+    }
+    PlaceRing(nullptr);
+}
+
+void FocusNavigator::OnWorldReset() {
+    S().focused.reset();
+    S().ring.reset();
+    S().arrowsClaimed = false;
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+// Keyboard driving of the UI: Tab and the arrow keys move a visible focus ring over the buttons and
+// sliders on screen, Enter or Space presses the focused button, Left and Right move a focused slider.
+// A scene that uses the arrows itself (a board cursor) claims them; Tab still moves the focus then.
+#include "platform/world.h"
+
+namespace platform {
+
+class Selectable;
+
+class FocusNavigator : public WorldSystem {
+  public:
+    // Registers the navigator after the UI event system (installing that too when needed).
+    static void Install();
+    static void Uninstall();
+
+    static Selectable* focused();
+    // Arrow keys go to the scene while claimed; reset on every scene change.
+    static void SetArrowsClaimed(bool claimed);
+    static bool arrowsClaimed();
+
+    void PollInput() override;
+    void OnWorldReset() override;
+};
+
+}  // namespace platform

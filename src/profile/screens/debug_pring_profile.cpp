@@ -1,0 +1,14 @@
+#include "profile/screens/debug_pring_profile.h"
+
+#include "platform/log.h"
+
+namespace bubbles {
+
+void DebugPringProfile::Awake() { _playerProfile.Initialization(); }
+
+void DebugPringProfile::PrintProfile() {
+    _playerProfile.Initialization();
+    platform::Log(_playerProfile.ToString());
+}
+
+}  // namespace bubbles

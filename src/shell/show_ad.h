@@ -1,0 +1,27 @@
+#pragma once
+// In a game scene: one full-screen ad at most, half a second after the game ends.
+#include "platform/game_object.h"
+#include "platform/ref.h"
+
+namespace arcade {
+class GameController;
+}
+
+namespace shell {
+
+class ShowAd : public platform::Component {
+  public:
+    // The arcade shooter's controller of the scene, when it has one (found at start).
+    platform::Ref<arcade::GameController> _gameController;
+    bool _isShow = false;
+
+    void Start() override;
+    void OnDestroy() override;
+    void AdShow();
+
+  private:
+    platform::Routine ShowLater();
+    bool _subscribed = false;
+};
+
+}  // namespace shell
