@@ -28,7 +28,7 @@ import time
 GEAR = (268, 55)
 MUSIC_Y, SOUNDS_Y = 370, 440
 LANGUAGE = (365, 510)
-BACK = (270, 620)
+BACK = (170, 620)
 SLIDER_XS = [280, 305, 330, 355, 380, 405, 430]  # inside the track: both ends would clamp
 VOLUME_KEYS = ("SoundBack", "SoundSFX")
 LANGUAGE_KEYS = ("LangEN", "LangGER")
