@@ -19,9 +19,9 @@ void ScoreAI::Init() {
     MyScore = 0;
     OtherScore = 0;
     if (BubbleGlobalGameState::Instance.alive())
-        endGame_ = BubbleGlobalGameState::Instance->OnEndGame.Subscribe(this, &ScoreAI::HideScore);
+        readout_.endGame = BubbleGlobalGameState::Instance->OnEndGame.Subscribe(this, &ScoreAI::HideScore);
     if (BubbleTapGameController::instance.alive())
-        pops_ = BubbleTapGameController::instance->OnDestroy.Subscribe(this, &ScoreAI::AddScore);
+        readout_.pops = BubbleTapGameController::instance->OnDestroy.Subscribe(this, &ScoreAI::AddScore);
 }
 
 void ScoreAI::AddScore() {
@@ -29,21 +29,12 @@ void ScoreAI::AddScore() {
     const int n = container.alive() ? static_cast<int>(container->SelectedBubbles.size()) : 0;
     if (PlayerTurnAI::IsYourTurn) {
         MyScore += 10 * n;
-        Show(std::to_string(MyScore));
+        readout_.Show(_scoreText, std::to_string(MyScore));
     } else {
         OtherScore += 10 * n;
     }
 }
 
-void ScoreAI::HideScore() {
-    Show("");
-    endGame_.Reset();
-    pops_.Reset();
-}
-
-void ScoreAI::Show(std::string text) {
-    shownText_ = std::move(text);
-    if (_scoreText.alive()) _scoreText->text = shownText_;
-}
+void ScoreAI::HideScore() { readout_.Stop(_scoreText); }
 
 }  // namespace bubbles

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "match/multiplayer_score_link.h"
-#include "platform/event.h"
+#include "match/score_readout.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
 #include "platform/ui/ui_text.h"
@@ -30,13 +30,10 @@ class ScoreAI : public platform::Component, public IPlayerMatchScore {
     void HideScore();
 
     int PlayerMatchScore() const override { return MyScore; }
-    const std::string& ShownText() const { return shownText_; }
+    const std::string& ShownText() const { return readout_.Text(); }
 
   private:
-    void Show(std::string text);
-    std::string shownText_;
-    platform::Subscription endGame_;
-    platform::Subscription pops_;
+    ScoreReadout readout_;
 };
 
 }  // namespace bubbles

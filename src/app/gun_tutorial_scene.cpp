@@ -7,6 +7,7 @@
 #include "app/gungame_scenes.h"
 #include "app/match_hud.h"
 #include "app/menu_ui.h"
+#include "app/tutorial_ui.h"
 #include "app/ui_factory.h"
 #include "board/bubble_behaviour.h"
 #include "match/bubble_global_score.h"
@@ -115,12 +116,7 @@ class GunTutorialGuide : public Component {
 }  // namespace
 
 void BuildGunTutorialScene(const SceneContext& /*context*/) {
-    World& w = World::Get();
-    w.CreateObject("Main Camera").AddComponent<Camera>();
-    w.CreateObject("Background")
-        .AddComponent<SpriteRenderer>(art::ArtCatalogue::Get().Find("background"), -100);
-    GameObject& shellRoot = w.CreateObject("SceneShell");
-    BuildSceneSound(shellRoot);
+    GameObject& shellRoot = BuildSceneBackdrop();
     auto& tutorial = shellRoot.AddComponent<shell::BubbleTutorial>();
     tutorial._nextScene = "GunGame";
 
@@ -140,13 +136,7 @@ void BuildGunTutorialScene(const SceneContext& /*context*/) {
     guide.preview = scene.preview;
     guide.config = scene.config;
 
-    MakePanel(canvas, "TopBar", UIAnchor::Top, {0, 10}, {516, 92});
-    auto& title = MakeLabel(canvas, "Title", "", UIAnchor::Top, {-110, 26}, {250, 60}, 34, palette::kAccent);
-    title.outline = true;
-    title.outlineColor = Color::Rgb(150, 70, 20);
-    shell::LocalizedText::Set(title, "Tutorial");
-    Button& skip = MakeTextButton(canvas, "Skip", "Skip", {-24, 24}, {230, 64}, UIAnchor::TopRight);
-    skip.onClick.Add(&tutorial, &shell::BubbleTutorial::TutorialGunReady);
+    BuildTutorialTopBar(canvas).onClick.Add(&tutorial, &shell::BubbleTutorial::TutorialGunReady);
 
     // Between the board and the launcher, where the eye goes while aiming.
     MakePanel(canvas, "CaptionPanel", UIAnchor::Center, {0, 150}, {500, 170});
@@ -157,12 +147,7 @@ void BuildGunTutorialScene(const SceneContext& /*context*/) {
     play.onClick.Add(&tutorial, &shell::BubbleTutorial::TutorialGunReady);
     guide.playButton = &play.gameObject();
 
-    UIText& hand = MakeLabel(canvas, "Hand", "\u261D", UIAnchor::TopLeft, {}, {100, 100}, 84);
-    hand.GetComponent<UIRect>()->pivot = {0.5f, 0.0f};
-    hand.outline = true;
-    hand.outlineColor = Color::Rgb(52, 40, 96);
-    hand.outlineWidth = 3;
-    guide.hand = &hand.gameObject();
+    guide.hand = &BuildTutorialHand(canvas);
     HookButtonSounds(shellRoot);
 }
 

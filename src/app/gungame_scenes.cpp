@@ -84,12 +84,7 @@ void BuildGunField(const bubbles::GunGameScene& scene) {
 void BuildGunGameScene(const SceneContext& context) {
     const CommandLine& o = context.options;
     World& w = World::Get();
-    w.CreateObject("Main Camera").AddComponent<Camera>();
-    w.CreateObject("Background")
-        .AddComponent<SpriteRenderer>(art::ArtCatalogue::Get().Find("background"), -100);
-
-    GameObject& shellRoot = w.CreateObject("SceneShell");
-    BuildSceneSound(shellRoot);
+    GameObject& shellRoot = BuildSceneBackdrop();
     shellRoot.AddComponent<shell::ShowAd>();
 
     bubbles::GunGameSceneOptions options;

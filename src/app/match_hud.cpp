@@ -10,6 +10,7 @@
 #include "match/bubble_end_game_message.h"
 #include "match/bubble_game_time.h"
 #include "match/bubble_global_score.h"
+#include "platform/camera.h"
 #include "platform/scene_manager.h"
 #include "platform/sprite_renderer.h"
 #include "platform/ui/button.h"
@@ -147,6 +148,16 @@ void BuildSceneSound(GameObject& root) {
     clicks._soundPlay = &forwarder;
     root.AddComponent<shell::LanguageChanger>();
     root.AddComponent<shell::SetDefaultlLanguage>();
+}
+
+GameObject& BuildSceneBackdrop() {
+    World& w = World::Get();
+    w.CreateObject("Main Camera").AddComponent<Camera>();
+    w.CreateObject("Background")
+        .AddComponent<SpriteRenderer>(art::ArtCatalogue::Get().Find("background"), -100);
+    GameObject& shellRoot = w.CreateObject("SceneShell");
+    BuildSceneSound(shellRoot);
+    return shellRoot;
 }
 
 void HookButtonSounds(GameObject& root) {

@@ -69,6 +69,9 @@ platform::Button& BuildPlayAgainButton(platform::GameObject& window, platform::V
                                        bool reload = true);
 // Sound forwarder, background music, button clicks and the language switch on root.
 void BuildSceneSound(platform::GameObject& root);
+// The main camera, the backdrop and the "SceneShell" object with the scene's sound (built before the
+// board, whose components find the sound forwarder when they wake); returns the shell object.
+platform::GameObject& BuildSceneBackdrop();
 // Gives every button built so far the click sound of root's sound set-up; call once the buttons exist.
 void HookButtonSounds(platform::GameObject& root);
 

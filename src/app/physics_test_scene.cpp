@@ -18,11 +18,7 @@ using namespace platform;
 
 void BuildPhysicsTestScene(const SceneContext& /*context*/) {
     World& w = World::Get();
-    w.CreateObject("Main Camera").AddComponent<Camera>();
-    w.CreateObject("Background")
-        .AddComponent<SpriteRenderer>(art::ArtCatalogue::Get().Find("background"), -100);
-    GameObject& shellRoot = w.CreateObject("SceneShell");
-    BuildSceneSound(shellRoot);
+    GameObject& shellRoot = BuildSceneBackdrop();
     auto& scenes = shellRoot.AddComponent<shell::AppSceneController>();
 
     GameObject& floor = w.CreateObject("Floor");

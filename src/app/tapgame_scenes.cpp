@@ -72,14 +72,8 @@ UIText& BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, Setting
 TapSceneParts BuildTapSceneBase(const SceneContext& context, bubbles::TypeMoveGroup defaultMode,
                                 bool singlePlayer) {
     const CommandLine& o = context.options;
-    World& w = World::Get();
-    w.CreateObject("Main Camera").AddComponent<Camera>();
-    w.CreateObject("Background")
-        .AddComponent<SpriteRenderer>(art::ArtCatalogue::Get().Find("background"), -100);
-
     // The shell first: the board's components find the forwarder when they wake.
-    GameObject& shellRoot = w.CreateObject("SceneShell");
-    BuildSceneSound(shellRoot);
+    GameObject& shellRoot = BuildSceneBackdrop();
     shellRoot.AddComponent<shell::ShowAd>();
 
     bubbles::TapGameSceneOptions options;

@@ -6,6 +6,7 @@
 #include "app/art/art_catalogue.h"
 #include "app/match_hud.h"
 #include "app/menu_ui.h"
+#include "app/tutorial_ui.h"
 #include "app/ui_factory.h"
 #include "board/bubble_global_container.h"
 #include "platform/camera.h"
@@ -100,12 +101,7 @@ class TapTutorialGuide : public Component {
 }  // namespace
 
 void BuildTapTutorialScene(const SceneContext& /*context*/) {
-    World& w = World::Get();
-    w.CreateObject("Main Camera").AddComponent<Camera>();
-    w.CreateObject("Background")
-        .AddComponent<SpriteRenderer>(art::ArtCatalogue::Get().Find("background"), -100);
-    GameObject& shellRoot = w.CreateObject("SceneShell");
-    BuildSceneSound(shellRoot);
+    GameObject& shellRoot = BuildSceneBackdrop();
     auto& tutorial = shellRoot.AddComponent<shell::BubbleTutorial>();
     tutorial._nextScene = "TapGame";
 
@@ -122,13 +118,7 @@ void BuildTapTutorialScene(const SceneContext& /*context*/) {
     auto& guide = canvas.AddComponent<TapTutorialGuide>();
     guide.controller = scene.tapController.get();
 
-    MakePanel(canvas, "TopBar", UIAnchor::Top, {0, 10}, {516, 92});
-    auto& title = MakeLabel(canvas, "Title", "", UIAnchor::Top, {-110, 26}, {250, 60}, 34, palette::kAccent);
-    title.outline = true;
-    title.outlineColor = Color::Rgb(150, 70, 20);
-    shell::LocalizedText::Set(title, "Tutorial");
-    Button& skip = MakeTextButton(canvas, "Skip", "Skip", {-24, 24}, {230, 64}, UIAnchor::TopRight);
-    skip.onClick.Add(&tutorial, &shell::BubbleTutorial::TutorialTapReady);
+    BuildTutorialTopBar(canvas).onClick.Add(&tutorial, &shell::BubbleTutorial::TutorialTapReady);
 
     MakePanel(canvas, "CaptionPanel", UIAnchor::Bottom, {0, -20}, {516, 190});
     UIText& text =
@@ -139,12 +129,7 @@ void BuildTapTutorialScene(const SceneContext& /*context*/) {
     play.onClick.Add(&tutorial, &shell::BubbleTutorial::TutorialTapReady);
     guide.playButton = &play.gameObject();
 
-    UIText& hand = MakeLabel(canvas, "Hand", "\u261D", UIAnchor::TopLeft, {}, {100, 100}, 84);
-    hand.GetComponent<UIRect>()->pivot = {0.5f, 0.0f};
-    hand.outline = true;
-    hand.outlineColor = Color::Rgb(52, 40, 96);
-    hand.outlineWidth = 3;
-    guide.hand = &hand.gameObject();
+    guide.hand = &BuildTutorialHand(canvas);
     HookButtonSounds(shellRoot);
 }
 

@@ -1,12 +1,12 @@
 #include "arcade/field_text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <set>
 #include <utility>
 
 #include "arcade/game_field.h"
+#include "platform/text_items.h"
 
 namespace arcade {
 namespace {
@@ -42,46 +42,40 @@ std::string FieldText(const GameField& field) {
 FieldTextResult ParseFieldText(const std::string& text, int columns, int rows) {
     FieldTextResult r;
     std::set<std::pair<int, int>> seen;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find(';', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string item = text.substr(pos, end - pos);
-        pos = end + 1;
-        std::erase_if(item, [](unsigned char c) { return std::isspace(c) != 0; });
-        if (item.empty()) continue;
+    platform::ForEachTextItem(text, ';', [&](const std::string& item) {
         std::string_view s = item;
         int row = 0, column = 0, kind = 0;
         if (!ReadInt(s, row) || !Expect(s, ':') || !ReadInt(s, column) || !Expect(s, '=') ||
             !ReadInt(s, kind)) {
             r.error = "bad field cell \"" + item + "\" (want row:column=kind, kind -1 ... 5, b for a bomb)";
-            break;
+            return false;
         }
         const bool bomb = Expect(s, 'b');
         if (!s.empty()) {
             r.error = "bad field cell \"" + item + "\" (want row:column=kind, kind -1 ... 5, b for a bomb)";
-            break;
+            return false;
         }
         if (row < 0 || row >= rows || column < 0 || column >= columns) {
             r.error = "field cell outside the " + std::to_string(columns) + " x " + std::to_string(rows) +
                       " field \"" + item + "\"";
-            break;
+            return false;
         }
         if (kind < -1 || kind >= kBubbleTypeCount || (kind == -1 && bomb)) {
             r.error = "bad kind in field cell \"" + item + "\" (kinds are 0 ... 5, -1 for empty)";
-            break;
+            return false;
         }
         if (!seen.insert({row, column}).second) {
             r.error = "field cell given twice \"" + item + "\"";
-            break;
+            return false;
         }
-        if (kind == -1) continue;
+        if (kind == -1) return true;
         if (row == rows - 1) {
             r.error = "the last row must stay empty \"" + item + "\"";
-            break;
+            return false;
         }
         r.bubbles.push_back({{column, row}, static_cast<BubbleType>(kind), bomb});
-    }
+        return true;
+    });
     if (r.error.empty() && seen.empty()) r.error = "empty field text";
     if (!r.error.empty()) {
         r.bubbles.clear();

@@ -1,10 +1,10 @@
 #include "board/board_text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <exception>
 
 #include "board/matrix_static.h"
+#include "platform/text_items.h"
 
 namespace bubbles {
 
@@ -13,15 +13,7 @@ bool ParseBoardText(const std::string& text, std::vector<std::vector<int>>& out,
         int row, column, kind;
     };
     std::vector<Entry> entries;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find(';', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string item = text.substr(pos, end - pos);
-        pos = end + 1;
-        item.erase(std::remove_if(item.begin(), item.end(), [](unsigned char c) { return std::isspace(c); }),
-                   item.end());
-        if (item.empty()) continue;
+    const bool cellsGood = platform::ForEachTextItem(text, ';', [&](const std::string& item) {
         int row = 0, column = 0, kind = 0;
         char colon = 0, equals = 0;
         size_t used = 0;
@@ -55,7 +47,9 @@ bool ParseBoardText(const std::string& text, std::vector<std::vector<int>>& out,
                 return false;
             }
         entries.push_back({row, column, kind});
-    }
+        return true;
+    });
+    if (!cellsGood) return false;
     if (entries.empty()) {
         error = "empty board";
         return false;

@@ -3,8 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/json_file.h"
-#include "platform/log.h"
-#include "platform/system.h"
 
 namespace bubbles {
 namespace {
@@ -28,53 +26,40 @@ std::string Check(const PresetConfig& c) {
 }  // namespace
 
 bool ReadPresetConfig(const std::string& path, PresetConfig& out, std::string& error) {
-    json j;
-    if (!platform::ReadJsonFile(path, j, error)) return false;
-    PresetConfig c = out;
-    try {
-        if (j.contains("grid")) {
-            const json& g = j.at("grid");
-            TakeJson(g, "layout", c.layout);
-            TakeJson(g, "rows", c.rows);
-            TakeJson(g, "columns", c.columns);
-            TakeJson(g, "offsetX", c.offsetX);
-            TakeJson(g, "offsetY", c.offsetY);
-            TakeJson(g, "startX", c.start.x);
-            TakeJson(g, "startY", c.start.y);
-        }
-        if (j.contains("motion")) {
-            const json& m = j.at("motion");
-            TakeJson(m, "speed", c.motion.speed);
-            TakeJson(m, "acceleration", c.motion.acceleration);
-            TakeJson(m, "offset", c.motion.offset);
-        }
-        TakeJson(j, "needSelectBubble", c.needSelectBubble);
-        TakeJson(j, "colours", c.colours);
-        if (j.contains("bubble")) {
-            const json& b = j.at("bubble");
-            TakeJson(b, "pictureScale", c.pictureScale);
-            TakeJson(b, "colliderRadius", c.colliderRadius);
-            TakeJson(b, "popFps", c.popFps);
-            TakeJson(b, "popFrames", c.popFrames);
-        }
-    } catch (const json::exception& e) {
-        error = path + ": " + e.what();
-        return false;
-    }
-    if (std::string why = Check(c); !why.empty()) {
-        error = path + ": " + why;
-        return false;
-    }
-    out = c;
-    return true;
+    return platform::ReadJsonRecord(
+        path, out, error,
+        [](const json& j, PresetConfig& c) {
+            if (j.contains("grid")) {
+                const json& g = j.at("grid");
+                TakeJson(g, "layout", c.layout);
+                TakeJson(g, "rows", c.rows);
+                TakeJson(g, "columns", c.columns);
+                TakeJson(g, "offsetX", c.offsetX);
+                TakeJson(g, "offsetY", c.offsetY);
+                TakeJson(g, "startX", c.start.x);
+                TakeJson(g, "startY", c.start.y);
+            }
+            if (j.contains("motion")) {
+                const json& m = j.at("motion");
+                TakeJson(m, "speed", c.motion.speed);
+                TakeJson(m, "acceleration", c.motion.acceleration);
+                TakeJson(m, "offset", c.motion.offset);
+            }
+            TakeJson(j, "needSelectBubble", c.needSelectBubble);
+            TakeJson(j, "colours", c.colours);
+            if (j.contains("bubble")) {
+                const json& b = j.at("bubble");
+                TakeJson(b, "pictureScale", c.pictureScale);
+                TakeJson(b, "colliderRadius", c.colliderRadius);
+                TakeJson(b, "popFps", c.popFps);
+                TakeJson(b, "popFrames", c.popFrames);
+            }
+        },
+        Check);
 }
 
 PresetConfig LoadPresetConfig() {
-    PresetConfig config;
-    std::string error;
-    if (!ReadPresetConfig(platform::Application::AssetDir() + "/presets.json", config, error))
-        platform::LogError("Presets not loaded, built-in values used: " + error);
-    return config;
+    return platform::LoadJsonAsset<PresetConfig>("presets.json", ReadPresetConfig, "Presets");
 }
 
 }  // namespace bubbles

@@ -1,28 +1,21 @@
 #include "match/add_score_to_profile_arcade.h"
 
 #include "match/arcade_result_link.h"
-#include "match/running_total.h"
 
 namespace bubbles {
 
-void AddScoreToProfileArcade::Start() {
+platform::Subscription AddScoreToProfileArcade::ListenForEnd() {
     _gameController = ArcadeResultLink::result.get();
-    if (_gameController)
-        endGame_ = _gameController->ArcadeEndGame().Subscribe(this, &AddScoreToProfileArcade::AddScore);
-    if (!_playerProfile) {
-        _playerProfile.emplace();
-        _playerProfile->Initialization();
-    }
-    _isSendingScore = false;
+    if (!_gameController) return {};
+    return RecordOn(_gameController->ArcadeEndGame());
 }
 
-void AddScoreToProfileArcade::AddScore() {
-    if (_isSendingScore || !_playerProfile) return;
+bool AddScoreToProfileArcade::MatchScores(std::vector<int>& scores) const {
     // The match may be gone by the time a late end arrives.
-    IArcadeResult* match = ArcadeResultLink::result.get();
-    if (!match) return;
-    _playerProfile->SetScoreArcade(AddToRunningTotal(_playerProfile->ScoreArcade(), match->ArcadeScore()));
-    _isSendingScore = true;
+    const IArcadeResult* match = ArcadeResultLink::result.get();
+    if (!match) return false;
+    scores.push_back(match->ArcadeScore());
+    return true;
 }
 
 }  // namespace bubbles

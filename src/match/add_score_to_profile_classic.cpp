@@ -2,26 +2,17 @@
 
 #include "match/bubble_global_game_state.h"
 #include "match/bubble_global_score.h"
-#include "match/running_total.h"
 
 namespace bubbles {
 
-void AddScoreToProfileClassic::Start() {
-    if (BubbleGlobalGameState::Instance.alive())
-        endGame_ =
-            BubbleGlobalGameState::Instance->OnEndGame.Subscribe(this, &AddScoreToProfileClassic::AddScore);
-    if (!_playerProfile) {
-        _playerProfile.emplace();
-        _playerProfile->Initialization();
-    }
-    _isSendingScore = false;
+platform::Subscription AddScoreToProfileClassic::ListenForEnd() {
+    if (!BubbleGlobalGameState::Instance.alive()) return {};
+    return RecordOn(BubbleGlobalGameState::Instance->OnEndGame);
 }
 
-void AddScoreToProfileClassic::AddScore() {
-    if (_isSendingScore || !_playerProfile) return;
-    const int score = BubbleGlobalScore::instance.alive() ? BubbleGlobalScore::instance->Score() : 0;
-    _playerProfile->SetScoreClassic(AddToRunningTotal(_playerProfile->ScoreClassic(), score));
-    _isSendingScore = true;
+bool AddScoreToProfileClassic::MatchScores(std::vector<int>& scores) const {
+    scores.push_back(BubbleGlobalScore::instance.alive() ? BubbleGlobalScore::instance->Score() : 0);
+    return true;
 }
 
 }  // namespace bubbles

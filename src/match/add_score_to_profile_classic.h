@@ -1,26 +1,18 @@
 #pragma once
 // Adds a finished single-player match's score (BubbleGlobalScore) to the profile's classic total, once
 // per scene even when the match is ended more than once.
-#include <optional>
-
-#include "platform/event.h"
-#include "platform/game_object.h"
-#include "profile/player_profile.h"
+#include "match/profile_score_recorder.h"
 
 namespace bubbles {
 
-class AddScoreToProfileClassic : public platform::Component {
+class AddScoreToProfileClassic : public ProfileScoreRecorder {
   public:
-    // Loaded from the signed-in account when the scene starts, unless set before.
-    std::optional<PlayerProfile> _playerProfile;
-    bool _isSendingScore = false;
+    AddScoreToProfileClassic()
+        : ProfileScoreRecorder({&PlayerProfile::ScoreClassic, &PlayerProfile::SetScoreClassic}) {}
 
-    void Start() override;
-
-    void AddScore();
-
-  private:
-    platform::Subscription endGame_;
+  protected:
+    platform::Subscription ListenForEnd() override;
+    bool MatchScores(std::vector<int>& scores) const override;
 };
 
 }  // namespace bubbles

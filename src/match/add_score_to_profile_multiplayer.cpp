@@ -2,30 +2,19 @@
 
 #include "match/bubble_global_game_state.h"
 #include "match/multiplayer_score_link.h"
-#include "match/running_total.h"
 
 namespace bubbles {
 
-void AddScoreToProfileMultiplayer::Start() {
-    if (BubbleGlobalGameState::Instance.alive())
-        endGame_ = BubbleGlobalGameState::Instance->OnEndGame.Subscribe(
-            this, &AddScoreToProfileMultiplayer::AddScore);
-    if (!_playerProfile) {
-        _playerProfile.emplace();
-        _playerProfile->Initialization();
-    }
-    _isSendingScore = false;
+platform::Subscription AddScoreToProfileMultiplayer::ListenForEnd() {
+    if (!BubbleGlobalGameState::Instance.alive()) return {};
+    return RecordOn(BubbleGlobalGameState::Instance->OnEndGame);
 }
 
-void AddScoreToProfileMultiplayer::AddScore() {
-    if (_isSendingScore || !_playerProfile) return;
-    if (const auto* online = MultiplayerScoreLink::online.get())
-        _playerProfile->SetScoreMultiplayer(
-            AddToRunningTotal(_playerProfile->ScoreMultiplayer(), online->PlayerMatchScore()));
+bool AddScoreToProfileMultiplayer::MatchScores(std::vector<int>& scores) const {
+    if (const auto* online = MultiplayerScoreLink::online.get()) scores.push_back(online->PlayerMatchScore());
     if (const auto* computer = MultiplayerScoreLink::computer.get())
-        _playerProfile->SetScoreMultiplayer(
-            AddToRunningTotal(_playerProfile->ScoreMultiplayer(), computer->PlayerMatchScore()));
-    _isSendingScore = true;
+        scores.push_back(computer->PlayerMatchScore());
+    return true;
 }
 
 }  // namespace bubbles

@@ -1,26 +1,18 @@
 #pragma once
 // Adds the player's own score of a finished match against an opponent (online, the computer) to the
 // profile's multiplayer total, once per scene even when the match is ended more than once.
-#include <optional>
-
-#include "platform/event.h"
-#include "platform/game_object.h"
-#include "profile/player_profile.h"
+#include "match/profile_score_recorder.h"
 
 namespace bubbles {
 
-class AddScoreToProfileMultiplayer : public platform::Component {
+class AddScoreToProfileMultiplayer : public ProfileScoreRecorder {
   public:
-    // Loaded from the signed-in account when the scene starts, unless set before.
-    std::optional<PlayerProfile> _playerProfile;
-    bool _isSendingScore = false;
+    AddScoreToProfileMultiplayer()
+        : ProfileScoreRecorder({&PlayerProfile::ScoreMultiplayer, &PlayerProfile::SetScoreMultiplayer}) {}
 
-    void Start() override;
-
-    void AddScore();
-
-  private:
-    platform::Subscription endGame_;
+  protected:
+    platform::Subscription ListenForEnd() override;
+    bool MatchScores(std::vector<int>& scores) const override;
 };
 
 }  // namespace bubbles

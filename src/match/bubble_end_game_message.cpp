@@ -27,4 +27,14 @@ void BubbleEndGameMessage::EndGame() {
     if (messageEndGame.alive()) messageEndGame->SetActive(true);
 }
 
+BubbleEndGameMessage& CreateEndGameMessage() {
+    platform::World& world = platform::World::Get();
+    platform::GameObject& endObject = world.CreateObject("EndGameMessage");
+    platform::GameObject& window = world.CreateObject("EndWindow", &endObject);
+    window.SetActive(false);
+    auto& message = endObject.AddComponent<BubbleEndGameMessage>();
+    message.messageEndGame = &window;
+    return message;
+}
+
 }  // namespace bubbles

@@ -29,4 +29,8 @@ class BubbleEndGameMessage : public platform::Component {
     platform::Subscription endGame_;
 };
 
+// Creates the "EndGameMessage" object with its hidden "EndWindow" child in the current world; the game's
+// HUD fills the window.
+BubbleEndGameMessage& CreateEndGameMessage();
+
 }  // namespace bubbles

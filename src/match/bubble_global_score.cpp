@@ -19,14 +19,15 @@ void BubbleGlobalScore::Start() { Init(); }
 
 void BubbleGlobalScore::SetScore(int value) {
     if (value >= 1) _score = value;
-    Show(std::to_string(_score));
+    readout_.Show(OutText, std::to_string(_score));
 }
 
 void BubbleGlobalScore::Init() {
     _score = 0;
     if (BubbleGlobalGameState::Instance.alive())
-        endGame_ = BubbleGlobalGameState::Instance->OnEndGame.Subscribe(this, &BubbleGlobalScore::HideScore);
-    if (auto* pops = PopLink::pops.get()) pops_ = pops->Subscribe(this, &BubbleGlobalScore::AddScore);
+        readout_.endGame =
+            BubbleGlobalGameState::Instance->OnEndGame.Subscribe(this, &BubbleGlobalScore::HideScore);
+    if (auto* pops = PopLink::pops.get()) readout_.pops = pops->Subscribe(this, &BubbleGlobalScore::AddScore);
 }
 
 void BubbleGlobalScore::AddScore() {
@@ -35,15 +36,6 @@ void BubbleGlobalScore::AddScore() {
     SetScore(Score() + 10 * static_cast<int>(n));
 }
 
-void BubbleGlobalScore::HideScore() {
-    Show("");
-    endGame_.Reset();
-    pops_.Reset();
-}
-
-void BubbleGlobalScore::Show(std::string text) {
-    shownText_ = std::move(text);
-    if (OutText.alive()) OutText->text = shownText_;
-}
+void BubbleGlobalScore::HideScore() { readout_.Stop(OutText); }
 
 }  // namespace bubbles

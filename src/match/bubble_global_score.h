@@ -4,7 +4,7 @@
 #include <string>
 
 #include "board/match_link.h"
-#include "platform/event.h"
+#include "match/score_readout.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
 #include "platform/ui/ui_text.h"
@@ -31,13 +31,10 @@ class BubbleGlobalScore : public platform::Component, public IMatchScore {
     // End of match: the text goes blank; the value stays for the end window and the recorder.
     void HideScore();
     // What OutText shows.
-    const std::string& ShownText() const { return shownText_; }
+    const std::string& ShownText() const { return readout_.Text(); }
 
   private:
-    void Show(std::string text);
-    std::string shownText_;
-    platform::Subscription endGame_;
-    platform::Subscription pops_;
+    ScoreReadout readout_;
 };
 
 }  // namespace bubbles

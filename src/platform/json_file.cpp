@@ -2,6 +2,9 @@
 
 #include <fstream>
 
+#include "platform/log.h"
+#include "platform/system.h"
+
 namespace platform {
 
 bool ReadJsonFile(const std::string& path, nlohmann::json& out, std::string& error) {
@@ -18,5 +21,15 @@ bool ReadJsonFile(const std::string& path, nlohmann::json& out, std::string& err
     }
     return true;
 }
+
+namespace detail {
+
+std::string AssetPath(const std::string& file) { return Application::AssetDir() + "/" + file; }
+
+void LogBuiltInValuesUsed(const std::string& what, const std::string& error) {
+    LogError(what + " not loaded, built-in values used: " + error);
+}
+
+}  // namespace detail
 
 }  // namespace platform

@@ -2,10 +2,12 @@
 // Reading plain records from JSON files (tunables, presets).
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace platform {
 
@@ -47,6 +49,52 @@ T JsonValue(const nlohmann::json& j) {
 template <class T>
 void TakeJson(const nlohmann::json& j, const char* key, T& value) {
     if (j.contains(key)) value = JsonValue<T>(j.at(key));
+}
+
+// Parses path and hands the document to take, which copies what it needs and throws on a value it
+// cannot use; a throw becomes the reason "PATH: what".
+template <class Take>
+bool ReadJsonWith(const std::string& path, std::string& error, Take&& take) {
+    nlohmann::json j;
+    if (!ReadJsonFile(path, j, error)) return false;
+    try {
+        std::forward<Take>(take)(j);
+    } catch (const std::exception& e) {
+        error = path + ": " + e.what();
+        return false;
+    }
+    return true;
+}
+
+// A settings record: starts from out's values, take(j, record) copies the keys present, check(record)
+// names what is out of range ("" when all is well). out changes only when the whole file is good, so a
+// bad file never leaves a half-read record behind.
+template <class T, class Take, class Check>
+bool ReadJsonRecord(const std::string& path, T& out, std::string& error, Take&& take, Check&& check) {
+    T record = out;
+    if (!ReadJsonWith(path, error, [&](const nlohmann::json& j) { take(j, record); })) return false;
+    if (std::string why = check(record); !why.empty()) {
+        error = path + ": " + why;
+        return false;
+    }
+    out = std::move(record);
+    return true;
+}
+
+namespace detail {
+std::string AssetPath(const std::string& file);
+void LogBuiltInValuesUsed(const std::string& what, const std::string& error);
+}  // namespace detail
+
+// Reads an asset file with read (one of the Read...Config functions); when it cannot, logs
+// "WHAT not loaded, built-in values used: REASON" and returns the built-in values.
+template <class T>
+T LoadJsonAsset(const std::string& file, bool (*read)(const std::string&, T&, std::string&),
+                const std::string& what) {
+    T record;
+    std::string error;
+    if (!read(detail::AssetPath(file), record, error)) detail::LogBuiltInValuesUsed(what, error);
+    return record;
 }
 
 }  // namespace platform

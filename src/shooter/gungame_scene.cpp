@@ -12,6 +12,7 @@
 #include "board/bubble_sprite_animation.h"
 #include "board/bubble_template.h"
 #include "board/bubble_visual_container.h"
+#include "board/bubbles_at_rest.h"
 #include "board/matrix_controller.h"
 #include "board/matrix_static.h"
 #include "generation/bubble_change_preset.h"
@@ -91,13 +92,6 @@ platform::GameObject& MakeBox(const std::string& name, Vec2 centre, Vec2 size, b
 template <class T>
 platform::Ref<T> Add(platform::GameObject& o) {
     return platform::Ref<T>(&o.AddComponent<T>());
-}
-
-bool Animating(const BubbleBehaviour& b) {
-    const auto& v = b.visualContainer;
-    if (!v.alive()) return false;
-    return (v->SequenceBubble.alive() && v->SequenceBubble->IsPlaying()) ||
-           (v->SequenceCreature.alive() && v->SequenceCreature->IsPlaying());
 }
 
 }  // namespace
@@ -235,13 +229,9 @@ GunGameScene BuildGunGameBoard(const GunGameSceneOptions& options) {
     platform::GameObject& scoreObject = world.CreateObject("Score");
     scene.score = Add<BubbleGlobalScore>(scoreObject);
 
-    platform::GameObject& endObject = world.CreateObject("EndGameMessage");
-    platform::GameObject& window = world.CreateObject("EndWindow", &endObject);
-    window.SetActive(false);
-    auto& message = endObject.AddComponent<BubbleEndGameMessage>();
-    message.messageEndGame = &window;
+    auto& message = CreateEndGameMessage();
     scene.endMessage = &message;
-    scene.endWindow = &window;
+    scene.endWindow = message.messageEndGame;
 
     platform::GameObject& gunObject = world.CreateObject("GunGame");
     scene.gun = Add<BubbleGunController>(gunObject);
@@ -284,17 +274,7 @@ bool GunBoardAtRest() {
     if (BubbleGlobalContainerController::instance.alive() &&
         BubbleGlobalContainerController::instance->DropsPending() > 0)
         return false;
-    const auto& container = BubbleGlobalContainer::Instance;
-    if (!container.alive()) return false;
-    int registered = 0;
-    for (const BubbleRef& ref : container->AllBubbles) {
-        const BubbleBehaviour* b = ref.get();
-        if (!b) continue;
-        if (b->IsDestroy || Animating(*b)) return false;
-        ++registered;
-    }
-    // A bubble that has not registered yet (its first frame is still to come) is a board still forming.
-    return registered == BubbleBehaviour::LiveCount();
+    return BubblesAtRest();
 }
 
 bool GunMatchEnded() {

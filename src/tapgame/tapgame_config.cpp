@@ -3,8 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/json_file.h"
-#include "platform/log.h"
-#include "platform/system.h"
 
 namespace bubbles {
 namespace {
@@ -17,60 +15,51 @@ platform::Color ColorOf(const json& j) {
     if (v.size() != 4) throw std::invalid_argument("a colour is [r, g, b, a]");
     return {v[0], v[1], v[2], v[3]};
 }
+
+void Take(const json& j, TapGameConfig& c) {
+    if (j.contains("typeMoveGroup")) {
+        const std::string v = j.at("typeMoveGroup").get<std::string>();
+        if (v != "Upper" && v != "Left") throw std::invalid_argument("typeMoveGroup must be Upper or Left");
+        c.typeMoveGroup = v == "Left" ? TypeMoveGroup::Left : TypeMoveGroup::Upper;
+    }
+    if (j.contains("typeRepositions")) {
+        const std::string v = j.at("typeRepositions").get<std::string>();
+        if (v != "All" && v != "Rows") throw std::invalid_argument("typeRepositions must be All or Rows");
+        c.typeRepositions = v == "Rows" ? TypeRepositions::Rows : TypeRepositions::All;
+    }
+    TakeJson(j, "unlimitedTime", c.unlimitedTime);
+    if (j.contains("refill")) {
+        const json& r = j.at("refill");
+        TakeJson(r, "enabled", c.refill);
+        if (r.contains("type")) {
+            const std::string v = r.at("type").get<std::string>();
+            if (v != "One" && v != "Line") throw std::invalid_argument("refill.type must be One or Line");
+            c.refillType = v == "Line" ? TypeCreate::Line : TypeCreate::One;
+        }
+        TakeJson(r, "respawnSec", c.respawnSec);
+        TakeJson(r, "offsetY", c.refillOffsetY);
+    }
+    if (j.contains("highlight")) {
+        const json& h = j.at("highlight");
+        TakeJson(h, "checkBubblesSec", c.checkBubblesSec);
+        if (h.contains("startColor")) c.highlightStart = ColorOf(h.at("startColor"));
+        if (h.contains("endColor")) c.highlightEnd = ColorOf(h.at("endColor"));
+    }
+}
+
+std::string Check(const TapGameConfig& c) {
+    if (!(c.respawnSec > 0.0f) || !(c.checkBubblesSec > 0.0f))
+        return "respawnSec and checkBubblesSec must be positive";
+    return "";
+}
 }  // namespace
 
 bool ReadTapGameConfig(const std::string& path, TapGameConfig& out, std::string& error) {
-    json j;
-    if (!platform::ReadJsonFile(path, j, error)) return false;
-    TapGameConfig c = out;
-    try {
-        if (j.contains("typeMoveGroup")) {
-            const std::string v = j.at("typeMoveGroup").get<std::string>();
-            if (v != "Upper" && v != "Left")
-                throw std::invalid_argument("typeMoveGroup must be Upper or Left");
-            c.typeMoveGroup = v == "Left" ? TypeMoveGroup::Left : TypeMoveGroup::Upper;
-        }
-        if (j.contains("typeRepositions")) {
-            const std::string v = j.at("typeRepositions").get<std::string>();
-            if (v != "All" && v != "Rows") throw std::invalid_argument("typeRepositions must be All or Rows");
-            c.typeRepositions = v == "Rows" ? TypeRepositions::Rows : TypeRepositions::All;
-        }
-        TakeJson(j, "unlimitedTime", c.unlimitedTime);
-        if (j.contains("refill")) {
-            const json& r = j.at("refill");
-            TakeJson(r, "enabled", c.refill);
-            if (r.contains("type")) {
-                const std::string v = r.at("type").get<std::string>();
-                if (v != "One" && v != "Line") throw std::invalid_argument("refill.type must be One or Line");
-                c.refillType = v == "Line" ? TypeCreate::Line : TypeCreate::One;
-            }
-            TakeJson(r, "respawnSec", c.respawnSec);
-            TakeJson(r, "offsetY", c.refillOffsetY);
-        }
-        if (j.contains("highlight")) {
-            const json& h = j.at("highlight");
-            TakeJson(h, "checkBubblesSec", c.checkBubblesSec);
-            if (h.contains("startColor")) c.highlightStart = ColorOf(h.at("startColor"));
-            if (h.contains("endColor")) c.highlightEnd = ColorOf(h.at("endColor"));
-        }
-    } catch (const std::exception& e) {
-        error = path + ": " + e.what();
-        return false;
-    }
-    if (!(c.respawnSec > 0.0f) || !(c.checkBubblesSec > 0.0f)) {
-        error = path + ": respawnSec and checkBubblesSec must be positive";
-        return false;
-    }
-    out = c;
-    return true;
+    return platform::ReadJsonRecord(path, out, error, Take, Check);
 }
 
 TapGameConfig LoadTapGameConfig() {
-    TapGameConfig config;
-    std::string error;
-    if (!ReadTapGameConfig(platform::Application::AssetDir() + "/tapgame.json", config, error))
-        platform::LogError("Tap game settings not loaded, built-in values used: " + error);
-    return config;
+    return platform::LoadJsonAsset<TapGameConfig>("tapgame.json", ReadTapGameConfig, "Tap game settings");
 }
 
 }  // namespace bubbles

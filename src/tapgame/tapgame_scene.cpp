@@ -16,6 +16,7 @@
 #include "board/bubble_template.h"
 #include "board/bubble_visual_container.h"
 #include "board/bubble_visulise_tap.h"
+#include "board/bubbles_at_rest.h"
 #include "board/matrix_controller.h"
 #include "board/matrix_static.h"
 #include "board/reset_reposition_matrix.h"
@@ -87,13 +88,6 @@ std::shared_ptr<GridPreset> FitGrid(const PresetConfig& preset, int rows, int co
 template <class T>
 platform::Ref<T> Add(platform::GameObject& o) {
     return platform::Ref<T>(&o.AddComponent<T>());
-}
-
-bool AnyAnimating(const BubbleBehaviour& b) {
-    const auto& v = b.visualContainer;
-    if (!v.alive()) return false;
-    return (v->SequenceBubble.alive() && v->SequenceBubble->IsPlaying()) ||
-           (v->SequenceCreature.alive() && v->SequenceCreature->IsPlaying());
 }
 }  // namespace
 
@@ -230,13 +224,9 @@ TapGameScene BuildTapGameBoard(const TapGameSceneOptions& options) {
     scene.detector = Add<BubblesTapEndGameNothingTurns>(stateObject);
 
     if (options.singlePlayerResult) {
-        platform::GameObject& endObject = world.CreateObject("EndGameMessage");
-        platform::GameObject& window = world.CreateObject("EndWindow", &endObject);
-        window.SetActive(false);
-        auto& message = endObject.AddComponent<BubbleEndGameMessage>();
-        message.messageEndGame = &window;
+        auto& message = CreateEndGameMessage();
         scene.endMessage = &message;
-        scene.endWindow = &window;
+        scene.endWindow = message.messageEndGame;
     }
 
     if (options.refill.value_or(tap.refill)) {
@@ -260,18 +250,11 @@ bool IsTapBoardSettled() {
     if (!MatrixController::Instance.alive() || !MatrixStatic::Settled()) return false;
     if (BubbleTapGameController::instance.alive() && BubbleTapGameController::instance->_isWaiting)
         return false;
-    const auto& container = BubbleGlobalContainer::Instance;
-    if (!container.alive()) return false;
-    int registered = 0;
-    for (const BubbleRef& ref : container->AllBubbles) {
-        const BubbleBehaviour* b = ref.get();
-        if (!b) continue;
-        if (b->IsDestroy || AnyAnimating(*b)) return false;
-        if (auto* mover = b->GetComponent<BubbleMoverDownSystem>(); mover && mover->repos) return false;
-        ++registered;
-    }
-    // A bubble that has not registered yet (its first frame is still to come) is a board still forming.
-    return registered == BubbleBehaviour::LiveCount();
+    // A bubble still sliding down into a freed cell is not at rest.
+    return BubblesAtRest([](const BubbleBehaviour& b) {
+        const auto* mover = b.GetComponent<BubbleMoverDownSystem>();
+        return mover && mover->repos;
+    });
 }
 
 bool TapMatchEnded() {

@@ -74,14 +74,6 @@ class AiGameTest : public BoardTest {
         ASSERT_TRUE(RunUntil([this] { return LogCount("Init") == 1; }, 60));
     }
 
-    template <class Pred>
-    bool RunUntil(Pred pred, int maxFrames) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            World::Get().RunFrame();
-        }
-        return pred();
-    }
     // Frames run until pred holds; -1 when it did not within maxFrames.
     template <class Pred>
     int FramesUntil(Pred pred, int maxFrames) {

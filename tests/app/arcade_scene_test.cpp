@@ -47,15 +47,6 @@ class ArcadeSceneTest : public BoardTest {
                !controller->MovedBubble()->IsMoving();
     }
 
-    template <class Pred>
-    bool RunUntil(Pred pred, int maxFrames) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            World::Get().RunFrame();
-        }
-        return pred();
-    }
-
     static Vec2 Screen(Vec2 world) { return Camera::main()->WorldToScreenPoint(world); }
     std::string Field() const { return arcade::FieldText(*controller->_gameField); }
     static std::string TextOf(const std::string& objectName) {

@@ -28,11 +28,6 @@ class KeyboardTest : public BoardTest {
         Input::InjectKeyUp(key);
         World::Get().RunFrame();
     }
-    template <class Pred>
-    bool RunUntil(Pred pred, int maxFrames) {
-        for (int i = 0; i < maxFrames && !pred(); ++i) World::Get().RunFrame();
-        return pred();
-    }
     static std::string FocusedName() {
         Selectable* s = FocusNavigator::focused();
         return s ? s->gameObject().name() : "-";

@@ -28,11 +28,6 @@ class MenuSceneTest : public BoardTest {
         UIEventSystem::Install();
         app::RegisterScenes({});
     }
-    template <class Pred>
-    bool RunUntil(Pred pred, int maxFrames) {
-        for (int i = 0; i < maxFrames && !pred(); ++i) World::Get().RunFrame();
-        return pred();
-    }
     bool Shown(const std::string& window) {
         const auto& menu = shell::InGame_MenuController::Instance;
         return menu.alive() && menu->windowActive.alive() && menu->windowActive->name == window;

@@ -51,15 +51,6 @@ class TapGameSceneTest : public BoardTest {
         RunUntil([] { return bubbles::IsTapBoardSettled(); }, 600);
     }
 
-    template <class Pred>
-    bool RunUntil(Pred pred, int maxFrames) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            World::Get().RunFrame();
-        }
-        return pred();
-    }
-
     static std::string TextOf(const std::string& objectName) {
         GameObject* o = World::Get().Find(objectName);
         return o && o->GetComponent<UIText>() ? o->GetComponent<UIText>()->text : "<missing>";

@@ -56,6 +56,15 @@ class BoardTest : public ::testing::Test {
         }
         return false;
     }
+    // Runs frames until pred holds (it may already); false if it did not within maxFrames.
+    template <class Pred>
+    bool RunUntil(Pred pred, int maxFrames) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (pred()) return true;
+            platform::World::Get().RunFrame();
+        }
+        return pred();
+    }
     // Taps a cell through the tap path (world point) and runs one frame.
     void Tap(int column, int row) {
         bubbles::TapCellWorld(column, row);
