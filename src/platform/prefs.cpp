@@ -144,9 +144,22 @@ bool IsDamagedFile(const std::string& path) {
         };
         rc = sqlite3_exec(db, "PRAGMA integrity_check", notOk, &checkFailed, nullptr);
     }
+    if (rc == SQLITE_OK && !checkFailed) {
+        // A prefs table of another layout (a column renamed) can never be read or written by us.
+        auto found = [](void* seen, int, char**, char**) {
+            *static_cast<bool*>(seen) = true;
+            return 0;
+        };
+        bool hasTable = false;
+        rc = sqlite3_exec(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", found,
+                          &hasTable, nullptr);
+        if (rc == SQLITE_OK && hasTable)
+            rc = sqlite3_exec(db, "SELECT key, type, value FROM prefs LIMIT 0", nullptr, nullptr, nullptr);
+    }
     const int primary = rc & 0xff;
     sqlite3_close(db);
-    // SQLITE_ERROR here is a header SQLite cannot take ("unsupported file format"); no file of ours has one.
+    // SQLITE_ERROR here is a header SQLite cannot take ("unsupported file format") or a table of another
+    // layout; no file of ours has either.
     return checkFailed || primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR;
 }
 
