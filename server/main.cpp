@@ -9,6 +9,9 @@
 #include <iostream>
 #include <string>
 
+#include "accounts/account_worker.h"
+#include "accounts/postgres_account_store.h"
+#include "accounts/sqlite_account_store.h"
 #include "room_server.h"
 
 namespace {
@@ -27,9 +30,23 @@ const char* kUsage = R"(Usage: bubbles-server [options]
   --idle-timeout SEC    drop a connection silent this long (default 20)
   --hello-timeout SEC   drop a connection that has not greeted in this long (default 10)
   --exit-when-idle SEC  exit after this long without connections (default: never)
+  --accounts-db FILE    the account service's SQLite file (default: bubbles/accounts.db in the user's
+                        data folder), or postgresql://USER@HOST:PORT/DB for accounts shared by servers
+  --no-accounts         serve rooms only; plain HTTP requests get 404
   --quiet               log only refusals, violations and start/stop
   --help                this text
 )";
+
+// $XDG_DATA_HOME/bubbles/accounts.db, else ~/.local/share/bubbles/accounts.db, else ./accounts.db.
+std::string DefaultAccountsDb() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        return (std::filesystem::path(xdg) / "bubbles" / "accounts.db").string();
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return (std::filesystem::path(home) / ".local" / "share" / "bubbles" / "accounts.db").string();
+    }
+    return "accounts.db";
+}
 
 bool ParseInt(const std::string& text, long min, long max, long& out) {
     char* end = nullptr;
@@ -45,6 +62,8 @@ int main(int argc, char** argv) {
     server::ServerOptions o;
     o.roomTypesPath = BUBBLES_SERVER_ROOMS;
     std::string name;
+    std::string accountsDb;
+    bool accountsOn = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -93,6 +112,10 @@ int main(int argc, char** argv) {
             o.helloTimeoutSec = static_cast<int>(number(1, 3600));
         } else if (arg == "--exit-when-idle") {
             o.exitWhenIdleSec = static_cast<int>(number(1, 86400));
+        } else if (arg == "--accounts-db") {
+            value(accountsDb);
+        } else if (arg == "--no-accounts") {
+            accountsOn = false;
         } else if (arg == "--quiet") {
             o.quiet = true;
         } else {
@@ -116,8 +139,33 @@ int main(int argc, char** argv) {
     if (o.publicHost.empty()) o.publicHost = o.bind;
     o.nodeName = name;  // empty: HOST:PORT once the port is bound
 
+    std::unique_ptr<server::accounts::AccountWorker> accounts;
+    if (accountsOn) {
+        if (accountsDb.empty()) accountsDb = DefaultAccountsDb();
+        if (!server::accounts::InitCrypto()) {
+            std::cerr << "bubbles-server: libsodium failed to initialise\n";
+            return 1;
+        }
+        const bool postgres =
+            accountsDb.rfind("postgresql://", 0) == 0 || accountsDb.rfind("postgres://", 0) == 0;
+        std::unique_ptr<server::accounts::AccountStore> store;
+        if (postgres) {
+            store = server::accounts::PostgresAccountStore::Open(accountsDb, error);
+        } else {
+            store = server::accounts::SqliteAccountStore::Open(accountsDb, error);
+        }
+        if (!store) {
+            std::cerr << "bubbles-server: accounts: " << error << "\n";
+            return 1;
+        }
+        auto service = std::make_unique<server::accounts::AccountService>(std::move(store),
+                                                                          server::accounts::AccountOptions{});
+        accounts = std::make_unique<server::accounts::AccountWorker>(std::move(service), 2);
+    }
+
     boost::asio::io_context io(1);
     server::RoomServer srv(io, o, std::move(types));
+    srv.SetAccounts(accounts.get());
     if (!srv.Start()) return 1;
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
     signals.async_wait([&](boost::system::error_code ec, int) {
@@ -143,7 +191,12 @@ int main(int argc, char** argv) {
         });
     };
     watch();
+    // A PostgreSQL address may carry a password: name only the kind of store.
+    if (accounts)
+        srv.LogLine(accountsDb.rfind("postgres", 0) == 0 ? "accounts in postgresql"
+                                                         : "accounts in " + accountsDb);
     io.run();
+    accounts.reset();  // finishes the requests under way
     srv.LogLine("stopped");
     return 0;
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <iostream>
+#include <random>
 
+#include "http_connection.h"
 #include "session.h"
 
 namespace server {
@@ -14,6 +16,20 @@ using net::FailureCode;
 using net::RoomOperation;
 
 namespace {
+// JoinRoom with this prefix and a member's rejoin token takes that member's kept place back.
+constexpr const char* kRejoinPrefix = "rejoin:";
+
+std::string NewRejoinToken() {
+    static std::random_device device;
+    static const char* hex = "0123456789abcdef";
+    std::string token;
+    for (int i = 0; i < 8; ++i) {
+        const unsigned v = device();
+        for (int k = 0; k < 4; ++k) token.push_back(hex[(v >> (k * 4)) & 0xF]);
+    }
+    return token;
+}
+
 constexpr auto kLobbyFlushDelay = std::chrono::milliseconds(100);
 constexpr auto kDirectoryPollPeriod = std::chrono::milliseconds(500);
 
@@ -44,6 +60,12 @@ bool SameEntry(const net::RoomListEntry& a, const net::RoomListEntry& b) {
     return a.playerCount == b.playerCount && a.maxPlayers == b.maxPlayers && a.isOpen == b.isOpen;
 }
 }  // namespace
+
+int Room::PresentCount() const {
+    int n = 0;
+    for (const auto& m : members) n += m.session ? 1 : 0;
+    return n;
+}
 
 Session* Room::Find(std::int32_t actor) const {
     for (const auto& m : members) {
@@ -108,12 +130,12 @@ bool RoomServer::Start() {
 }
 
 void RoomServer::Accept() {
-    acceptor_.async_accept(boost::asio::make_strand(io_),
-                           [this](boost::system::error_code ec, tcp::socket socket) {
-                               if (stopping_) return;
-                               if (!ec) std::make_shared<Session>(*this, std::move(socket))->Start();
-                               Accept();
-                           });
+    acceptor_.async_accept(
+        boost::asio::make_strand(io_), [this](boost::system::error_code ec, tcp::socket socket) {
+            if (stopping_) return;
+            if (!ec) std::make_shared<HttpConnection>(*this, accounts_, std::move(socket))->Start();
+            Accept();
+        });
 }
 
 void RoomServer::Shutdown() {
@@ -149,7 +171,10 @@ void RoomServer::OnSessionClosed(Session& s, const std::string& reason) {
     auto it = sessions_.find(s.id());
     if (it == sessions_.end()) return;
     auto keep = it->second;  // the session stays alive until this handler ends
-    RemoveFromRoom(s, false);
+    // A client that said goodbye (a close frame) has left, and one the server closed is out; only a
+    // connection that was lost keeps its place.
+    const bool lost = reason != "closed by peer" && !s.closedByServer();
+    if (!lost || !KeepPlace(s)) RemoveFromRoom(s, false);
     HandleLeaveLobby(s, false);
     sessions_.erase(it);
     if (sessions_.empty()) lastBusy_ = std::chrono::steady_clock::now();
@@ -300,6 +325,8 @@ void RoomServer::CreateLocal(Session& s, std::string name, std::uint8_t maxPlaye
 
 void RoomServer::HandleJoin(Session& s, const std::string& name, RoomOperation op) {
     if (s.room || s.busy) return Fail(s, op, FailureCode::InvalidState, "already in a room");
+    if (op == RoomOperation::JoinRoom && name.rfind(kRejoinPrefix, 0) == 0)
+        return Rejoin(s, name.substr(std::string(kRejoinPrefix).size()));
     auto it = rooms_.find(name);
     if (it == rooms_.end() || it->second->key != s.key) {
         if (!directory_ || it != rooms_.end()) return Fail(s, op, FailureCode::RoomNotFound, "no such room");
@@ -328,8 +355,9 @@ void RoomServer::JoinLocal(Session& s, Room& room, bool created) {
     const std::int32_t actor = room.nextActor++;
     // The first member is the master client; the server alone decides, a client cannot claim it.
     if (room.members.empty()) room.masterActor = actor;
-    for (const auto& m : room.members) m.session->Send(net::PlayerEntered{{actor, s.nickname}});
-    room.members.push_back({actor, &s});
+    for (const auto& m : room.members)
+        if (m.session) m.session->Send(net::PlayerEntered{{actor, s.nickname}});
+    room.members.push_back({actor, &s, s.nickname, NewRejoinToken(), nullptr});
     s.room = &room;
     s.actor = actor;
     net::JoinedRoom joined;
@@ -340,8 +368,11 @@ void RoomServer::JoinLocal(Session& s, Room& room, bool created) {
     joined.created = created;
     joined.localActor = actor;
     joined.masterActor = room.masterActor;
-    for (const auto& m : room.members) joined.players.push_back({m.actor, m.session->nickname});
+    for (const auto& m : room.members) joined.players.push_back({m.actor, m.nickname});
     s.Send(joined);
+    if (room.type->keepPlaceSec > 0) {
+        s.Send(net::RpcDelivery{0, 0, "RejoinToken", {room.members.back().rejoinToken}});
+    }
     if (!options_.quiet) {
         LogLine("conn " + std::to_string(s.id()) + " joined room " + Quote(room.name) + " as actor " +
                 std::to_string(actor) + " (" + std::to_string(room.members.size()) + "/" +
@@ -364,15 +395,21 @@ void RoomServer::RemoveFromRoom(Session& s, bool notifySelf) {
     s.actor = 0;
     if (notifySelf) s.Send(net::LeftRoom{});
     if (!options_.quiet) LogLine("conn " + std::to_string(s.id()) + " left room " + Quote(room->name));
-    if (room->members.empty()) return CloseRoom(*room);
+    // Kept places alone do not keep a room open: nobody is left to play with.
+    if (room->PresentCount() == 0) return CloseRoom(*room);
     // The master's place goes to the longest-staying member.
     if (room->masterActor == actor) room->masterActor = room->members.front().actor;
-    for (const auto& m : room->members) m.session->Send(net::PlayerLeft{actor, room->masterActor});
+    for (const auto& m : room->members)
+        if (m.session) m.session->Send(net::PlayerLeft{actor, room->masterActor});
     RoomChanged(*room);
 }
 
 void RoomServer::CloseRoom(Room& room) {
     if (!options_.quiet) LogLine("room " + Quote(room.name) + " closed");
+    for (auto& m : room.members) {
+        if (m.awayTimer) m.awayTimer->cancel();
+        rejoinTokens_.erase(m.rejoinToken);
+    }
     if (auto j = joinable_.find(room.key); j != joinable_.end()) j->second.erase(&room);
     if (lobby_.count(room.key)) {
         lobbyDeltas_[room.key][room.name] = EntryOf(room, true);
@@ -408,7 +445,8 @@ void RoomServer::HandleFlags(Session& s, const net::SetRoomFlags& m) {
                 (room.isVisible ? ", listed" : ", unlisted"));
     }
     for (const auto& member : room.members)
-        member.session->Send(net::RoomUpdate{room.isOpen, room.isVisible, room.masterActor});
+        if (member.session)
+            member.session->Send(net::RoomUpdate{room.isOpen, room.isVisible, room.masterActor});
     RoomChanged(room);
 }
 
@@ -417,23 +455,135 @@ void RoomServer::HandleRpc(Session& s, net::RpcCall& m) {
     if (!s.room) return s.Violation("remote call outside a room");
     Room& room = *s.room;
     if (auto why = CheckCall(*room.type, m.method, m.args); !why.empty()) return s.Violation(why);
+    if (room.type->IsTurnCall(m.method) && !TakeTurnCall(room, s, m.method)) return;
     net::RpcDelivery delivery{s.actor, m.viewId, std::move(m.method), std::move(m.args)};
     auto frame = net::Encode(delivery);
     if (!frame) return s.Violation("call too large to relay");
     auto shared = std::make_shared<const std::string>(std::move(*frame));
     switch (m.target) {
         case net::RpcTarget::All:
-            for (const auto& member : room.members) member.session->SendEncoded(shared);
+            for (const auto& member : room.members)
+                if (member.session) member.session->SendEncoded(shared);
             break;
         case net::RpcTarget::Others:
             for (const auto& member : room.members) {
-                if (member.session != &s) member.session->SendEncoded(shared);
+                if (member.session && member.session != &s) member.session->SendEncoded(shared);
             }
             break;
         case net::RpcTarget::MasterClient:
             if (Session* master = room.Find(room.masterActor)) master->SendEncoded(shared);
             break;
     }
+}
+
+void RoomServer::SendServerCall(Room& room, std::int32_t except, const std::string& method,
+                                std::vector<net::RpcArg> args) {
+    const net::RpcDelivery delivery{0, 0, method, std::move(args)};
+    for (const auto& m : room.members)
+        if (m.session && m.actor != except) m.session->Send(delivery);
+}
+
+bool RoomServer::KeepPlace(Session& s) {
+    Room* room = s.room;
+    if (!room || room->type->keepPlaceSec <= 0 || stopping_) return false;
+    if (room->PresentCount() < 2) return false;  // nobody to come back to
+    auto it = std::find_if(room->members.begin(), room->members.end(),
+                           [&](const Room::Member& m) { return m.session == &s; });
+    if (it == room->members.end()) return false;
+    const std::int32_t actor = it->actor;
+    it->session = nullptr;
+    rejoinTokens_[it->rejoinToken] = {room->name, actor};
+    it->awayTimer = std::make_shared<boost::asio::steady_timer>(io_);
+    it->awayTimer->expires_after(std::chrono::seconds(room->type->keepPlaceSec));
+    const std::string roomName = room->name;
+    it->awayTimer->async_wait([this, roomName, actor](boost::system::error_code ec) {
+        if (!ec) DropAway(roomName, actor);
+    });
+    s.room = nullptr;
+    s.actor = 0;
+    if (!options_.quiet) {
+        LogLine("conn " + std::to_string(s.id()) + " lost; its place in room " + Quote(roomName) +
+                " is kept " + std::to_string(room->type->keepPlaceSec) + " s");
+    }
+    SendServerCall(*room, actor, "PlayerAway", {actor, std::int32_t{room->type->keepPlaceSec}});
+    return true;
+}
+
+void RoomServer::DropAway(const std::string& roomName, std::int32_t actor) {
+    auto r = rooms_.find(roomName);
+    if (r == rooms_.end()) return;
+    Room& room = *r->second;
+    auto it = std::find_if(room.members.begin(), room.members.end(),
+                           [&](const Room::Member& m) { return m.actor == actor && !m.session; });
+    if (it == room.members.end()) return;
+    rejoinTokens_.erase(it->rejoinToken);
+    room.members.erase(it);
+    if (!options_.quiet)
+        LogLine("room " + Quote(roomName) + ": actor " + std::to_string(actor) + " did not come back");
+    if (room.PresentCount() == 0) return CloseRoom(room);
+    if (room.masterActor == actor) room.masterActor = room.members.front().actor;
+    for (const auto& m : room.members)
+        if (m.session) m.session->Send(net::PlayerLeft{actor, room.masterActor});
+    RoomChanged(room);
+}
+
+void RoomServer::Rejoin(Session& s, const std::string& token) {
+    auto t = rejoinTokens_.find(token);
+    auto r = t == rejoinTokens_.end() ? rooms_.end() : rooms_.find(t->second.first);
+    if (r == rooms_.end() || r->second->key != s.key)
+        return Fail(s, RoomOperation::JoinRoom, FailureCode::RoomNotFound, "no place kept");
+    Room& room = *r->second;
+    const std::int32_t actor = t->second.second;
+    auto it = std::find_if(room.members.begin(), room.members.end(),
+                           [&](const Room::Member& m) { return m.actor == actor && !m.session; });
+    if (it == room.members.end())
+        return Fail(s, RoomOperation::JoinRoom, FailureCode::RoomNotFound, "no place kept");
+    rejoinTokens_.erase(t);
+    if (it->awayTimer) it->awayTimer->cancel();
+    it->awayTimer.reset();
+    it->session = &s;
+    it->nickname = s.nickname;
+    if (s.inLobby) HandleLeaveLobby(s, true);
+    s.room = &room;
+    s.actor = actor;
+    net::JoinedRoom joined;
+    joined.name = room.name;
+    joined.maxPlayers = room.maxPlayers;
+    joined.isOpen = room.isOpen;
+    joined.isVisible = room.isVisible;
+    joined.created = false;
+    joined.localActor = actor;
+    joined.masterActor = room.masterActor;
+    for (const auto& m : room.members) joined.players.push_back({m.actor, m.nickname});
+    s.Send(joined);
+    s.Send(net::RpcDelivery{0, 0, "RejoinToken", {it->rejoinToken}});
+    if (!options_.quiet) {
+        LogLine("conn " + std::to_string(s.id()) + " came back to room " + Quote(room.name) + " as actor " +
+                std::to_string(actor));
+    }
+    SendServerCall(room, actor, "PlayerBack", {actor});
+}
+
+bool RoomServer::TakeTurnCall(Room& room, Session& s, const std::string& method) {
+    if (room.turnActor == 0 || !room.Find(room.turnActor)) room.turnActor = room.masterActor;
+    if (s.actor != room.turnActor) {
+        // A late or forged move: dropped, not relayed; the connection itself did nothing malformed.
+        if (!options_.quiet) {
+            LogLine("conn " + std::to_string(s.id()) + " " + method + " out of turn in room " +
+                    Quote(room.name) + ", dropped");
+        }
+        ++droppedTurnCalls_;
+        return false;
+    }
+    if (method == room.type->turnFlip) {
+        for (const auto& m : room.members) {
+            if (m.actor != s.actor) {
+                room.turnActor = m.actor;
+                break;
+            }
+        }
+    }
+    return true;
 }
 
 void RoomServer::HandleJoinLobby(Session& s) {

@@ -38,6 +38,9 @@ struct ServerOptions {
 };
 
 class Session;
+namespace accounts {
+class AccountWorker;
+}
 
 struct Room {
     std::string name;
@@ -49,10 +52,17 @@ struct Room {
     std::uint64_t serial = 0;  // creation order, for join random
     std::int32_t nextActor = 1;
     std::int32_t masterActor = 0;
+    // Whose turn it is for the room type's turn calls; 0 until the first one (then the master client).
+    std::int32_t turnActor = 0;
     struct Member {
         std::int32_t actor;
-        Session* session;
+        Session* session;  // null while the member's connection is gone and its place is kept
+        std::string nickname;
+        std::string rejoinToken;  // the secret that takes a kept place back
+        std::shared_ptr<boost::asio::steady_timer> awayTimer;
     };
+    // Members with a connection.
+    int PresentCount() const;
     std::vector<Member> members;
 
     bool Joinable() const { return isOpen && isVisible && members.size() < maxPlayers; }
@@ -66,11 +76,17 @@ class RoomServer {
 
     // Binds and starts accepting; false with a logged reason when the port cannot be bound.
     bool Start();
+    // Plain HTTP requests under /v1/ go to this account service (null: none); it must outlive the server.
+    void SetAccounts(accounts::AccountWorker* accounts) { accounts_ = accounts; }
+    // An account request counts as activity for --exit-when-idle, like a room connection.
+    void NoteActivity() { lastBusy_ = std::chrono::steady_clock::now(); }
     // Stops accepting, says goodbye to every connection and lets the io_context run dry.
     void Shutdown();
     std::uint16_t port() const { return port_; }
     bool stopping() const { return stopping_; }
     std::size_t connectionCount() const { return sessions_.size(); }
+    // Turn calls dropped because their sender did not have the turn.
+    std::uint64_t droppedTurnCalls() const { return droppedTurnCalls_; }
 
     // Called by sessions.
     void OnSessionOpen(const std::shared_ptr<Session>& session);
@@ -92,11 +108,20 @@ class RoomServer {
     void HandleLeaveLobby(Session& s, bool notify);
     void HandleFlags(Session& s, const platform::net::SetRoomFlags& m);
     void HandleRpc(Session& s, platform::net::RpcCall& m);
+    // False (and nothing relayed) when the sender does not have the turn; a flip hands it on.
+    bool TakeTurnCall(Room& room, Session& s, const std::string& method);
 
     void Fail(Session& s, platform::net::RoomOperation op, platform::net::FailureCode code, std::string text);
     void CreateLocal(Session& s, std::string name, std::uint8_t maxPlayers, bool open, bool visible);
     void JoinLocal(Session& s, Room& room, bool created);
     void RemoveFromRoom(Session& s, bool notifySelf);
+    // A dropped connection in a room that keeps places: the member stays, without a session, until it
+    // comes back with its token or the time is up.
+    bool KeepPlace(Session& s);
+    void DropAway(const std::string& roomName, std::int32_t actor);
+    void Rejoin(Session& s, const std::string& token);
+    void SendServerCall(Room& room, std::int32_t except, const std::string& method,
+                        std::vector<platform::net::RpcArg> args);
     void CloseRoom(Room& room);
     void RoomChanged(Room& room);  // joinable set, lobby deltas, directory
     std::string UniqueRoomName();
@@ -116,11 +141,15 @@ class RoomServer {
     boost::asio::steady_timer idleTimer_;
     boost::asio::steady_timer directoryTimer_;
     std::unique_ptr<RoomDirectory> directory_;
+    accounts::AccountWorker* accounts_ = nullptr;
     std::uint16_t port_ = 0;
     bool stopping_ = false;
     bool lobbyFlushScheduled_ = false;
     std::uint64_t lastConnectionId_ = 0;
     std::uint64_t roomSerial_ = 0;
+    std::uint64_t droppedTurnCalls_ = 0;
+    // Tokens of kept places: room name and actor.
+    std::unordered_map<std::string, std::pair<std::string, std::int32_t>> rejoinTokens_;
     std::chrono::steady_clock::time_point lastBusy_;
 
     std::unordered_map<std::uint64_t, std::shared_ptr<Session>> sessions_;

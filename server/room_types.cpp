@@ -63,6 +63,31 @@ bool LoadRoomTypes(const std::string& path, RoomTypes& out, std::string& error) 
             }
             type.methods.emplace(method, std::move(types));
         }
+        type.keepPlaceSec = entry.value("keepPlaceSec", 0);
+        if (type.keepPlaceSec < 0 || type.keepPlaceSec > 600) {
+            error = path + ": " + typeName + ".keepPlaceSec must be 0 ... 600";
+            return false;
+        }
+        if (entry.contains("turns")) {
+            const auto& turns = entry["turns"];
+            if (!turns.is_object() || !turns.contains("calls") || !turns["calls"].is_array() ||
+                !turns.contains("flip") || !turns["flip"].is_string()) {
+                error = path + ": " + typeName + ".turns needs \"calls\" (a list) and \"flip\" (a name)";
+                return false;
+            }
+            for (const auto& c : turns["calls"]) {
+                if (!c.is_string() || !type.methods.count(c.get<std::string>())) {
+                    error = path + ": " + typeName + ".turns names a call that is not in \"methods\"";
+                    return false;
+                }
+                type.turnCalls.insert(c.get<std::string>());
+            }
+            type.turnFlip = turns["flip"].get<std::string>();
+            if (!type.IsTurnCall(type.turnFlip)) {
+                error = path + ": " + typeName + ".turns.flip must be one of its calls";
+                return false;
+            }
+        }
         result.types.emplace(typeName, std::move(type));
     }
     if (result.types.empty()) {

@@ -2,6 +2,7 @@
 // The room types this server hosts and the remote calls each allows: the allow-list is the server's own,
 // never taken from clients. Read from a JSON file (server/rooms.json by default).
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,14 @@ struct RoomType {
     int maxPlayers = 2;
     // Method name -> argument types, in order. A call must match its signature exactly.
     std::map<std::string, std::vector<platform::net::ArgType>, std::less<>> methods;
+    // Calls only the member whose turn it is may make (relayed from nobody else), and the one of them
+    // that hands the turn to the next member. The master client has the first turn. Empty: no turns.
+    std::set<std::string, std::less<>> turnCalls;
+    std::string turnFlip;
+    // Seconds a member whose connection dropped keeps its place (0: it leaves at once).
+    int keepPlaceSec = 0;
+
+    bool IsTurnCall(std::string_view method) const { return turnCalls.find(method) != turnCalls.end(); }
 };
 
 struct RoomTypes {

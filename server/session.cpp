@@ -21,6 +21,17 @@ Session::Session(RoomServer& server, boost::asio::ip::tcp::socket socket)
 }
 
 void Session::Start() {
+    Configure();
+    ws_.async_accept(beast::bind_front_handler(&Session::OnAccept, shared_from_this()));
+}
+
+void Session::Start(beast::http::request<beast::http::string_body> upgrade) {
+    Configure();
+    upgrade_ = std::move(upgrade);
+    ws_.async_accept(upgrade_, beast::bind_front_handler(&Session::OnAccept, shared_from_this()));
+}
+
+void Session::Configure() {
     const auto& o = server_.options();
     websocket::stream_base::timeout t{};
     t.handshake_timeout = std::chrono::seconds(o.helloTimeoutSec);
@@ -33,7 +44,6 @@ void Session::Start() {
     ws_.binary(true);
     ws_.set_option(websocket::stream_base::decorator(
         [](websocket::response_type& res) { res.set(beast::http::field::server, "bubbles-server"); }));
-    ws_.async_accept(beast::bind_front_handler(&Session::OnAccept, shared_from_this()));
 }
 
 void Session::OnAccept(beast::error_code ec) {
@@ -106,6 +116,7 @@ void Session::SendEncoded(std::shared_ptr<const std::string> frame) {
                         std::to_string(queuedBytes_) + " bytes waiting)");
         // Not at once: the caller may be walking the room's members.
         closing_ = true;
+        closedByServer_ = true;
         boost::asio::post(ws_.get_executor(), [self = shared_from_this()] { self->Finish("not reading"); });
         return;
     }
@@ -139,6 +150,7 @@ void Session::WriteNext() {
 void Session::Close(websocket::close_code code, const std::string& reason) {
     if (closing_ || finished_) return;
     closing_ = true;
+    closedByServer_ = true;
     helloTimer_.cancel();
     closeReason_ = websocket::close_reason(code, reason.substr(0, 120));
     if (!opened_) return Finish(reason);

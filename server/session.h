@@ -6,6 +6,7 @@
 // clang-format on
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <cstdint>
@@ -25,6 +26,8 @@ class Session : public std::enable_shared_from_this<Session> {
     Session(RoomServer& server, boost::asio::ip::tcp::socket socket);
 
     void Start();
+    // Starts from an upgrade request the HTTP listener has already read.
+    void Start(boost::beast::http::request<boost::beast::http::string_body> upgrade);
     // Queues one message; dropped silently once the session is closing.
     void Send(const platform::net::Message& message);
     void SendEncoded(std::shared_ptr<const std::string> frame);
@@ -34,6 +37,8 @@ class Session : public std::enable_shared_from_this<Session> {
     void Violation(const std::string& what);
 
     std::uint64_t id() const { return id_; }
+    // The server closed this connection (shutdown, a violation), rather than losing it.
+    bool closedByServer() const { return closedByServer_; }
     const std::string& peer() const { return peer_; }
 
     // Room-service state, owned by RoomServer.
@@ -47,6 +52,7 @@ class Session : public std::enable_shared_from_this<Session> {
     bool inLobby = false;
 
   private:
+    void Configure();
     void OnAccept(boost::beast::error_code ec);
     void Read();
     void OnRead(boost::beast::error_code ec, std::size_t bytes);
@@ -57,6 +63,7 @@ class Session : public std::enable_shared_from_this<Session> {
     RoomServer& server_;
     boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
     boost::beast::flat_buffer buffer_;
+    boost::beast::http::request<boost::beast::http::string_body> upgrade_;
     boost::asio::steady_timer helloTimer_;
     static constexpr std::size_t kMaxQueuedBytes = 1024 * 1024;
     std::deque<std::shared_ptr<const std::string>> queue_;
@@ -65,6 +72,7 @@ class Session : public std::enable_shared_from_this<Session> {
     std::string peer_;
     bool writing_ = false;
     bool closing_ = false;
+    bool closedByServer_ = false;
     bool closeSent_ = false;
     bool finished_ = false;
     bool opened_ = false;

@@ -73,13 +73,17 @@ std::string UsageText() {
            "               [--mode upper|left] [--motion all|rows] [--board TEXT] [--taps \"c,r c,r ...\"]\n"
            "               [--refill on|off] [--unlimited-time] [--autoplay best|random]\n"
            "               [--aims \"x,y x,y ...\"] [--descent on|off] [--field TEXT] [--periodic on|off]\n"
+           "               [--server HOST:PORT] [--wait S]\n"
            "\n"
            "Without options the game opens its window at the title screen. Settings are kept in\n"
            "$XDG_DATA_HOME/bubbles (or ~/.local/share/bubbles) unless --prefs names another file.\n"
            "  --scene NAME    start in that scene (TapGame, TapGameColumns, Menu, TapTutorial, ...)\n"
            "  --headless      no window or sound, on a fixed clock; with --print-state for tools\n"
            "  --input FILE    scripted taps, key presses and caption taps (tap \"Play as guest\")\n"
-           "  --developer     adds the developer window to the menu\n";
+           "  --developer     adds the developer window to the menu\n"
+           "  --server HOST:PORT  the room server of online matches (Matchmaking); headless online\n"
+           "                  runs follow real time so that two of them can meet\n"
+           "  --wait S        seconds matchmaking waits for an opponent before the computer match\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -133,6 +137,23 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
          [&](const std::string& v) {
              if (!OneOf(v, {"on", "off"})) return fail("--refill must be on or off, got '" + v + "'");
              o.refill = v;
+         }},
+        {"--server",
+         [&](const std::string& v) {
+             const auto colon = v.rfind(':');
+             long long port = 0;
+             if (colon == std::string::npos || colon == 0 || !ParseInt(v.substr(colon + 1), port) ||
+                 port < 1 || port > 65535)
+                 return fail("--server needs HOST:PORT, got '" + v + "'");
+             o.serverHost = v.substr(0, colon);
+             o.serverPort = static_cast<int>(port);
+         }},
+        {"--wait",
+         [&](const std::string& v) {
+             float s = 0;
+             if (!ParseFloat(v, s) || s > 3600.0f)
+                 return fail("--wait needs a number of seconds, got '" + v + "'");
+             o.waitSec = s;
          }},
         {"--aims",
          [&](const std::string& v) {

@@ -37,6 +37,11 @@ struct CommandLine {
     bool unlimitedTime = false;
     std::string autoplay;  // "best" | "random"
 
+    // Online matches: the room server to use (unset: the stored settings, else an embedded one) and how
+    // long matchmaking waits for an opponent before the computer match.
+    std::string serverHost;
+    int serverPort = 0;
+    std::optional<float> waitSec;
     // Shooter scripting: release points in world coordinates, "x,y x,y ...".
     std::optional<std::string> aims;
     std::string descent;  // "on" | "off"

@@ -11,7 +11,7 @@ namespace app {
 using namespace platform;
 
 shell::InGame_Window& BuildDeveloperWindow(GameObject& menu, shell::AppSceneController& scenes) {
-    auto& window = MakeWindow(menu, "Developer", shell::MenuType::simple, {460, 600}, 0);
+    auto& window = MakeWindow(menu, "Developer", shell::MenuType::simple, {460, 720}, 0);
     window.backWindow = "Main";
     GameObject& o = window.gameObject();
     MakeTitle(o, "Developer", -240);
@@ -24,7 +24,9 @@ shell::InGame_Window& BuildDeveloperWindow(GameObject& menu, shell::AppSceneCont
     MakeTextButton(o, "PrintProfile", "Print profile", {0, 30}, {320, 70})
         .onClick.Add(&printer, &bubbles::DebugPringProfile::PrintProfile);
     MakeSceneButton(o, scenes, "PhysicsTestButton", "Physics test", "PhysicsTest", {0, 110}, {320, 70});
-    MakeMenuButton(o, "Back", "Back", {0, 220}, {260, 76}, shell::ButtonType::openLast);
+    MakeSceneButton(o, scenes, "MatchmakingClassicButton", "Online (first flow)", "MatchmakingClassic",
+                    {0, 190}, {320, 70});
+    MakeMenuButton(o, "Back", "Back", {0, 285}, {260, 76}, shell::ButtonType::openLast);
     return window;
 }
 

@@ -1,18 +1,22 @@
 #include "app/game_app.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "app/art/app_icon.h"
 #include "app/command_line.h"
 #include "app/house_ad_provider.h"
 #include "app/input_script_player.h"
+#include "app/online_scenes.h"
 #include "app/scene_registry.h"
 #include "platform/audio.h"
+#include "platform/auth_service.h"
 #include "platform/background_jobs.h"
 #include "platform/credential_store.h"
 #include "platform/frame_pacer.h"
@@ -115,7 +119,10 @@ int RunGame(const std::vector<std::string>& args) {
     platform::Random::Seed(context.seed);
     platform::StateOutput::SetEnabled(o.printState);
 
-    if (o.headless)
+    // An online run meets another device over the network, which keeps real time: such a headless run
+    // follows the real clock too, at most 60 frames a second.
+    const bool realTime = !o.headless || RunFollowsRealTime(o);
+    if (!realTime)
         platform::Time::UseFixedFrameTime(1.0f / 60.0f);
     else
         platform::Time::UseRealClock();
@@ -148,8 +155,14 @@ int RunGame(const std::vector<std::string>& args) {
         if (frameLimit >= 0 && frame >= frameLimit) break;
         // Wall-clock of the run, not game time: a paused game still ends its run.
         if (o.seconds && platform::Time::unscaledTime() >= *o.seconds - 1e-4f) break;
+        // The fixed clock of a headless run does not run ahead of the account service: a player waits
+        // for its answer in real time too.
+        if (o.headless) platform::AuthService::WaitForAnswers(10.0);
+        const auto frameStart = std::chrono::steady_clock::now();
         world.RunFrame();
         if (!o.headless) pacer.WaitForNextFrame();
+        if (o.headless && realTime)
+            std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
     }
 
     int code = 0;

@@ -33,6 +33,24 @@ void StripComment(std::string& line) {
         }
     }
 }
+// A string in double quotes, where \" is a quote and \\ a backslash.
+bool ReadQuoted(std::istringstream& in, std::string& out) {
+    out.clear();
+    in >> std::ws;
+    if (in.peek() != '"') return false;
+    in.get();
+    for (int c = in.get(); c != EOF; c = in.get()) {
+        if (c == '\\') {
+            const int next = in.get();
+            if (next == EOF) return false;
+            out += static_cast<char>(next);
+            continue;
+        }
+        if (c == '"') return true;
+        out += static_cast<char>(c);
+    }
+    return false;
+}
 }  // namespace
 
 std::string ParseInputScript(const std::string& text, InputScript& out) {
@@ -71,29 +89,22 @@ std::string ParseInputScript(const std::string& text, InputScript& out) {
         }
         std::vector<float> v;
         auto push = [&](float time, PointerAction a, float x, float y) {
-            out.events.push_back({time, a, {x, y}, world, {}, platform::KeyCode::None});
+            out.events.push_back({time, a, {x, y}, world, {}, platform::KeyCode::None, {}});
         };
         if (action == "tap" && (in >> std::ws, in.peek() == '"')) {
-            in.get();
-            std::string caption;
-            bool closed = false;
-            for (int c = in.get(); c != EOF; c = in.get()) {
-                if (c == '\\') {
-                    const int next = in.get();
-                    if (next == EOF) break;
-                    caption += static_cast<char>(next);
-                    continue;
-                }
-                if (c == '"') {
-                    closed = true;
-                    break;
-                }
-                caption += static_cast<char>(c);
-            }
-            std::string extra;
-            if (!closed || caption.empty() || (in >> extra)) return where + "tap needs x y or \"caption\"";
-            PointerEvent e{t, PointerAction::TapCaption, {}, false, {}, platform::KeyCode::None};
+            std::string caption, extra;
+            if (!ReadQuoted(in, caption) || caption.empty() || (in >> extra))
+                return where + "tap needs x y or \"caption\"";
+            PointerEvent e{t, PointerAction::TapCaption, {}, false, {}, platform::KeyCode::None, {}};
             e.caption = caption;
+            out.events.push_back(e);
+        } else if (action == "type") {
+            std::string field, typed, extra;
+            if (!ReadQuoted(in, field) || field.empty() || !ReadQuoted(in, typed) || (in >> extra))
+                return where + "type needs \"field\" \"text\"";
+            PointerEvent e{t, PointerAction::TypeText, {}, false, {}, platform::KeyCode::None, {}};
+            e.caption = field;
+            e.text = typed;
             out.events.push_back(e);
         } else if (action == "key") {
             static const std::pair<const char*, platform::KeyCode> keys[] = {
@@ -108,7 +119,7 @@ std::string ParseInputScript(const std::string& text, InputScript& out) {
                 if (name == n) key = k;
             if (key == platform::KeyCode::None || (in >> extra))
                 return where + "key needs one of tab, enter, space, escape, up, down, left, right";
-            PointerEvent down{t, PointerAction::KeyDown, {}, false, {}, platform::KeyCode::None};
+            PointerEvent down{t, PointerAction::KeyDown, {}, false, {}, platform::KeyCode::None, {}};
             down.key = key;
             PointerEvent up = down;
             up.action = PointerAction::KeyUp;

@@ -9,6 +9,8 @@
 //   1.70 up 150 100
 //   2.00 drag 100 100 300 100 0.3   press, slide over 0.3 s, release
 //   3.00 tap "Play as guest"    waits (up to 10 s) for a button with that caption, then taps its centre
+//   3.20 type "E-mail" "ann@example.org"   focuses the visible input field with that placeholder (or
+//                               object name) and types the text, waiting for it like a caption tap
 //   3.50 key tab                press and release a key: tab, enter, space, escape, up, down, left, right
 //
 // Times are seconds from the start of the run (not game time: a paused game still takes input) and
@@ -23,15 +25,16 @@
 
 namespace app {
 
-enum class PointerAction { Down, Move, Up, TapCaption, KeyDown, KeyUp };
+enum class PointerAction { Down, Move, Up, TapCaption, TypeText, KeyDown, KeyUp };
 
 struct PointerEvent {
     float timeSec = 0.0f;
     PointerAction action = PointerAction::Down;
     platform::Vec2 point;
     bool world = false;   // point is in world units, converted through the main camera when played
-    std::string caption;  // TapCaption: the button to wait for
+    std::string caption;  // TapCaption: the button to wait for; TypeText: the field
     platform::KeyCode key = platform::KeyCode::None;
+    std::string text;  // TypeText: what is typed
 };
 
 struct InputScript {

@@ -24,6 +24,9 @@ class InputScriptPlayer : public platform::WorldSystem {
   private:
     // True when the caption tap is done (tapped, or given up with a failure).
     bool TryCaption(const PointerEvent& e);
+    // True when the text is typed (or given up with a failure).
+    bool TryType(const PointerEvent& e);
+    void GiveUp(const std::string& what);
 
     InputScript script_;
     std::size_t next_ = 0;
@@ -33,6 +36,7 @@ class InputScriptPlayer : public platform::WorldSystem {
     const void* lastMatch_ = nullptr;
     platform::Vec2 lastCenter_{};
     std::string failure_;
+    int framesSinceTap_ = 2;  // polls since the last caption tap
 };
 
 }  // namespace app

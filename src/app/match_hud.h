@@ -33,6 +33,8 @@ platform::UIText& Localized(platform::UIText& text, const std::string& name);
 platform::UIText& BuildScoreBox(platform::GameObject& canvas);
 // The same, with score.OutText set to it.
 void BuildScoreBox(platform::GameObject& canvas, bubbles::BubbleGlobalScore& score);
+// The same box for a scene whose own score holder prints into the returned text.
+platform::UIText& BuildScoreBox(platform::GameObject& canvas);
 // The settings button at the top centre; it opens settings.
 void BuildSettingsButton(platform::GameObject& canvas, SettingsWindow& settings);
 // One line of help at the bottom (a translation name).
@@ -60,7 +62,8 @@ struct EndWindowParts {
 // With menuButton, a "Menu" button under "Play again" loads the menu scene.
 EndWindowParts BuildEndWindowContent(platform::GameObject& window, const std::string& reasonName,
                                      bool reloadOnPlayAgain = true, bool menuButton = true);
-// Fills the hidden end window: title, reason, score digits (message.textScore), praise and "Play again".
+// Fills the hidden end window: title, reason, score digits (message.textScore), praise, "Play again" and
+// "Menu".
 // Returns "Play again".
 platform::Button& BuildEndWindow(bubbles::BubbleEndGameMessage& message, platform::GameObject& window,
                                  const EndWindowOptions& options);

@@ -7,9 +7,15 @@
 #include "app/menu_settings_window.h"
 #include "app/menu_ui.h"
 #include "app/profile_window.h"
+#include "app/signin_scene.h"
 #include "app/ui_factory.h"
+#include "platform/prefs.h"
 #include "platform/scene_manager.h"
+#include "platform/system.h"
 #include "platform/world.h"
+#include "profile/signin/log_out_profile.h"
+#include "profile/signin/menu_log_out_log_in.h"
+#include "profile/utils.h"
 #include "shell/app_scene_controller.h"
 #include "shell/bubble_tutorial_show.h"
 #include "shell/get_app_version.h"
@@ -23,6 +29,11 @@ namespace app {
 using namespace platform;
 
 namespace {
+
+class QuitOnFirstUpdate : public Component {
+  public:
+    void Update() override { Application::Quit(); }
+};
 
 constexpr float kMenuLoaderSec = 0.6f;
 
@@ -43,6 +54,19 @@ Button& MakeRoutedButton(GameObject& parent, const std::string& name, const std:
     b.interactable = SceneManager::Exists(scene);
     b.onClick.Add(&routing, entry);
     return b;
+}
+
+// "Log-in" while signed out, "Log-out" while signed in; either way on to the sign-in screen.
+void BuildLogInOutEntry(GameObject& window, Vec2 position) {
+    Button& b = MakeTextButton(window, "LogInOut", "Log-in", position, {200, 76});
+    auto& label = b.gameObject().AddComponent<bubbles::MenuLogOutLogIn>();
+    label._actionText = b.gameObject().FindChild("Label")->GetComponent<UIText>();
+    auto& logout = b.gameObject().AddComponent<bubbles::LogOutProfile>();
+    b.onClick.Add(&logout, "logInOut", [&logout] {
+        if (Prefs::GetInt(bubbles::Utils::LOGGED) != bubbles::Utils::NONE) logout.LogOutClick();
+        ShowSignInScreenNextTime();
+        SceneManager::LoadScene("SignIn");
+    });
 }
 
 }  // namespace
@@ -78,6 +102,12 @@ void BuildMenuScene(const SceneContext& context) {
     auto& settings = BuildMenuSettingsWindow(root, *shellRoot.GetComponent<shell::SoundsPlay>(), routing);
     auto& about = BuildAboutWindow(root);
     auto& profile = BuildProfileWindow(root);
+    // "Log in" / "Log out" beside "Back".
+    if (GameObject* back = profile.gameObject().FindChild("Back")) {
+        back->GetComponent<UIRect>()->anchoredPosition = {-112, 315};
+        back->GetComponent<UIRect>()->size = {200, 76};
+    }
+    BuildLogInOutEntry(profile.gameObject(), {112, 315});
 
     MakeMenuButton(m, "ProfileButton", "Profile", {left, 95}, size, shell::ButtonType::open,
                    &profile.gameObject());
@@ -101,6 +131,11 @@ void BuildMenuScene(const SceneContext& context) {
     loader.nextOpenWindow = &m;
     menu.firstWindow = &loader.gameObject();
     HookButtonSounds(shellRoot);
+
+    // A headless online run ends once it is back in the menu (an opponent left, or the player did), after
+    // the menu's first frame, so a screenshot shows it as a player would.
+    if (context.options.headless && !context.options.serverHost.empty() && context.options.scene != "Menu")
+        w.CreateObject("EndOfOnlineRun").AddComponent<QuitOnFirstUpdate>();
 }
 
 }  // namespace app

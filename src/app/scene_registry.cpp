@@ -10,6 +10,7 @@
 #include "app/gun_tutorial_scene.h"
 #include "app/gungame_scenes.h"
 #include "app/menu_scene.h"
+#include "app/online_scenes.h"
 #include "app/physics_test_scene.h"
 #include "app/signin_scene.h"
 #include "app/tapgame_scenes.h"
@@ -27,6 +28,8 @@ using Validator = SceneEntry::Validator;
 const std::vector<std::string> kTapGameOptions = {"--mode",   "--motion",         "--board",   "--taps",
                                                   "--refill", "--unlimited-time", "--autoplay"};
 
+const std::vector<std::string> kOnlineOptions = {"--server", "--wait"};
+const std::vector<std::string> kOnlineGameOptions = {"--mode", "--motion", "--board", "--autoplay"};
 const std::vector<std::string> kGunGameOptions = {"--board", "--aims", "--descent"};
 
 // One line per scene, in build order; a new scene adds its line here (see SceneEntry). The way back to
@@ -39,16 +42,19 @@ const std::vector<SceneEntry>& Scenes() {
          BuildMenuScene,
          {"--developer"},
          {"TapGame", "TapGameColumns", "TapTutorial", "GunGame", "GunTutorial", "Arcade", "AiGame",
-          "PhysicsTest"}},
+          "Matchmaking", "MatchmakingClassic", "PhysicsTest"}},
         {"TapGame", BuildTapGameScene, kTapGameOptions, {}, ValidateTapGameOptions},
         {"TapGameColumns", BuildTapGameColumnsScene, kTapGameOptions, {}, ValidateTapGameOptions},
         {"TapTutorial", BuildTapTutorialScene, {}, {"TapGame"}},
         {"GunTutorial", BuildGunTutorialScene, {}, {"GunGame"}},
         {"PhysicsTest", BuildPhysicsTestScene, {}, {}},
         {"Gallery", [](const SceneContext&) { BuildGalleryScene(); }, {}, {}},
+        {"AiGame", BuildAiGameScene, kTapGameOptions, {}, ValidateTapGameOptions},
+        {"Matchmaking", BuildMatchmakingScene, kOnlineOptions, {"OnlineGame", "AiGame"}},
+        {"MatchmakingClassic", BuildMatchmakingClassicScene, kOnlineOptions, {"OnlineGame", "AiGame"}},
+        {"OnlineGame", BuildOnlineGameScene, kOnlineGameOptions, {"Matchmaking"}, ValidateTapGameOptions},
         {"GunGame", BuildGunGameScene, kGunGameOptions, {}, ValidateGunGameOptions},
         {"Arcade", BuildArcadeScene, {"--field", "--aims", "--periodic"}, {}, ValidateArcadeOptions},
-        {"AiGame", BuildAiGameScene, kTapGameOptions, {}, ValidateTapGameOptions},
     };
     return scenes;
 }

@@ -37,7 +37,13 @@ void SettingsWindow::Open() {
     if (onOpenChanged) onOpenChanged(true);
 }
 
-void SettingsWindow::LeaveToMenu() { SceneManager::LoadScene(kMenuScene); }
+void SettingsWindow::LeaveToMenu() {
+    if (leaveToMenu) {
+        leaveToMenu();
+        return;
+    }
+    SceneManager::LoadScene(kMenuScene);
+}
 
 void SettingsWindow::ResumeGameTime() {
     if (!timePaused_) return;

@@ -27,6 +27,8 @@ class SettingsWindow : public platform::Component {
     platform::Ref<bubbles::BubbleGameTime> clock;
     // Told when the window opens (true) and closes (false), for scenes with more to hold than the input.
     std::function<void(bool open)> onOpenChanged;
+    // How this scene leaves for the menu (an online match leaves its room first); unset: load the menu.
+    std::function<void()> leaveToMenu;
     // Game time stands still while the window is open (a game whose board moves on its own).
     bool pauseGameTime = false;
     // Whether the match is over (the window no longer opens); unset: the tap game's end window.

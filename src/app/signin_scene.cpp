@@ -1,12 +1,13 @@
 #include "app/signin_scene.h"
 
-#include "app/brand.h"
 #include "app/match_hud.h"
 #include "app/menu_ui.h"
+#include "app/signin_panels.h"
 #include "app/ui_factory.h"
 #include "platform/scene_manager.h"
 #include "platform/world.h"
 #include "profile/player_profile.h"
+#include "shell/check_policy.h"
 #include "shell/in_game_menu_controller.h"
 
 namespace app {
@@ -15,11 +16,13 @@ using namespace platform;
 
 namespace {
 
+constexpr const char* kMarkName = "SignedInThisRun";
+
 // Lives across scenes from the first sign-in of the run on: a later visit to SignIn (the gun game's exits
 // lead there) goes on to the menu by itself, as a remembered account does.
 class SignedInThisRun : public Component {};
 
-// "Play as guest": the guest profile becomes current and the menu opens.
+// "Play as guest": the guest profile becomes current (the screen's own action) and the menu opens.
 class GuestSignIn : public Component {
   public:
     void Start() override {
@@ -29,7 +32,7 @@ class GuestSignIn : public Component {
         bubbles::PlayerProfile profile;
         profile.Default();
         if (!FindObjectOfType<SignedInThisRun>(true)) {
-            GameObject& mark = World::Get().CreateObject("SignedInThisRun");
+            GameObject& mark = World::Get().CreateObject(kMarkName);
             mark.AddComponent<SignedInThisRun>();
             World::Get().DontDestroyOnLoad(&mark);
         }
@@ -38,6 +41,10 @@ class GuestSignIn : public Component {
 };
 
 }  // namespace
+
+void ShowSignInScreenNextTime() {
+    if (auto* mark = FindObjectOfType<SignedInThisRun>(true)) World::Get().Destroy(&mark->gameObject());
+}
 
 void BuildSignInScene(const SceneContext& /*context*/) {
     World& w = World::Get();
@@ -48,14 +55,14 @@ void BuildSignInScene(const SceneContext& /*context*/) {
     GameObject& back = MakeCanvas("Background", 0);
     MakeImage(back, "Background", "background", UIAnchor::Stretch, {}, {}).preserveAspect = false;
 
-    auto& menu = MakeMenu("SignInMenu", 10);
-    auto& window = MakeWindow(menu.gameObject(), "SignIn", shell::MenuType::menu, {460, 420}, 120);
-    MakeLogo(window.gameObject(), {0, -250});
-    MakeTitle(window.gameObject(), "Welcome!", -30);
-    Button& play = MakeTextButton(window.gameObject(), "PlayAsGuest", "Play as guest", {0, 80}, {340, 90});
-    play.onClick.Add(&guest, &GuestSignIn::PlayAsGuest);
-    MakeMenuButton(window.gameObject(), "Quit", "Quit", {0, 200}, {260, 76}, shell::ButtonType::exitApp);
-    menu.firstWindow = &window.gameObject();
+    GameObject& canvas = MakeCanvas("SignInScreen", 10);
+    const SignInPanels panels = BuildSignInPanels(canvas, "Menu");
+    panels.guestButton->onClick.Add(&guest, &GuestSignIn::PlayAsGuest);
+    // No account is made before the player agrees to the privacy policy.
+    auto& policy = panels.createButton->gameObject().AddComponent<shell::CheckPolicy>();
+    policy._privacyToggle = panels.consentToggle;
+    policy._createButton = panels.createButton;
+    panels.createButton->interactable = false;  // the toggle starts off
     HookButtonSounds(shellRoot);
 }
 

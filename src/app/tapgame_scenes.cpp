@@ -60,11 +60,10 @@ void BuildClock(const bubbles::TapGameScene& scene, GameObject& canvas) {
 UIText& BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, SettingsWindow& settings) {
     MakePanel(canvas, "TopBar", UIAnchor::Top, {0, 10}, {516, 92});
     BuildClock(scene, canvas);
-
-    UIText& score = BuildScoreBox(canvas);
+    UIText& scoreText = BuildScoreBox(canvas);
     BuildSettingsButton(canvas, settings);
     BuildHint(canvas, "Tap a group to select it, tap again to pop it");
-    return score;
+    return scoreText;
 }
 
 }  // namespace

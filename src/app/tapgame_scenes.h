@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/match_hud.h"
 #include "app/scene_context.h"
 #include "platform/game_object.h"
 #include "platform/math.h"

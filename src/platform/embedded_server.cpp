@@ -57,7 +57,9 @@ bool StartDetachedServer(const std::string& exe, int port, int idleExitSec, cons
         setsid();
         if (fork() != 0) _exit(0);
         const int nullIn = open("/dev/null", O_RDONLY);
-        const int log = open(out, O_WRONLY | O_CREAT | O_APPEND, 0600);
+        int log = open(out, O_WRONLY | O_CREAT | O_APPEND, 0600);
+        // Never the game's own output: a server holding it would keep a reader waiting for hours.
+        if (log < 0) log = open("/dev/null", O_WRONLY);
         if (nullIn >= 0) dup2(nullIn, 0);
         if (log >= 0) {
             dup2(log, 1);

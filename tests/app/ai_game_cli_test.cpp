@@ -71,6 +71,7 @@ TEST(AiGameCliTest, AScriptedMatchAlternatesTurnsAndEndsWithTheResult) {
                 if (settledBoard.empty()) settledBoard = l["board"];
                 continue;
             }
+            if (l["event"] == "scene" || l["event"] == "window") continue;
             ASSERT_EQ(l["event"], "turn") << l.dump();
             EXPECT_EQ(l["side"], side) << "turn " << turns;
             if (turns == 0) {

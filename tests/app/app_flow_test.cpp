@@ -93,8 +93,7 @@ TEST(AppFlowTest, EveryMenuWindowOpensAndLeadsBack) {
         "0 tap \"Columns\"\n",
         dir, 10);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.windows,
-              (Names{"SignIn", "Loader", "Main", "Settings", "Main", "About", "Main", "Profile", "Main"}));
+    EXPECT_EQ(r.windows, (Names{"Loader", "Main", "Settings", "Main", "About", "Main", "Profile", "Main"}));
     EXPECT_EQ(r.scenes.back(), "TapGameColumns");
 }
 
@@ -138,8 +137,8 @@ TEST(AppFlowTest, ACaptionThatNeverAppearsStopsTheRunNamingWhatWasThere) {
     EXPECT_NE(r.err.find("\"Fly to the moon\""), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("\"Settings\""), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("\"Quit\""), std::string::npos) << r.err;
-    // Disabled entries are not offered as visible.
-    EXPECT_EQ(r.err.find("\"Online\""), std::string::npos) << r.err;
+    // Every entry of this build's menu can be pressed, so every one is offered.
+    EXPECT_NE(r.err.find("\"Online\""), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 

@@ -104,3 +104,18 @@ TEST(InputScriptTest, ReportsTheFaultyLine) {
     EXPECT_EQ(app::ParseInputScript("0 jump 1 2\n", s), "line 1: unknown action 'jump'");
     EXPECT_EQ(app::ParseInputScript("0 tap 1\n", s), "line 1: tap needs x y");
 }
+
+TEST(InputScriptTest, TypeLinesNameAFieldAndTheirTextWithEscapes) {
+    app::InputScript s;
+    ASSERT_EQ(app::ParseInputScript("0 type \"E-mail\" \"a\\\"b\\\\c # not a comment\" # a comment\n", s),
+              "");
+    ASSERT_EQ(s.events.size(), 1u);
+    EXPECT_EQ(s.events[0].action, app::PointerAction::TypeText);
+    EXPECT_EQ(s.events[0].caption, "E-mail");
+    EXPECT_EQ(s.events[0].text, "a\"b\\c # not a comment");
+    ASSERT_EQ(app::ParseInputScript("0 type \"Name\" \"\"\n", s), "") << "an empty text types nothing";
+    for (const char* bad : {"0 type \"E-mail\"\n", "0 type E-mail \"x\"\n", "0 type \"\" \"x\"\n",
+                            "0 type \"E-mail\" \"x\" y\n", "0 type \"E-mail\" \"x\n"}) {
+        EXPECT_EQ(app::ParseInputScript(bad, s), "line 1: type needs \"field\" \"text\"") << bad;
+    }
+}

@@ -15,6 +15,7 @@
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
 #include "platform/video.h"
+#include "profile/signin/signed_window.h"
 #include "shell/i18n/language_changer.h"
 #include "shell/in_game_menu_controller.h"
 #include "shell/in_game_window.h"
@@ -78,6 +79,23 @@ TEST_F(MenuSceneTest, EveryWindowsCaptionsStayReadableInBothLanguages) {
             shell::LanguageChanger::Instance->SelectLanguage(language);
             World::Get().RunFrame();
             const auto& menu = shell::InGame_MenuController::Instance;
+            if (std::string(scene) == "SignIn") {
+                // The sign-in screen's panels, one at a time.
+                const char* panels[] = {"PanelSignIn", "PanelSignUp", "PanelSigned", "PanelPopup",
+                                        "PanelLog"};
+                for (const char* shown : panels) {
+                    SCOPED_TRACE(shown);
+                    for (const char* p : panels) {
+                        if (GameObject* o = World::Get().Find(p)) o->SetActive(p == shown);
+                    }
+                    if (GameObject* o = World::Get().Find("PanelSigned"); o && o->activeSelf()) {
+                        o->GetComponent<bubbles::SignedWindow>()->_nextScene.clear();
+                    }
+                    World::Get().RunFrame();
+                    ExpectReadableCaptions();
+                }
+                continue;
+            }
             if (!menu.alive()) {
                 ExpectReadableCaptions();
                 continue;

@@ -20,7 +20,9 @@ TEST(NetworkView, CallsReachTheViewUntilItsObjectIsDestroyed) {
     world.AddSystem(&a.service);
     std::vector<std::string> warnings;
     const int listener = platform::AddLogListener([&](platform::LogLevel level, const std::string& line) {
-        if (level == platform::LogLevel::Warning) warnings.push_back(line);
+        // Only the game's calls: the server's own (the rejoin token) have no receiver here either.
+        if (level == platform::LogLevel::Warning && line.find("TryTapBubble") != std::string::npos)
+            warnings.push_back(line);
     });
     auto& board = world.CreateObject("Board");
     auto& view = board.AddComponent<platform::NetworkView>(7, &a.service);

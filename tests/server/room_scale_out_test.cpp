@@ -28,7 +28,7 @@ class ScaleOutTest : public ::testing::Test {
 
 TEST_F(ScaleOutTest, PlayersOnTwoNodesMeetInOneRoomAndExchangeCalls) {
     TestClient ann("Ann"), bob("Bob");
-    for (auto* c : {&ann, &bob}) c->Listen("TryTapBubble", {ArgType::Float, ArgType::Float});
+    for (auto* c : {&ann, &bob}) c->Listen("BoardHash", {ArgType::Int, ArgType::Int});
     ASSERT_TRUE(ConnectToMaster(ann, nodeA->port()));
     ASSERT_TRUE(ConnectToMaster(bob, nodeB->port()));
 
@@ -49,19 +49,21 @@ TEST_F(ScaleOutTest, PlayersOnTwoNodesMeetInOneRoomAndExchangeCalls) {
     EXPECT_TRUE(nodeB->process().WaitForLine("sent to 127.0.0.1:" + std::to_string(nodeA->port()),
                                              std::chrono::seconds(1)));
 
+    // A call without a turn rule, so both may send at any time.
     for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(ann.service.Rpc(1, "TryTapBubble", RpcTarget::All, {float(i), 0.0f}));
-        ASSERT_TRUE(bob.service.Rpc(1, "TryTapBubble", RpcTarget::Others, {float(10 + i), 1.0f}));
+        ASSERT_TRUE(ann.service.Rpc(1, "BoardHash", RpcTarget::All, {std::int32_t{i}, std::int32_t{0}}));
+        ASSERT_TRUE(
+            bob.service.Rpc(1, "BoardHash", RpcTarget::Others, {std::int32_t{10 + i}, std::int32_t{1}}));
     }
     ASSERT_TRUE(PumpUntil({&ann, &bob}, [&] { return ann.calls.size() == 10u && bob.calls.size() == 5u; }));
-    std::vector<float> annHeard, bobHeard;
-    for (const auto& c : ann.calls) annHeard.push_back(std::get<float>(c.args[0]));
-    for (const auto& c : bob.calls) bobHeard.push_back(std::get<float>(c.args[0]));
-    std::vector<float> fromAnn, fromBob;
-    for (float x : annHeard) (x < 10 ? fromAnn : fromBob).push_back(x);
-    EXPECT_EQ(fromAnn, (std::vector<float>{0, 1, 2, 3, 4}));
-    EXPECT_EQ(fromBob, (std::vector<float>{10, 11, 12, 13, 14}));
-    EXPECT_EQ(bobHeard, (std::vector<float>{0, 1, 2, 3, 4}));
+    std::vector<int> annHeard, bobHeard;
+    for (const auto& c : ann.calls) annHeard.push_back(std::get<std::int32_t>(c.args[0]));
+    for (const auto& c : bob.calls) bobHeard.push_back(std::get<std::int32_t>(c.args[0]));
+    std::vector<int> fromAnn, fromBob;
+    for (int x : annHeard) (x < 10 ? fromAnn : fromBob).push_back(x);
+    EXPECT_EQ(fromAnn, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(fromBob, (std::vector<int>{10, 11, 12, 13, 14}));
+    EXPECT_EQ(bobHeard, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
 TEST_F(ScaleOutTest, NamesAndTheRoomListSpanTheNodes) {

@@ -35,6 +35,20 @@ TEST(EmbeddedRoomServer, StartsWhenNoneAnswersAndOutlivesTheGamesThatUseIt) {
 
     auto a = std::make_unique<TestClient>("Ann");
     TestClient b("Bob");
+    std::string token;
+    a->service.RegisterRpc(0, "RejoinToken", {platform::net::ArgType::String},
+                           [&token](const std::vector<platform::RpcArg>& args, const platform::RpcInfo&) {
+                               token = std::get<std::string>(args[0]);
+                           });
+    std::vector<std::string> serverNews;
+    for (const char* news : {"PlayerAway", "PlayerBack"}) {
+        const std::string name = news;
+        std::vector<platform::net::ArgType> sig = {platform::net::ArgType::Int};
+        if (name == "PlayerAway") sig.push_back(platform::net::ArgType::Int);
+        b.service.RegisterRpc(0, name, sig,
+                              [&serverNews, name](const std::vector<platform::RpcArg>&,
+                                                  const platform::RpcInfo&) { serverNews.push_back(name); });
+    }
     ASSERT_TRUE(a->service.Connect(settings));
     ASSERT_TRUE(PumpUntil({a.get()}, [&] {
         return a->service.IsConnectedAndReady() || a->Saw("Disconnected");
@@ -49,15 +63,21 @@ TEST(EmbeddedRoomServer, StartsWhenNoneAnswersAndOutlivesTheGamesThatUseIt) {
     ASSERT_TRUE(b.service.JoinRandomRoom());
     ASSERT_TRUE(PumpUntil({a.get(), &b}, [&] { return b.Saw("JoinedRoom") && a->Saw("PlayerEntered:Bob"); }));
 
-    // Ann's game crashes; the server lives on, and the restarted game finds Bob's room again.
+    // Ann's game goes away without a goodbye; the server lives on and keeps her place, and the restarted
+    // game takes it back with her token.
+    ASSERT_FALSE(token.empty());
     a.reset();
-    ASSERT_TRUE(PumpUntil({&b}, [&] { return b.Saw("PlayerLeft:Ann"); }));
+    ASSERT_TRUE(PumpUntil({&b}, [&] { return !serverNews.empty(); }));
+    EXPECT_EQ(serverNews.front(), "PlayerAway");
+    EXPECT_FALSE(b.Saw("PlayerLeft:Ann"));
     TestClient again("Ann");
     ASSERT_TRUE(again.service.Connect(settings));
     ASSERT_TRUE(PumpUntil({&again}, [&] { return again.service.IsConnectedAndReady(); }));
-    ASSERT_TRUE(again.service.JoinRandomRoom());
-    ASSERT_TRUE(PumpUntil({&again, &b}, [&] { return again.Saw("JoinedRoom"); }));
+    ASSERT_TRUE(again.service.JoinRoom("rejoin:" + token));
+    ASSERT_TRUE(PumpUntil({&again, &b}, [&] { return again.Saw("JoinedRoom") && serverNews.size() == 2u; }));
     EXPECT_EQ(again.service.CurrentRoom()->Name, "Home");
+    EXPECT_EQ(serverNews.back(), "PlayerBack");
+    EXPECT_TRUE(again.service.IsMasterClient()) << "her place, master client included";
 
     // Nobody left: the server goes away by itself.
     again.service.Disconnect();

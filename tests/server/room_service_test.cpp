@@ -174,14 +174,20 @@ TEST_F(RoomServiceTest, LeavingAndDisconnectingAreSeenByTheOtherPlayer) {
     EXPECT_EQ(a.service.CurrentRoom()->PlayerCount(), 1);
     EXPECT_EQ(a.Count("MasterSwitched"), 0);  // Ann was master all along
 
-    // A player whose game just goes away (no goodbye) leaves the room all the same.
+    // A player whose game just goes away (no goodbye) keeps the place for a while: the other hears that
+    // it is away, and the room still counts it.
+    bool away = false;
+    a.service.RegisterRpc(
+        0, "PlayerAway", {ArgType::Int, ArgType::Int},
+        [&away](const std::vector<platform::RpcArg>&, const platform::RpcInfo&) { away = true; });
     auto c = std::make_unique<TestClient>("Cleo");
     ASSERT_TRUE(ConnectToMaster(*c, server.port()));
     ASSERT_TRUE(c->service.JoinRoom("Room 1234"));
     ASSERT_TRUE(PumpUntil({&a, c.get()}, [&] { return a.Saw("PlayerEntered:Cleo"); }));
     c.reset();
-    ASSERT_TRUE(PumpUntil({&a}, [&] { return a.Saw("PlayerLeft:Cleo"); }));
-    EXPECT_EQ(a.service.CurrentRoom()->PlayerCount(), 1);
+    ASSERT_TRUE(PumpUntil({&a}, [&] { return away; }));
+    EXPECT_FALSE(a.Saw("PlayerLeft:Cleo"));
+    EXPECT_EQ(a.service.CurrentRoom()->PlayerCount(), 2);
 }
 
 TEST_F(RoomServiceTest, ALostServerRaisesDisconnectedOnceWithAReason) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -63,6 +64,16 @@ class ChildProcess {
         _exited = true;
         _status = -1;
         return _status;
+    }
+
+    // Kills at once (SIGKILL, as a crash or a pulled plug would end it) and waits.
+    void Kill() {
+        if (_pid <= 0 || _exited) return;
+        kill(_pid, SIGKILL);
+        int st = 0;
+        waitpid(_pid, &st, 0);
+        _exited = true;
+        _status = -1;
     }
 
     // Waits for a line containing `text`; returns it.
@@ -141,17 +152,35 @@ class RoomServerProcess {
     explicit RoomServerProcess(std::vector<std::string> extra = {}) {
         std::vector<std::string> args = {BUBBLES_SERVER_EXE, "--bind", "127.0.0.1", "--port", "0"};
         args.insert(args.end(), extra.begin(), extra.end());
+        // Accounts go to a throw-away file, never the user's own.
+        if (std::find(extra.begin(), extra.end(), "--accounts-db") == extra.end()) {
+            std::string pattern = (std::filesystem::temp_directory_path() / "bubbles-server-XXXXXX").string();
+            if (mkdtemp(pattern.data())) {
+                _dataDir = pattern;
+                args.insert(args.end(), {"--accounts-db", _dataDir + "/accounts.db"});
+            }
+        }
         _process.emplace(std::move(args));
         if (auto line = _process->WaitForLine("listening on 127.0.0.1:", std::chrono::seconds(10))) {
             _port = std::atoi(line->c_str() + line->rfind(':') + 1);
         }
     }
+    ~RoomServerProcess() {
+        _process.reset();
+        if (!_dataDir.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(_dataDir, ec);
+        }
+    }
+    RoomServerProcess(const RoomServerProcess&) = delete;
+    RoomServerProcess& operator=(const RoomServerProcess&) = delete;
     int port() const { return _port; }
     ChildProcess& process() { return *_process; }
 
   private:
     std::optional<ChildProcess> _process;
     int _port = 0;
+    std::string _dataDir;
 };
 
 inline bool RedisInstalled() { return std::filesystem::exists("/usr/bin/redis-server"); }

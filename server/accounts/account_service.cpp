@@ -1,0 +1,261 @@
+#include "accounts/account_service.h"
+
+#include <algorithm>
+#include <cctype>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace server::accounts {
+
+using nlohmann::json;
+
+namespace {
+
+AccountResponse Error(int status, const std::string& reason) {
+    return {status, json{{"error", reason}}.dump(), 0};
+}
+
+std::string Trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    const auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// A plain address: one '@', something before it, a dotted domain after it, no blanks or control characters.
+bool ValidEmail(const std::string& email) {
+    if (email.empty() || email.size() > 254) return false;
+    const auto at = email.find('@');
+    if (at == 0 || at == std::string::npos || email.find('@', at + 1) != std::string::npos) return false;
+    const std::string domain = email.substr(at + 1);
+    const auto dot = domain.find('.');
+    if (dot == std::string::npos || dot == 0 || domain.back() == '.' ||
+        domain.find("..") != std::string::npos) {
+        return false;
+    }
+    return std::none_of(email.begin(), email.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
+}
+
+std::size_t CodePoints(const std::string& s) {
+    return static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](unsigned char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// The body as an object, or nullopt when it is no JSON object.
+std::optional<json> ParseObject(const std::string& body) {
+    json j = json::parse(body, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    return j;
+}
+
+// A member that must be a non-empty string.
+std::optional<std::string> Field(const json& j, const char* name) {
+    const auto it = j.find(name);
+    if (it == j.end() || !it->is_string()) return std::nullopt;
+    std::string value = it->get<std::string>();
+    if (Trim(value).empty()) return std::nullopt;
+    return value;
+}
+
+json UserJson(const UserRecord& u) {
+    return {{"userId", u.id}, {"email", u.email}, {"displayName", u.displayName}, {"photoUrl", u.photoUrl}};
+}
+
+std::string PathOf(const std::string& target) { return target.substr(0, target.find('?')); }
+
+}  // namespace
+
+AccountService::AccountService(std::unique_ptr<AccountStore> store, AccountOptions options)
+    : store_(std::move(store)), options_(std::move(options)) {
+    decoyHash_ = HashPassword(RandomToken(), options_.hashCost);
+}
+
+std::int64_t AccountService::Now() const {
+    if (options_.nowMs) return options_.nowMs();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+AccountResponse AccountService::TooLarge() { return Error(413, "body_too_large"); }
+
+AccountResponse AccountService::Handle(const AccountRequest& r) {
+    const std::string path = PathOf(r.target);
+    auto is = [&](const char* method, const char* p) { return r.method == method && path == p; };
+    if (is("POST", "/v1/signup")) return SignUp(r.body);
+    if (is("POST", "/v1/signin")) return SignIn(r.body);
+    if (is("POST", "/v1/signin/idp")) return SignInWithProvider(r.body);
+    if (is("GET", "/v1/me")) return GetMe(r.authorization);
+    if (is("PATCH", "/v1/me")) return PatchMe(r.authorization, r.body);
+    if (is("POST", "/v1/token")) return Refresh(r.body);
+    if (is("POST", "/v1/signout")) return SignOut(r.body);
+    for (const char* known :
+         {"/v1/signup", "/v1/signin", "/v1/signin/idp", "/v1/me", "/v1/token", "/v1/signout"}) {
+        if (path == known) return Error(405, "method_not_allowed");
+    }
+    return Error(404, "not_found");
+}
+
+AccountResponse AccountService::Issue(int status, const UserRecord& user) {
+    const std::string refresh = RandomToken();
+    const std::string access = RandomToken();
+    const std::int64_t now = Now();
+    const std::string refreshDigest = TokenDigest(refresh);
+    if (!store_->InsertRefreshToken(refreshDigest, user.id, now + options_.refreshTokenTtlSec * 1000LL) ||
+        !store_->InsertAccessToken(TokenDigest(access), user.id, refreshDigest,
+                                   now + options_.accessTokenTtlSec * 1000LL)) {
+        return Error(500, "storage_failed");
+    }
+    json body = {{"userId", user.id},
+                 {"email", user.email},
+                 {"displayName", user.displayName},
+                 {"accessToken", access},
+                 {"refreshToken", refresh}};
+    return {status, body.dump(), 0};
+}
+
+AccountResponse AccountService::SignUp(const std::string& body) {
+    const auto j = ParseObject(body);
+    if (!j) return Error(400, "malformed_request");
+    const auto email = Field(*j, "email");
+    const auto password = Field(*j, "password");
+    const auto displayName = Field(*j, "displayName");
+    if (!email || !password || !displayName) return Error(400, "missing_field");
+    const std::string address = Trim(*email);
+    if (!ValidEmail(address)) return Error(400, "invalid_email");
+    if (CodePoints(*password) < 8) return Error(400, "password_too_short");
+    const std::string key = Lower(address);
+    if (store_->FindByEmail(key)) return Error(409, "email_taken");
+
+    UserRecord user;
+    user.id = RandomToken(15);  // 20 characters, like the hosted services' user ids
+    user.email = address;
+    user.displayName = *displayName;
+    user.passwordHash = HashPassword(*password, options_.hashCost);
+    if (user.passwordHash.empty()) return Error(500, "hash_failed");
+    switch (store_->InsertUser(user, key)) {
+        case InsertResult::Inserted:
+            return Issue(201, user);
+        case InsertResult::Duplicate:  // taken between the look-up and the insert
+            return Error(409, "email_taken");
+        case InsertResult::Failed:
+            break;
+    }
+    return Error(500, "storage_failed");
+}
+
+AccountResponse AccountService::SignIn(const std::string& body) {
+    const auto j = ParseObject(body);
+    if (!j) return Error(400, "malformed_request");
+    const auto email = Field(*j, "email");
+    const auto password = Field(*j, "password");
+    if (!email || !password) return Error(400, "missing_field");
+    const std::string key = Lower(Trim(*email));
+
+    const std::int64_t now = Now();
+    const std::int64_t windowMs = options_.lockoutWindowSec * 1000LL;
+    std::int64_t oldest = 0;
+    if (store_->CountSigninFailures(key, now - windowMs, oldest) >= options_.lockoutFailures) {
+        AccountResponse locked = Error(429, "too_many_attempts");
+        locked.retryAfterSec =
+            static_cast<int>(std::max<std::int64_t>(1, (oldest + windowMs - now + 999) / 1000));
+        return locked;
+    }
+    // Unknown addresses are checked against a decoy hash: the same work, the same answer.
+    const auto user = store_->FindByEmail(key);
+    const bool hasPassword = user && !user->passwordHash.empty();
+    const bool match =
+        VerifyPassword(hasPassword ? user->passwordHash : decoyHash_, *password) && hasPassword;
+    if (!match) {
+        store_->AddSigninFailure(key, now);
+        store_->Prune(now, now - windowMs);
+        return Error(401, "invalid_credentials");
+    }
+    store_->ClearSigninFailures(key);
+    return Issue(200, *user);
+}
+
+AccountResponse AccountService::SignInWithProvider(const std::string& body) {
+    const auto j = ParseObject(body);
+    if (!j) return Error(400, "malformed_request");
+    const auto provider = Field(*j, "provider");
+    if (!provider) return Error(400, "missing_field");
+    if (*provider != "google" && *provider != "facebook") return Error(400, "unknown_provider");
+    // No identity provider is configured on this server: a token could not be checked, so none is taken.
+    return Error(400, "provider_not_configured");
+}
+
+std::optional<std::string> AccountService::BearerUser(const std::string& authorization) {
+    const std::string prefix = "bearer ";
+    if (authorization.size() <= prefix.size() || Lower(authorization.substr(0, prefix.size())) != prefix) {
+        return std::nullopt;
+    }
+    const std::string token = Trim(authorization.substr(prefix.size()));
+    if (token.empty()) return std::nullopt;
+    return store_->AccessTokenUser(TokenDigest(token), Now());
+}
+
+AccountResponse AccountService::GetMe(const std::string& authorization) {
+    const auto id = BearerUser(authorization);
+    if (!id) return Error(401, "invalid_token");
+    const auto user = store_->FindById(*id);
+    if (!user) return Error(401, "invalid_token");
+    return {200, UserJson(*user).dump(), 0};
+}
+
+AccountResponse AccountService::PatchMe(const std::string& authorization, const std::string& body) {
+    const auto id = BearerUser(authorization);
+    if (!id) return Error(401, "invalid_token");
+    const auto j = ParseObject(body);
+    if (!j) return Error(400, "malformed_request");
+    std::optional<std::string> displayName;
+    std::optional<std::string> photoUrl;
+    if (j->contains("displayName")) {
+        displayName = Field(*j, "displayName");
+        if (!displayName) return Error(400, "missing_field");
+    }
+    if (j->contains("photoUrl")) {
+        const auto& v = (*j)["photoUrl"];
+        if (!v.is_string()) return Error(400, "malformed_request");
+        photoUrl = v.get<std::string>();
+    }
+    if (!displayName && !photoUrl) return Error(400, "missing_field");
+    if (!store_->UpdateProfile(*id, displayName, photoUrl)) return Error(401, "invalid_token");
+    const auto user = store_->FindById(*id);
+    if (!user) return Error(401, "invalid_token");
+    return {200, UserJson(*user).dump(), 0};
+}
+
+AccountResponse AccountService::Refresh(const std::string& body) {
+    const auto j = ParseObject(body);
+    if (!j) return Error(400, "malformed_request");
+    const auto refresh = Field(*j, "refreshToken");
+    if (!refresh) return Error(400, "missing_field");
+    const std::string digest = TokenDigest(*refresh);
+    const std::int64_t now = Now();
+    const auto userId = store_->RefreshTokenUser(digest, now);
+    if (!userId) return Error(401, "invalid_token");
+    const std::string access = RandomToken();
+    if (!store_->InsertAccessToken(TokenDigest(access), *userId, digest,
+                                   now + options_.accessTokenTtlSec * 1000LL)) {
+        return Error(500, "storage_failed");
+    }
+    return {200, json{{"accessToken", access}}.dump(), 0};
+}
+
+AccountResponse AccountService::SignOut(const std::string& body) {
+    const auto j = ParseObject(body);
+    if (!j) return Error(400, "malformed_request");
+    const auto refresh = Field(*j, "refreshToken");
+    if (!refresh) return Error(400, "missing_field");
+    if (!store_->RevokeRefreshToken(TokenDigest(*refresh))) return Error(401, "invalid_token");
+    return {200, json::object().dump(), 0};
+}
+
+}  // namespace server::accounts

@@ -1,0 +1,67 @@
+#pragma once
+// The account service's request handling: JSON in, status and JSON out, without sockets, so that the
+// listener and the tests share it. Safe to call from several threads at once.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "accounts/account_crypto.h"
+#include "accounts/account_store.h"
+
+namespace server::accounts {
+
+struct AccountRequest {
+    std::string method;  // "GET", "POST", "PATCH", ...
+    std::string target;  // path, e.g. "/v1/signin" (a query string is ignored)
+    std::string authorization;
+    std::string body;
+};
+
+struct AccountResponse {
+    int status = 200;
+    std::string body;       // JSON
+    int retryAfterSec = 0;  // > 0: sent as Retry-After
+};
+
+struct AccountOptions {
+    HashCost hashCost;
+    int accessTokenTtlSec = 60 * 60;             // one hour
+    int refreshTokenTtlSec = 30 * 24 * 60 * 60;  // thirty days
+    int lockoutFailures = 5;                     // failed sign-ins per address ...
+    int lockoutWindowSec = 10 * 60;              // ... within this long lock the address
+    std::function<std::int64_t()> nowMs;         // empty: the system clock
+};
+
+// Request bodies above this are refused with 413 before they reach the handler.
+constexpr std::size_t kMaxAccountBodyBytes = 64 * 1024;
+
+class AccountService {
+  public:
+    AccountService(std::unique_ptr<AccountStore> store, AccountOptions options);
+
+    AccountResponse Handle(const AccountRequest& request);
+    // The answer for a request whose body was too large to read.
+    static AccountResponse TooLarge();
+
+  private:
+    AccountResponse SignUp(const std::string& body);
+    AccountResponse SignIn(const std::string& body);
+    AccountResponse SignInWithProvider(const std::string& body);
+    AccountResponse GetMe(const std::string& authorization);
+    AccountResponse PatchMe(const std::string& authorization, const std::string& body);
+    AccountResponse Refresh(const std::string& body);
+    AccountResponse SignOut(const std::string& body);
+
+    // A fresh pair of tokens for the user, as the sign-up and sign-in answers carry them.
+    AccountResponse Issue(int status, const UserRecord& user);
+    std::optional<std::string> BearerUser(const std::string& authorization);
+    std::int64_t Now() const;
+
+    std::unique_ptr<AccountStore> store_;
+    AccountOptions options_;
+    std::string decoyHash_;  // verified against for unknown addresses, so they cost as much as known ones
+};
+
+}  // namespace server::accounts

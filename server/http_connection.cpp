@@ -1,0 +1,102 @@
+#include "http_connection.h"
+
+#include <boost/beast/websocket.hpp>
+
+#include "accounts/account_worker.h"
+#include "room_server.h"
+#include "session.h"
+
+namespace server {
+
+namespace beast = boost::beast;
+namespace http = boost::beast::http;
+
+namespace {
+
+constexpr auto kRequestTimeout = std::chrono::seconds(30);
+
+}  // namespace
+
+HttpConnection::HttpConnection(RoomServer& rooms, accounts::AccountWorker* accounts,
+                               boost::asio::ip::tcp::socket socket)
+    : rooms_(rooms), accounts_(accounts), stream_(std::move(socket)) {}
+
+void HttpConnection::Start() { Read(); }
+
+void HttpConnection::Read() {
+    parser_.emplace();
+    parser_->body_limit(accounts::kMaxAccountBodyBytes);
+    stream_.expires_after(kRequestTimeout);
+    http::async_read(stream_, buffer_, *parser_,
+                     beast::bind_front_handler(&HttpConnection::OnRead, shared_from_this()));
+}
+
+void HttpConnection::OnRead(beast::error_code ec, std::size_t) {
+    if (ec == http::error::body_limit) {
+        Response res{http::status::payload_too_large, 11};
+        res.body() = accounts::AccountService::TooLarge().body;
+        res.set(http::field::content_type, "application/json");
+        return Write(std::move(res), true);
+    }
+    if (ec) {
+        beast::error_code ignored;
+        stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
+        return;
+    }
+    Request request = parser_->release();
+    if (beast::websocket::is_upgrade(request)) {
+        stream_.expires_never();
+        std::make_shared<Session>(rooms_, stream_.release_socket())->Start(std::move(request));
+        return;
+    }
+    Answer(request);
+}
+
+void HttpConnection::Answer(const Request& request) {
+    const bool keepAlive = request.keep_alive();
+    const unsigned version = request.version();
+    const std::string target(request.target());
+    if (!accounts_ || target.rfind("/v1/", 0) != 0) {
+        Response res{http::status::not_found, version};
+        res.set(http::field::content_type, "application/json");
+        res.body() = R"({"error":"not_found"})";
+        res.keep_alive(keepAlive);
+        return Write(std::move(res), !keepAlive);
+    }
+    rooms_.NoteActivity();
+    accounts::AccountRequest r;
+    r.method = std::string(request.method_string());
+    r.target = target;
+    r.authorization = std::string(request[http::field::authorization]);
+    r.body = request.body();
+    accounts_->Submit(std::move(r), stream_.get_executor(),
+                      [self = shared_from_this(), keepAlive, version](accounts::AccountResponse answer) {
+                          Response res{static_cast<http::status>(answer.status), version};
+                          res.set(http::field::content_type, "application/json");
+                          res.set(http::field::cache_control, "no-store");
+                          if (answer.retryAfterSec > 0) {
+                              res.set(http::field::retry_after, std::to_string(answer.retryAfterSec));
+                          }
+                          res.body() = std::move(answer.body);
+                          res.keep_alive(keepAlive);
+                          self->Write(std::move(res), !keepAlive);
+                      });
+}
+
+void HttpConnection::Write(Response response, bool close) {
+    response.set(http::field::server, "bubbles-server");
+    response.prepare_payload();
+    pending_ = std::make_shared<Response>(std::move(response));
+    http::async_write(
+        stream_, *pending_, [self = shared_from_this(), close](beast::error_code ec, std::size_t) {
+            self->pending_.reset();
+            if (ec || close) {
+                beast::error_code ignored;
+                self->stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
+                return;
+            }
+            self->Read();
+        });
+}
+
+}  // namespace server

@@ -1,0 +1,322 @@
+#include "app/online_scenes.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/brand.h"
+#include "app/match_hud.h"
+#include "app/menu_ui.h"
+#include "app/online_script_driver.h"
+#include "app/score_popups.h"
+#include "app/settings_window.h"
+#include "app/tapgame_scenes.h"
+#include "app/ui_factory.h"
+#include "app/versus_window.h"
+#include "generation/bubble_grid_generator.h"
+#include "match/add_score_to_profile_multiplayer.h"
+#include "online/board_check.h"
+#include "online/end_game_message_online.h"
+#include "online/grid_generator_online.h"
+#include "online/hide_load_bubbles_screen.h"
+#include "online/launcher_multiplayer.h"
+#include "online/launcher_multiplayer_rework.h"
+#include "online/launcher_not_found_logic.h"
+#include "online/launcher_timer.h"
+#include "online/matrix_multiplayer_controller.h"
+#include "online/multiplayer_exit_room.h"
+#include "online/online_comeback.h"
+#include "online/online_config.h"
+#include "online/player_turn_controller.h"
+#include "online/player_turn_informer.h"
+#include "online/profile_online.h"
+#include "online/relayed_call_queue.h"
+#include "online/score_online.h"
+#include "online/tap_system_online.h"
+#include "platform/network_view.h"
+#include "platform/room_service.h"
+#include "platform/scene_manager.h"
+#include "platform/state_output.h"
+#include "platform/ui/canvas.h"
+#include "platform/world.h"
+#include "shell/app_scene_switcher.h"
+#include "shell/i18n/localized_text.h"
+#include "shell/sound/sound_button.h"
+
+namespace app {
+
+using namespace platform;
+
+namespace {
+
+// Network identities of the match scene's objects, equal on both devices.
+constexpr int kBoardView = 1;
+constexpr int kTurnView = 2;
+constexpr int kProfileView = 3;
+constexpr int kResultView = 4;
+
+const char* kMenuScene = "Menu";
+const char* kMatchmakingScene = "Matchmaking";
+const char* kOnlineGameScene = "OnlineGame";
+const char* kAiGameScene = "AiGame";
+
+void LoadThroughSwitcher(const std::string& scene) {
+    if (shell::AppSceneSwitcher* switcher = shell::AppSceneSwitcher::Instance()) {
+        switcher->LoadScene(scene);
+        return;
+    }
+    SceneManager::LoadScene(scene);
+}
+
+std::optional<RoomServiceSettings> ServerOf(const CommandLine& o) {
+    if (o.serverHost.empty()) return std::nullopt;
+    RoomServiceSettings s = RoomServiceSettings::FromPrefs();
+    s.host = o.serverHost;
+    s.port = o.serverPort;
+    // A named server is the one to meet on: starting one of our own would hide that it is unreachable.
+    s.startEmbedded = false;
+    return s;
+}
+
+// The waiting screen's status line and the "room" state line: connecting, waiting in a room, opponent
+// found.
+class MatchmakingStatus : public Component, public IRoomServiceCallbacks {
+  public:
+    Ref<UIText> status;
+
+    void Awake() override { RoomService::Shared().AddCallbackTarget(this); }
+    void OnDestroy() override { RoomService::Shared().RemoveCallbackTarget(this); }
+    void Start() override { Show("Connecting..."); }
+
+    void OnConnectedToMaster() override { Show("Looking for an opponent..."); }
+    void OnJoinedRoom() override {
+        const RoomService& s = RoomService::Shared();
+        const NetRoom* room = s.CurrentRoom();
+        StateOutput::EmitOrdered(nlohmann::ordered_json{
+            {"event", "room"}, {"name", room ? room->Name : ""}, {"master", s.IsMasterClient()}});
+        Show(room && room->PlayerCount() >= 2 ? "Opponent found!" : "Waiting for an opponent...");
+    }
+    void OnPlayerEnteredRoom(const NetPlayer&) override { Show("Opponent found!"); }
+    void OnPlayerLeftRoom(const NetPlayer&) override { Show("Waiting for an opponent..."); }
+    void OnDisconnected(const std::string&) override { Show("No connection to the game server"); }
+
+  private:
+    void Show(const std::string& name) {
+        if (status.alive()) shell::LocalizedText::Set(*status, name);
+    }
+};
+
+struct WaitingScreen {
+    GameObject* root;
+    Button* back;
+};
+
+// The waiting screen: title, spinner, status, the clock, the not-found message and the back button.
+WaitingScreen BuildWaitingScreen(const bubbles::OnlineConfig& config) {
+    World& w = World::Get();
+    GameObject& shellRoot = w.CreateObject("SceneShell");
+    BuildSceneSound(shellRoot);
+
+    GameObject& back = MakeCanvas("Background", 0);
+    MakeImage(back, "Background", "background", UIAnchor::Stretch, {}, {}).preserveAspect = false;
+
+    GameObject& canvas = MakeCanvas("Waiting", 10);
+    MakePanel(canvas, "Panel", UIAnchor::Center, {0, 0}, {480, 640});
+    MakeLogo(canvas, {0, -230}, 0.7f);
+    MakeTitle(canvas, "Online match", -130);
+
+    GameObject& searching = MakeRect(canvas, "Searching", UIAnchor::Stretch, {}, {});
+    MakeSpinner(searching, {0, -30});
+    UIText& status =
+        MakeLabel(searching, "Status", "", UIAnchor::Center, {0, 50}, {420, 40}, 26, palette::kTextDark);
+    status.shadow = false;
+    status.bestFit = true;
+    status.wrap = false;
+    status.minFontSize = kMinCaptionPx;
+    w.CreateObject("MatchmakingStatus").AddComponent<MatchmakingStatus>().status = &status;
+
+    UIText& clock =
+        MakeLabel(canvas, "WaitTime", "0:00", UIAnchor::Center, {0, 110}, {200, 56}, 44, palette::kAccent);
+    clock.outline = true;
+    clock.outlineColor = Color::Rgb(150, 70, 20);
+
+    GameObject& notFound = MakeRect(canvas, "NotFound", UIAnchor::Stretch, {}, {});
+    UIText& message = MakeLabel(notFound, "NotFoundText", "", UIAnchor::Center, {0, 10}, {420, 80}, 28,
+                                Color::Rgb(196, 60, 40));
+    message.shadow = false;
+    Localized(message, "No opponent found");
+    notFound.SetActive(false);
+
+    GameObject& timerObject = w.CreateObject("LauncherTimer");
+    auto& timer = timerObject.AddComponent<bubbles::LauncherTimer>();
+    timer.textTime = &clock;
+    auto& giveUp = timerObject.AddComponent<bubbles::LauncherNotFoundLogic>();
+    giveUp.messageNotFound = &notFound;
+    giveUp.textForHide = &searching;
+    giveUp._min = config.notFoundMin;
+    giveUp._max = config.notFoundMax;
+
+    Button& backButton = MakeTextButton(canvas, "Back", "Back", {0, 220}, {260, 76});
+    HookButtonSounds(shellRoot);
+    return {&canvas, &backButton};
+}
+
+}  // namespace
+
+void BuildMatchmakingScene(const SceneContext& context) {
+    const CommandLine& o = context.options;
+    const bubbles::OnlineConfig config = bubbles::LoadOnlineConfig();
+    const WaitingScreen screen = BuildWaitingScreen(config);
+    World::Get().CreateObject("RejoinTokenKeeper").AddComponent<bubbles::RejoinTokenKeeper>();
+    auto& launcher = World::Get().CreateObject("Launcher").AddComponent<bubbles::LauncherMultiplayerRework>();
+    launcher.SceneAI = kAiGameScene;
+    launcher.SceneMultiplayer = kOnlineGameScene;
+    launcher._waitingTime = o.waitSec.value_or(config.waitingTime);
+    launcher.settings = ServerOf(o);
+    launcher.loadScene = LoadThroughSwitcher;
+    screen.back->onClick.Add(&launcher, "back", [&launcher] {
+        launcher.OnBackButtonClicked();
+        RoomService::Shared().Disconnect();
+        LoadThroughSwitcher(kMenuScene);
+    });
+}
+
+void BuildMatchmakingClassicScene(const SceneContext& context) {
+    const CommandLine& o = context.options;
+    const bubbles::OnlineConfig config = bubbles::LoadOnlineConfig();
+    const WaitingScreen screen = BuildWaitingScreen(config);
+    auto& launcher = World::Get().CreateObject("Launcher").AddComponent<bubbles::LauncherMultiplayer>();
+    launcher._gameScene = kOnlineGameScene;
+    launcher._gameAiScene = kAiGameScene;
+    launcher._menuScene = kMenuScene;
+    launcher._joinAiSec = o.waitSec.value_or(config.joinAiSec);
+    launcher.settings = ServerOf(o);
+    launcher.loadScene = LoadThroughSwitcher;
+    screen.back->onClick.Add(&launcher, &bubbles::LauncherMultiplayer::OnBackButtonClicked);
+}
+
+void BuildOnlineGameScene(const SceneContext& context) {
+    // The boards stay equal only when no device drops bubbles of its own choosing into them.
+    SceneContext c = context;
+    c.options.refill = "off";
+    TapSceneParts parts = BuildTapSceneBase(c, bubbles::TypeMoveGroup::Upper, false);
+    parts.popups->pointsPerBubble = 10;
+    const bubbles::OnlineConfig config = bubbles::LoadOnlineConfig();
+    World& w = World::Get();
+
+    // The master client generates (or, given --board, lays out) the board; the other device builds it
+    // from the master's text.
+    bubbles::MatrixGroup fixedBoard;
+    if (parts.scene.generator.alive()) {
+        parts.scene.generator->createAfterStart = false;
+        fixedBoard = parts.scene.generator->startMatrix;
+    }
+
+    GameObject& boardSync = w.CreateObject("OnlineBoard");
+    boardSync.AddComponent<NetworkView>(kBoardView);
+    boardSync.AddComponent<bubbles::MatrixMultiplayerController>();
+    auto& generator = boardSync.AddComponent<bubbles::GridGeneratorOnline>();
+    generator.fixedBoard = fixedBoard;
+
+    GameObject& turns = w.CreateObject("OnlineTurns");
+    turns.AddComponent<NetworkView>(kTurnView);
+    turns.AddComponent<bubbles::RelayedCallQueue>();
+    turns.AddComponent<bubbles::BoardCheck>();
+    auto& score = turns.AddComponent<bubbles::ScoreOnline>();
+    score.outText = parts.scoreText;
+    auto& input = turns.AddComponent<bubbles::TapSystemOnline>();
+    input.SetEnabled(false);
+    auto& turnController = turns.AddComponent<bubbles::PlayerTurnController>();
+    turnController.tapSystem = &input;
+    turns.AddComponent<bubbles::PlayerTurnInformer>()._turnInfo = &MakeTurnLabel(*parts.hud);
+    w.CreateObject("RejoinTokenKeeper").AddComponent<bubbles::RejoinTokenKeeper>();
+    auto& comeback = turns.AddComponent<bubbles::OnlineComeback>();
+    // While the other player's place is kept: a note with the seconds left.
+    GameObject& away = MakeCanvas("OpponentAway", 7);
+    MakePanel(away, "Panel", UIAnchor::Center, {0, 0}, {440, 150});
+    MakeCaption(away, "Text", "Opponent reconnecting…", UIAnchor::Center, {0, -25}, {400, 40}, 26);
+    UIText& countdown =
+        MakeLabel(away, "Countdown", "60", UIAnchor::Center, {0, 30}, {200, 48}, 36, palette::kAccent);
+    countdown.outline = true;
+    countdown.outlineColor = Color::Rgb(150, 70, 20);
+    comeback.awayNotice = &away;
+    comeback.awayCountdown = &countdown;
+
+    GameObject& profiles = w.CreateObject("ProfileOnline");
+    profiles.AddComponent<NetworkView>(kProfileView);
+    auto& profileOnline = profiles.AddComponent<bubbles::ProfileOnline>();
+
+    auto& exitRoom = w.CreateObject("MultiplayerExitRoom").AddComponent<bubbles::MultiplayerExitRoom>();
+    exitRoom._restartScene = kMatchmakingScene;
+    exitRoom._menuScene = kMenuScene;
+    exitRoom.loadScene = LoadThroughSwitcher;
+
+    const VersusWindow v = BuildVersusWindow("EndGameMessageOnline");
+    v.holder->AddComponent<NetworkView>(kResultView);
+    auto& message = v.holder->AddComponent<bubbles::EndGameMessageOnline>();
+    message._profileOnline = &profileOnline;
+    message._messageEndGame = v.window;
+    message._win = v.win;
+    message._lose = v.lose;
+    message._draw = v.draw;
+    message._avatarMy = v.my.avatar;
+    message._rankMy = v.my.rank;
+    message._nameMy = v.my.name;
+    message._textScoreMy = v.my.score;
+    message._avatarOther = v.other.avatar;
+    message._rankOther = v.other.rank;
+    message._nameOther = v.other.name;
+    message._textScoreOther = v.other.score;
+    message.opponentGoneWaitSec = config.opponentGoneWaitSec;
+    UIText& left = MakeLabel(*v.window, "OpponentLeft", "", UIAnchor::Center, {0, -225}, {420, 60}, 34,
+                             Color::Rgb(150, 190, 255));
+    left.outline = true;
+    left.outlineColor = Color::Rgb(90, 40, 60);
+    Localized(left, "Opponent left");
+    left.gameObject().SetActive(false);
+    message._opponentLeftMessage = &left.gameObject();
+
+    // Between this device's end and the opponent's score: a note over the emptied board.
+    GameObject& waitingCanvas = MakeCanvas("WaitingForScore", 9);
+    MakePanel(waitingCanvas, "Panel", UIAnchor::Center, {0, 0}, {440, 120});
+    MakeCaption(waitingCanvas, "Text", "Waiting for the opponent's score...", UIAnchor::Center, {0, 0},
+                {400, 60}, 26);
+    waitingCanvas.SetActive(false);
+    message._waitingMessage = &waitingCanvas;
+
+    Button& again = MakeTextButton(*v.window, "PlayAgain", "Play again", {0, 112}, {320, 76});
+    again.onClick.Add(&exitRoom, &bubbles::MultiplayerExitRoom::OnClickRestart);
+    Button& exit = MakeTextButton(*v.window, "Exit", "Menu", {0, 196}, {320, 72});
+    exit.onClick.Add(&exitRoom, &bubbles::MultiplayerExitRoom::OnClickExitInGame);
+
+    // The loading indicator until this device's board exists.
+    GameObject& loading = MakeCanvas("Loading", 8);
+    MakePanel(loading, "Panel", UIAnchor::Center, {0, 0}, {360, 220});
+    MakeSpinner(loading, {0, -20});
+    MakeCaption(loading, "Text", "Loading...", UIAnchor::Center, {0, 60}, {320, 40}, 26);
+    w.CreateObject("HideLoadBubblesScreen").AddComponent<bubbles::HideLoadBubblesScreen>()._loadingCircle =
+        &loading;
+
+    w.CreateObject("ScoreRecorder").AddComponent<bubbles::AddScoreToProfileMultiplayer>();
+
+    // The settings window holds the input; leaving through it leaves the room, as the exit does.
+    Ref<bubbles::PlayerTurnController> turnsRef(&turnController);
+    parts.settings->onOpenChanged = [turnsRef](bool open) {
+        if (turnsRef.alive()) turnsRef->Hold(open);
+    };
+    parts.settings->leaveToMenu = [&exitRoom] { exitRoom.OnClickExitInGame(); };
+    parts.shellRoot->GetComponent<shell::SoundButton>()->FindButtons();
+
+    const CommandLine& o = context.options;
+    if (o.headless || !o.autoplay.empty() || o.printState) {
+        auto& driver = w.CreateObject("OnlineScriptDriver").AddComponent<OnlineScriptDriver>();
+        driver.input = &input;
+        if (!o.autoplay.empty()) driver.autoplayBest = o.autoplay == "best";
+        driver.quitWhenDone = o.headless;
+    }
+}
+
+bool RunFollowsRealTime(const CommandLine& o) {
+    if (!o.serverHost.empty()) return true;
+    return o.scene == kMatchmakingScene || o.scene == "MatchmakingClassic" || o.scene == kOnlineGameScene;
+}
+
+}  // namespace app

@@ -1,0 +1,162 @@
+#include "app/signin_panels.h"
+
+#include "app/art/art_catalogue.h"
+#include "app/ui_factory.h"
+#include "platform/scene_manager.h"
+#include "platform/ui/button.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/toggle.h"
+#include "platform/ui/ui_factory.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
+#include "platform/world.h"
+#include "profile/signin/auth_controller.h"
+#include "profile/signin/check_password.h"
+#include "profile/signin/interface_auth.h"
+#include "profile/signin/signed_window.h"
+#include "shell/i18n/localized_text.h"
+
+namespace app {
+
+using namespace platform;
+
+namespace {
+
+constexpr Vec2 kPanelSize{500, 860};
+constexpr Vec2 kFieldSize{420, 64};
+constexpr Vec2 kWideButton{420, 72};
+
+Button& TextButton(GameObject& parent, const std::string& name, const std::string& caption, Vec2 at,
+                   Vec2 size = kWideButton) {
+    Button& b = MakeButton(parent, name, "", UIAnchor::Center, at, size);
+    shell::LocalizedText::Set(*b.gameObject().FindChild("Label")->GetComponent<UIText>(), caption);
+    return b;
+}
+
+InputField& Field(GameObject& parent, const std::string& name, const std::string& placeholder, Vec2 at,
+                  InputContentType type) {
+    InputField& f = UIFactory::CreateInputField(
+        parent, name, {UIAnchor::Center, at, kFieldSize},
+        {Color::White(), art::ArtCatalogue::Get().Find("panel"), {24, 24, 24, 24}}, "", type, 28);
+    shell::LocalizedText::Set(*f.placeholder.get(), placeholder);
+    return f;
+}
+
+GameObject& Panel(GameObject& canvas, const std::string& name, Vec2 size = kPanelSize) {
+    return MakePanel(canvas, name, UIAnchor::Center, {0, 0}, size).gameObject();
+}
+
+}  // namespace
+
+SignInPanels BuildSignInPanels(GameObject& canvas, const std::string& nextScene) {
+    World& w = World::Get();
+    SignInPanels out;
+    auto* controller = &w.CreateObject("AuthController").AddComponent<bubbles::AuthController>();
+    auto& ui = canvas.AddComponent<bubbles::InterfaceAuth>();
+    ui._nextGameWindow = [nextScene] { SceneManager::LoadScene(nextScene); };
+    const Ref<bubbles::AuthController> ctl(controller);
+    auto call = [ctl](void (bubbles::AuthController::*op)()) {
+        return [ctl, op] {
+            if (ctl) (ctl.get()->*op)();
+        };
+    };
+
+    // Sign-in panel: the resting one.
+    GameObject& signIn = Panel(canvas, "PanelSignIn");
+    MakeCaption(signIn, "Title", "Welcome!", UIAnchor::Top, {0, 40}, {440, 70}, 44);
+    ui.txtSignInEmail = &Field(signIn, "Email", "E-mail", {0, -280}, InputContentType::EmailAddress);
+    ui.ipfSignInPwd = &Field(signIn, "Password", "Password", {0, -190}, InputContentType::Password);
+    ui._loginInButton = &TextButton(signIn, "SignIn", "Sign in", {0, -105});
+    TextButton(signIn, "GotoSignUp", "Sign up", {0, -20})
+        .onClick.Add(controller, "GotoSignUp", call(&bubbles::AuthController::GotoSignUp));
+    ui._regGoogleButton = &TextButton(signIn, "Google", "Sign in with Google", {0, 65});
+    ui._regFbButton = &TextButton(signIn, "Facebook", "Sign in with Facebook", {0, 150});
+    ui._gotoMainmenu = &TextButton(signIn, "PlayAsGuest", "Play as guest", {0, 245});
+    out.guestButton = ui._gotoMainmenu.get();
+    TextButton(signIn, "Log", "Log", {0, 340}, {200, 60})
+        .onClick.Add(controller, "Log_Click", call(&bubbles::AuthController::Log_Click));
+    ui.PanelSignIn = &signIn;
+
+    // Sign-up panel.
+    GameObject& signUp = Panel(canvas, "PanelSignUp");
+    MakeCaption(signUp, "Title", "Sign up", UIAnchor::Top, {0, 40}, {440, 70}, 44);
+    ui.txtSignUpEmail = &Field(signUp, "Email", "E-mail", {0, -280}, InputContentType::EmailAddress);
+    ui.txtSignUpUsername = &Field(signUp, "Name", "Name", {0, -190}, InputContentType::Standard);
+    ui.ipfSignUpPwd = &Field(signUp, "Password", "Password", {0, -100}, InputContentType::Password);
+    InputField& confirm = Field(signUp, "Confirm", "Confirm password", {0, -10}, InputContentType::Password);
+    const auto& art = art::ArtCatalogue::Get();
+    Toggle& consent =
+        UIFactory::CreateToggle(signUp, "Consent", {UIAnchor::Center, {-180, 80}, {56, 56}},
+                                {Color::White(), art.Find("toggle_off"), {}}, palette::kAccent, "", 26);
+    consent.SetIsOnWithoutNotify(false);
+    MakeCaption(signUp, "ConsentLabel", "I accept the privacy policy", UIAnchor::Center, {40, 80}, {360, 60},
+                22, TextAlign::MiddleLeft);
+    out.consentToggle = &consent;
+    ui._createButton = &TextButton(signUp, "Create", "Create account", {0, 180});
+    out.createButton = ui._createButton.get();
+    auto& check = signUp.AddComponent<bubbles::CheckPassword>();
+    check._interfaceAuth = &ui;
+    check._pass = ui.ipfSignUpPwd;
+    check._confirm = &confirm;
+    check._authController = controller;
+    ui._createButton->onClick.Add(&check, &bubbles::CheckPassword::CheckCorrectPass);
+    TextButton(signUp, "Back", "Back", {0, 290})
+        .onClick.Add(controller, "GotoSignIn", call(&bubbles::AuthController::GotoSignIn));
+    signUp.SetActive(false);
+    ui.PanelSignUp = &signUp;
+
+    // Signed-in panel: the avatar and the name, then on.
+    GameObject& signed_ = Panel(canvas, "PanelSigned", {460, 500});
+    MakeCaption(signed_, "Title", "Signed in", UIAnchor::Top, {0, 40}, {400, 70}, 40);
+    UIImage& avatar = MakeImage(signed_, "Avatar", "avatar_0", UIAnchor::Center, {0, -20}, {200, 200});
+    // The player's own name: shown as it is, never looked up.
+    UIText& name =
+        MakeLabel(signed_, "Name", "", UIAnchor::Center, {0, 150}, {400, 70}, 36, palette::kTextDark);
+    auto& signedWindow = signed_.AddComponent<bubbles::SignedWindow>();
+    signedWindow._avatarMy = &avatar;
+    signedWindow._nameMy = &name;
+    signedWindow._nextScene = nextScene;
+    ui.Avata = &avatar;
+    signed_.SetActive(false);
+    ui.PanelSigned = &signed_;
+
+    // Busy overlay.
+    GameObject& loading = MakeRect(canvas, "PanelLoading", UIAnchor::Stretch, {}, {});
+    loading.AddComponent<UIImage>().color = Color{0.0f, 0.0f, 0.0f, 0.55f};
+    loading.GetComponent<UIImage>()->raycastTarget = true;
+    MakeLabel(loading, "Wait", "", UIAnchor::Center, {0, 0}, {460, 80}, 36);
+    shell::LocalizedText::Set(*loading.FindChild("Wait")->GetComponent<UIText>(), "Please wait...");
+    loading.SetActive(false);
+    ui.PanelLoading = &loading;
+
+    // Popup on top.
+    GameObject& popup = Panel(canvas, "PanelPopup", {480, 400});
+    ui.PopupTitle = &MakeLabel(popup, "Title", "", UIAnchor::Top, {0, 40}, {420, 64}, 34, palette::kTextDark);
+    ui.PopupMessage =
+        &MakeLabel(popup, "Message", "", UIAnchor::Center, {0, -30}, {420, 160}, 26, palette::kTextDark);
+    ui.PopupMessage->wrap = true;
+    GameObject* popupObject = &popup;
+    TextButton(popup, "Close", "Close", {-105, 125}, {190, 64}).onClick.Add(&popup, "close", [popupObject] {
+        popupObject->SetActive(false);
+    });
+    TextButton(popup, "Log", "Log", {105, 125}, {190, 64})
+        .onClick.Add(controller, "Log_Click", call(&bubbles::AuthController::Log_Click));
+    popup.SetActive(false);
+    ui.PanelPopup = &popup;
+
+    // The numbered log.
+    GameObject& logPanel = Panel(canvas, "PanelLog", {520, 900});
+    ui.txtLog =
+        &MakeLabel(logPanel, "Text", "", UIAnchor::Stretch, {0, -40}, {-50, -150}, 18, palette::kTextDark);
+    ui.txtLog->alignment = TextAlign::UpperLeft;
+    ui.txtLog->wrap = true;
+    TextButton(logPanel, "Close", "Close", {0, 380}, {220, 64})
+        .onClick.Add(controller, "CloseLog_Click", call(&bubbles::AuthController::CloseLog_Click));
+    logPanel.SetActive(false);
+    ui.PanelLog = &logPanel;
+
+    ui.Attach();
+    return out;
+}
+
+}  // namespace app

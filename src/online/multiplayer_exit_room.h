@@ -1,0 +1,48 @@
+#pragma once
+// Leaving an online match: the exit and restart buttons, an opponent who leaves during the match (which
+// takes this player out too, without a result), and the next scene once the connection is closed.
+#include <functional>
+#include <string>
+
+#include "platform/event.h"
+#include "platform/game_object.h"
+#include "platform/room_service.h"
+
+namespace bubbles {
+
+class MultiplayerExitRoom : public platform::Component, public platform::IRoomServiceCallbacks {
+  public:
+    std::string _restartScene = "Matchmaking";
+    std::string _menuScene = "Menu";
+    bool _isRestart = false;
+    bool _isPlaying = true;
+    bool _isJoined = false;
+    // Loads a scene by name, replacing the current one; unset: the scene manager directly.
+    std::function<void(const std::string&)> loadScene;
+    platform::RoomService* service = nullptr;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void OnClickExit();
+    void OnClickExitInGame();
+    void OnClickRestart();
+    void EndPlaying();
+
+    void OnJoinedRoom() override;
+    void OnPlayerLeftRoom(const platform::NetPlayer& player) override;
+    void OnLeftRoom() override;
+    void OnDisconnected(const std::string& reason) override;
+
+  private:
+    platform::RoomService& Service() const;
+    // Leaves the room; without one (the connection went first), goes on to the next scene itself.
+    void Leave();
+    void LoadNext();
+    platform::Subscription endGame_;
+    bool registered_ = false;
+    bool loaded_ = false;
+};
+
+}  // namespace bubbles

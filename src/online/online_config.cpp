@@ -1,0 +1,36 @@
+#include "online/online_config.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/json_file.h"
+
+namespace bubbles {
+namespace {
+
+void Take(const nlohmann::json& j, OnlineConfig& c) {
+    platform::TakeJson(j, "waitingTime", c.waitingTime);
+    platform::TakeJson(j, "notFoundMin", c.notFoundMin);
+    platform::TakeJson(j, "notFoundMax", c.notFoundMax);
+    platform::TakeJson(j, "joinAiSec", c.joinAiSec);
+    platform::TakeJson(j, "opponentGoneWaitSec", c.opponentGoneWaitSec);
+}
+
+std::string Check(const OnlineConfig& c) {
+    if (c.notFoundMin < 0 || c.notFoundMax <= c.notFoundMin)
+        return "notFoundMin must be >= 0 and below notFoundMax";
+    if (c.joinAiSec < 0.0f || c.opponentGoneWaitSec < 0.0f)
+        return "joinAiSec and opponentGoneWaitSec must not be negative";
+    return "";
+}
+
+}  // namespace
+
+bool ReadOnlineConfig(const std::string& path, OnlineConfig& out, std::string& error) {
+    return platform::ReadJsonRecord(path, out, error, Take, Check);
+}
+
+OnlineConfig LoadOnlineConfig() {
+    return platform::LoadJsonAsset<OnlineConfig>("online.json", ReadOnlineConfig, "Online match settings");
+}
+
+}  // namespace bubbles

@@ -1,0 +1,21 @@
+#include "online/player_turn_informer.h"
+
+#include "online/player_turn_controller.h"
+#include "platform/ui/ui_text.h"
+#include "shell/i18n/localized_text.h"
+
+namespace bubbles {
+
+void PlayerTurnInformer::Start() { ChangeTurn(); }
+
+void PlayerTurnInformer::Update() {
+    if (_isChanged != PlayerTurnController::IsYourTurn) ChangeTurn();
+}
+
+void PlayerTurnInformer::ChangeTurn() {
+    _isChanged = PlayerTurnController::IsYourTurn;
+    if (_turnInfo.alive())
+        shell::LocalizedText::Set(*_turnInfo, _isChanged ? "Your turn" : "Opponent's turn");
+}
+
+}  // namespace bubbles

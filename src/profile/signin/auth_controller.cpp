@@ -1,0 +1,303 @@
+#include "profile/signin/auth_controller.h"
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/state_output.h"
+#include "platform/time.h"
+#include "platform/ui/ui_text.h"
+#include "platform/world.h"
+#include "profile/player_profile.h"
+#include "profile/signin/auth_log.h"
+#include "profile/signin/auth_refusals.h"
+#include "profile/signin/interface_auth.h"
+#include "profile/utils.h"
+#include "shell/i18n/localized_text.h"
+
+namespace bubbles {
+
+using platform::Prefs;
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    const auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+std::string TextOf(const platform::Ref<platform::InputField>& field) {
+    return field ? field->text() : std::string();
+}
+
+}  // namespace
+
+void AuthController::SetPanel(const platform::Ref<platform::GameObject>& panel, bool on) {
+    if (panel) panel->SetActive(on);
+}
+
+platform::AuthService& AuthController::Service() {
+    if (!service) service = &platform::AuthService::DefaultInstance();
+    return *service;
+}
+
+void AuthController::Awake() {
+    if (Prefs::GetInt(Utils::REMEMBER_ME) == 1 && Prefs::GetInt(Utils::LOGGED) != Utils::NONE) {
+        StartRoutine(OpenNextWin());
+    }
+    Prefs::SetInt(Utils::REMEMBER_ME, 1);
+    configuration = "WebClientId=" + webClientId + ";RequestIdToken=true";
+}
+
+void AuthController::Start() {
+    platform::World::Get().DontDestroyOnLoad(&gameObject());
+    const platform::Ref<AuthController> self(this);
+    Service().CheckDependenciesAsync([self](platform::DependencyStatus status) {
+        if (!self) return;
+        self->dependencyStatus = status;
+        if (status == platform::DependencyStatus::Available) {
+            self->WriteLog("CheckDependencies", "Auth service initializing");
+            self->InitializeAuthentication();
+            return;
+        }
+        self->WriteLog("CheckDependencies", std::string("Could not resolve all auth service dependencies: ") +
+                                                platform::DependencyStatusName(status));
+    });
+}
+
+void AuthController::OnDestroy() {
+    if (subscribed_ && auth) auth->StateChanged.Remove(this, &AuthController::OnAuthStateChanged);
+}
+
+void AuthController::Update() {
+    if (!AuthLog::ChangedSince(logSeen_)) return;
+    log_ = AuthLog::Text();
+    if (Interface && Interface->txtLog) Interface->txtLog->text = log_;
+}
+
+platform::Routine AuthController::OpenNextWin() {
+    co_await platform::Wait(0.9f);
+    if (Interface && Interface->_nextGameWindow) Interface->_nextGameWindow();
+}
+
+void AuthController::InitializeAuthentication() {
+    auth = &Service();
+    auth->StateChanged.Add(this, &AuthController::OnAuthStateChanged);
+    subscribed_ = true;
+    OnAuthStateChanged();
+    if (Prefs::GetInt(Utils::REMEMBER_ME) == 1 && Prefs::GetInt(Utils::LOGGED) == Utils::EM) {
+        PlayerProfile profile;
+        try {
+            profile.Initialization();
+        } catch (const ArgumentException& e) {
+            WriteLog("InitializeAuthentication", std::string("Profile not loaded: ") + e.what());
+        }
+        if (!profile.Pwd().empty()) SigninAsync(profile.Email(), profile.Pwd());
+    }
+}
+
+void AuthController::OnAuthStateChanged() { WriteLog("AuthStateChanged", "Auth State Changed"); }
+
+void AuthController::OnHideGame(bool isGameShown) { platform::Time::SetTimeScale(isGameShown ? 1.0f : 0.0f); }
+
+void AuthController::WriteLog(const std::string& operation, const std::string& mes) {
+    AuthLog::Write(operation, mes);
+}
+
+void AuthController::ShowPopup(const std::string& title, const std::string& mes) {
+    if (Interface) {
+        if (Interface->PopupTitle) shell::LocalizedText::Set(*Interface->PopupTitle, title);
+        if (Interface->PopupMessage) shell::LocalizedText::Set(*Interface->PopupMessage, mes);
+    }
+    platform::Log("ShowPopup\ntitle: " + title + "\nmessage: " + mes);
+    platform::StateOutput::Emit({{"event", "popup"}, {"title", title}, {"message", mes}});
+    if (Interface) SetPanel(Interface->PanelPopup, true);
+}
+
+void AuthController::SignIn_Click() {
+    if (!Interface) return;
+    const std::string emailText = TextOf(Interface->txtSignInEmail);
+    const std::string pwd = Trim(TextOf(Interface->ipfSignInPwd));
+    if (Trim(emailText).empty() || pwd.empty()) {
+        WriteLog("SignIn_Click", "Email or Pwd is null");
+        ShowPopup("Error Message", "Email or Password is null");
+        return;
+    }
+    SetPanel(Interface->PanelLoading, true);
+    SigninAsync(emailText, pwd);
+}
+
+void AuthController::SigninAsync(const std::string& emailText, const std::string& pwd) {
+    WriteLog("SigninAsync", "Email: " + emailText);
+    const platform::Ref<AuthController> self(this);
+    Service().SignInWithEmailAndPasswordAsync(emailText, pwd, [self, pwd](platform::AuthResult result) {
+        if (self) self->HandleEmailSigninResult(result, pwd);
+    });
+}
+
+void AuthController::HandleEmailSigninResult(const platform::AuthResult& result, const std::string& pwd) {
+    if (result.ok) {
+        platform::Log("UserID: " + result.user.UserId);
+        user = result.user;
+        // On a device that never saw this account, its own name and address, not the guest's.
+        const bool known = Prefs::HasKey(result.user.UserId + "UserName");
+        PlayerProfile profile;
+        try {
+            profile.SetId(result.user.UserId);
+            profile.Initialization();
+            if (!known && !result.user.DisplayName.empty()) profile.SetName(result.user.DisplayName);
+            if (!known && !result.user.Email.empty()) profile.SetEmail(result.user.Email);
+            // Kept in the protected store only, for the sign-in of the next start.
+            profile.SetPwd(pwd);
+        } catch (const ArgumentException& e) {
+            WriteLog("HandleEmailSigninResult", std::string("Profile not stored: ") + e.what());
+        }
+        Prefs::SetInt(Utils::LOGGED, Utils::EM);
+        Prefs::Save();
+        WriteLog("HandleEmailSigninResult", "Email signin done.");
+        if (Interface) {
+            SetPanel(Interface->PanelSignIn, false);
+            SetPanel(Interface->PanelSigned, true);
+        }
+    } else {
+        WriteLog("HandleEmailSigninResult", "SigninAsync encountered an error: " + result.error.message);
+        if (result.error.status == 429) {
+            ShowPopup("Oops", kRefusalTooManyAttempts);
+        } else {
+            ShowPopup("Oops", "Signin is failed! Check correct email and password!");
+        }
+        platform::Log("HandleEmailSigninResult: IsFaulted");
+    }
+    if (Interface) SetPanel(Interface->PanelLoading, false);
+}
+
+void AuthController::SignUp_Click() {
+    if (!Interface) return;
+    const std::string emailText = TextOf(Interface->txtSignUpEmail);
+    const std::string pwd = Trim(TextOf(Interface->ipfSignUpPwd));
+    const std::string username = TextOf(Interface->txtSignUpUsername);
+    if (Trim(emailText).empty() || pwd.empty() || Trim(username).empty()) {
+        WriteLog("SignUp_Click", "Email or Pwd or Username is null");
+        ShowPopup("Error Message", "Email or Pwd or Username is null");
+        return;
+    }
+    platform::Log("SignUp_Click");
+    SetPanel(Interface->PanelLoading, true);
+    CreateUserAsync(emailText, pwd, username);
+}
+
+void AuthController::CreateUserAsync(const std::string& emailText, const std::string& pwd,
+                                     const std::string& username) {
+    WriteLog("CreateUserAsync", "Create user:");
+    WriteLog("CreateUserAsync", "Email: " + emailText);
+    platform::Log("CreateUserAsync: \nEmail: " + emailText + "\nName: " + username);
+    const platform::Ref<AuthController> self(this);
+    Service().CreateUserWithEmailAndPasswordAsync(
+        emailText, pwd, username, [self, emailText, pwd, username](platform::AuthResult result) {
+            if (!self) return;
+            auto* c = self.get();
+            if (!result.ok) {
+                if (c->Interface) SetPanel(c->Interface->PanelLoading, false);
+                c->WriteLog("CreateUserAsync", "Exception:" + result.error.message);
+                const char* refusal = RefusalTranslationName(result.error.reason);
+                if (refusal) {
+                    c->ShowPopup("Error!", refusal);
+                } else {
+                    c->ShowPopup("Opps!", "Create user is failed! Sorry, try again..");
+                }
+                return;
+            }
+            c->user = result.user;
+            PlayerProfile profile;
+            try {
+                profile.SetId(result.user.UserId);
+                profile.Initialization();
+                profile.SetName(username);
+                profile.SetEmail(result.user.Email.empty() ? emailText : result.user.Email);
+                profile.SetPwd(pwd);
+            } catch (const ArgumentException& e) {
+                c->WriteLog("CreateUserAsync", std::string("Profile not stored: ") + e.what());
+            }
+            Prefs::SetInt(Utils::LOGGED, Utils::EM);
+            c->WriteLog("CreateUserAsync",
+                        "User created successfully: " + username + " (" + result.user.UserId + ")");
+            platform::Log("CreateUserAsync: user created, id " + result.user.UserId);
+            c->UpdateUserProfileAsync(username);
+            if (c->Interface) {
+                SetPanel(c->Interface->PanelLoading, false);
+                SetPanel(c->Interface->PanelSignIn, false);
+                SetPanel(c->Interface->PanelSigned, true);
+            }
+        });
+}
+
+void AuthController::UpdateUserProfileAsync(const std::string& username) {
+    if (!Service().CurrentUser()) {
+        WriteLog("UpdateUserProfileAsync", "Not signed in, unable to update user profile");
+        return;
+    }
+    WriteLog("UpdateUserProfileAsync", "Updating user profile");
+    user = service->CurrentUser();
+    const platform::Ref<AuthController> self(this);
+    service->UpdateUserProfileAsync(username, user->PhotoUrl, [self](bool ok, platform::AuthError error) {
+        // The log is safe from any thread; the settings too. The controller may be gone by now.
+        if (!ok) {
+            AuthLog::Write("UpdateUserProfileAsync",
+                           "UpdateUserProfileAsync encountered an error: " + error.message);
+            return;
+        }
+        AuthLog::Write("UpdateUserProfileAsync", "User profile updated completed");
+        Prefs::SetInt(Utils::LOGGED, Utils::EM);
+        Prefs::Save();
+        if (self && self->service) self->user = self->service->CurrentUser();
+    });
+}
+
+void AuthController::GoogleSignIn_Click() {
+    platform::Log("OnGoogleSignIn");
+    if (Interface) SetPanel(Interface->PanelLoading, true);
+    // No Google account client is configured in this build, so the account sign-in cannot succeed.
+    platform::Log("OnGoogleSignIn: no Google account sign-in is configured");
+    ShowPopup("Error Message", "Error google autorization! Check email or password!");
+    if (Interface) SetPanel(Interface->PanelLoading, false);
+}
+
+void AuthController::OnFacebookSignIn() {
+    // The social network's login is not configured in this build: nobody ends up logged in.
+    platform::Log("OnFacebookSignIn: no Facebook login is configured");
+    WriteLog("OnFacebookAuthenticationFinished", "User cancelled login");
+}
+
+void AuthController::FacebookSignIn_Click() { OnFacebookSignIn(); }
+
+void AuthController::Logout_Click() {
+    Service().SignOut();
+    user.reset();
+    Prefs::SetInt(Utils::LOGGED, Utils::NONE);
+    Prefs::Save();
+}
+
+void AuthController::GotoSignUp() {
+    if (!Interface) return;
+    SetPanel(Interface->PanelSignIn, false);
+    SetPanel(Interface->PanelSignUp, true);
+}
+
+void AuthController::GotoSignIn() {
+    if (!Interface) return;
+    SetPanel(Interface->PanelSignIn, true);
+    SetPanel(Interface->PanelSignUp, false);
+    SetPanel(Interface->PanelSigned, false);
+}
+
+void AuthController::Log_Click() {
+    if (!Interface) return;
+    SetPanel(Interface->PanelPopup, false);
+    SetPanel(Interface->PanelLog, true);
+}
+
+void AuthController::CloseLog_Click() {
+    if (Interface) SetPanel(Interface->PanelLog, false);
+}
+
+}  // namespace bubbles

@@ -1,0 +1,67 @@
+#pragma once
+// The controller of every sign-in flow: e-mail sign-in and sign-up, provider sign-in, sign-out, the
+// automatic sign-in at start, the popups and the on-screen log. It survives scene changes. Every
+// answer of the authentication service arrives on the frame loop.
+#include <string>
+
+#include "platform/auth_service.h"
+#include "platform/game_object.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+
+namespace bubbles {
+
+class InterfaceAuth;
+
+class AuthController : public platform::Component {
+  public:
+    platform::Ref<InterfaceAuth> Interface;
+    std::string webClientId;    // the Google web client identifier of this deployment
+    std::string configuration;  // the Google sign-in request, as built at start
+    platform::DependencyStatus dependencyStatus = platform::DependencyStatus::UnavailableOther;
+    platform::AuthService* auth = nullptr;
+    std::optional<platform::AuthUser> user;
+    std::string email;
+    // The service to use; the default instance when null at first use (tests hand in their own).
+    platform::AuthService* service = nullptr;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void SignIn_Click();
+    void GoogleSignIn_Click();
+    void OnFacebookSignIn();
+    void FacebookSignIn_Click();
+    void SignUp_Click();
+    void Logout_Click();
+    void GotoSignUp();
+    void GotoSignIn();
+    void Log_Click();
+    void CloseLog_Click();
+
+    void ShowPopup(const std::string& title, const std::string& mes);
+    void WriteLog(const std::string& operation, const std::string& mes);
+    void SigninAsync(const std::string& emailText, const std::string& pwd);
+    void CreateUserAsync(const std::string& emailText, const std::string& pwd, const std::string& username);
+    void UpdateUserProfileAsync(const std::string& username);
+    void OnHideGame(bool isGameShown);
+    void InitializeAuthentication();
+    platform::Routine OpenNextWin();
+
+    // The log text as the screen last got it.
+    const std::string& log() const { return log_; }
+
+  private:
+    platform::AuthService& Service();
+    void HandleEmailSigninResult(const platform::AuthResult& result, const std::string& pwd);
+    void OnAuthStateChanged();
+    static void SetPanel(const platform::Ref<platform::GameObject>& panel, bool on);
+
+    std::string log_;
+    int logSeen_ = -1;
+    bool subscribed_ = false;
+};
+
+}  // namespace bubbles

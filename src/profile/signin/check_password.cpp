@@ -1,0 +1,32 @@
+#include "profile/signin/check_password.h"
+
+#include "platform/state_output.h"
+#include "profile/signin/auth_controller.h"
+#include "profile/signin/interface_auth.h"
+#include "shell/i18n/localized_text.h"
+
+namespace bubbles {
+
+bool CheckPassword::CheckPass() const {
+    const std::string a = _pass ? _pass->text() : std::string();
+    const std::string b = _confirm ? _confirm->text() : std::string();
+    return a == b;
+}
+
+void CheckPassword::CheckCorrectPass() {
+    if (!CheckPass()) {
+        ShowPopup("Oops", "Password is not correct!");
+        return;
+    }
+    if (_authController) _authController->SignUp_Click();
+}
+
+void CheckPassword::ShowPopup(const std::string& title, const std::string& mes) {
+    if (!_interfaceAuth) return;
+    if (_interfaceAuth->PopupTitle) shell::LocalizedText::Set(*_interfaceAuth->PopupTitle, title);
+    if (_interfaceAuth->PopupMessage) shell::LocalizedText::Set(*_interfaceAuth->PopupMessage, mes);
+    platform::StateOutput::Emit({{"event", "popup"}, {"title", title}, {"message", mes}});
+    if (_interfaceAuth->PanelPopup) _interfaceAuth->PanelPopup->SetActive(true);
+}
+
+}  // namespace bubbles

@@ -1,0 +1,333 @@
+// The sign-in flows against a real bubbles-server on loopback: automatic sign-in at start, e-mail sign-in
+// and sign-up, the log, the popups and sign-out.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "../server/server_process.h"
+#include "platform/credential_store.h"
+#include "platform/http_client.h"
+#include "platform/prefs.h"
+#include "platform/time.h"
+#include "platform/world.h"
+#include "profile/player_profile.h"
+#include "profile/signin/auth_controller.h"
+#include "profile/signin/auth_log.h"
+#include "profile/signin/auth_refusals.h"
+#include "profile/signin/check_password.h"
+#include "profile/signin/interface_auth.h"
+#include "profile/signin/log_out_profile.h"
+#include "profile/signin/menu_log_out_log_in.h"
+#include "profile/utils.h"
+#include "profile_fixture.h"
+#include "shell/i18n/localized_text.h"
+
+namespace {
+
+using namespace platform;
+using bubbles::AuthController;
+using bubbles::AuthLog;
+using bubbles::InterfaceAuth;
+using bubbles::PlayerProfile;
+using bubbles::Utils;
+using nlohmann::json;
+
+constexpr float kFrameSec = 0.02f;
+
+class SignInFlowTest : public ProfileTest {
+  protected:
+    void SetUp() override {
+        ProfileTest::SetUp();
+        World::Reset();
+        Time::UseFixedFrameTime(kFrameSec);
+        AuthLog::ResetForTesting();
+        ASSERT_GT(server_.port(), 0);
+        AuthServiceSettings s;
+        s.port = server_.port();
+        s.startEmbedded = false;
+        service_ = std::make_unique<AuthService>(s);
+        World::Get().AddSystem(service_.get());
+    }
+    void TearDown() override {
+        World::Reset();
+        World::Get().RemoveSystem(service_.get());
+        service_.reset();
+        ProfileTest::TearDown();
+    }
+
+    InputField& Field(const char* name, GameObject& panel) {
+        return World::Get().CreateObject(name, &panel).AddComponent<InputField>();
+    }
+    GameObject& Panel(const char* name, bool active) {
+        GameObject& p = World::Get().CreateObject(name);
+        p.SetActive(active);
+        return p;
+    }
+
+    // The screen and its controller, as the scene builder makes them.
+    void BuildScreen() {
+        controllerObject_ = &World::Get().CreateObject("AuthController");
+        controller_ = &controllerObject_->AddComponent<AuthController>();
+        controller_->service = service_.get();
+        GameObject& screen = World::Get().CreateObject("Screen");
+        ui_ = &screen.AddComponent<InterfaceAuth>();
+        GameObject& signIn = Panel("PanelSignIn", true);
+        GameObject& signUp = Panel("PanelSignUp", false);
+        ui_->PanelSignIn = &signIn;
+        ui_->PanelSignUp = &signUp;
+        ui_->PanelSigned = &Panel("PanelSigned", false);
+        ui_->PanelLoading = &Panel("PanelLoading", false);
+        ui_->PanelPopup = &Panel("PanelPopup", false);
+        ui_->PanelLog = &Panel("PanelLog", false);
+        ui_->txtSignInEmail = &Field("Email", signIn);
+        ui_->ipfSignInPwd = &Field("Password", signIn);
+        ui_->txtSignUpEmail = &Field("Email", signUp);
+        ui_->ipfSignUpPwd = &Field("Password", signUp);
+        ui_->txtSignUpUsername = &Field("Name", signUp);
+        GameObject& popup = *ui_->PanelPopup.get();
+        ui_->PopupTitle = &World::Get().CreateObject("Title", &popup).AddComponent<UIText>();
+        ui_->PopupMessage = &World::Get().CreateObject("Message", &popup).AddComponent<UIText>();
+        ui_->_nextGameWindow = [this] { ++nextWindowOpened_; };
+        ui_->Attach();
+        confirm_ = &Field("Confirm", signUp);
+        check_ = &screen.AddComponent<bubbles::CheckPassword>();
+        check_->_interfaceAuth = ui_;
+        check_->_pass = ui_->ipfSignUpPwd;
+        check_->_confirm = confirm_;
+        check_->_authController = controller_;
+    }
+
+    // Frames until the service has answered everything (and a few more for the flows to finish).
+    void Settle() {
+        // Generous: a busy machine hashes slowly.
+        for (int i = 0; i < 4000; ++i) {
+            World::Get().RunFrame();
+            if (service_->Idle()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        World::Get().RunFrames(2);
+    }
+    void Frames(float seconds) { World::Get().RunFrames(static_cast<int>(seconds / kFrameSec + 0.5f)); }
+
+    std::string PopupMessage() {
+        auto* t = ui_->PopupMessage->GetComponent<shell::LocalizedText>();
+        return ui_->PanelPopup->activeSelf() && t ? t->translationName() : std::string();
+    }
+    std::string PopupTitle() {
+        auto* t = ui_->PopupTitle->GetComponent<shell::LocalizedText>();
+        return t ? t->translationName() : std::string();
+    }
+    bool Has(const std::string& line) { return AuthLog::Text().find(line) != std::string::npos; }
+
+    json ServiceSignUp(const std::string& email, const std::string& password, const std::string& name) {
+        HttpRequest r;
+        r.method = "POST";
+        r.port = server_.port();
+        r.target = "/v1/signup";
+        r.body = json{{"email", email}, {"password", password}, {"displayName", name}}.dump();
+        const auto res = PerformHttpRequest(r);
+        EXPECT_EQ(res.status, 201) << res.error;
+        return json::parse(res.body, nullptr, false);
+    }
+
+    void SignUpOnScreen(const std::string& email, const std::string& pwd, const std::string& name) {
+        ui_->txtSignUpEmail->SetText(email);
+        ui_->ipfSignUpPwd->SetText(pwd);
+        confirm_->SetText(pwd);
+        ui_->txtSignUpUsername->SetText(name);
+        check_->CheckCorrectPass();
+        Settle();
+    }
+
+    testing_support::RoomServerProcess server_;
+    std::unique_ptr<AuthService> service_;
+    GameObject* controllerObject_ = nullptr;
+    AuthController* controller_ = nullptr;
+    InterfaceAuth* ui_ = nullptr;
+    InputField* confirm_ = nullptr;
+    bubbles::CheckPassword* check_ = nullptr;
+    int nextWindowOpened_ = 0;
+};
+
+TEST_F(SignInFlowTest, FirstStartSignsNobodyInAndRemembersFromThenOn) {
+    BuildScreen();
+    Settle();
+    Frames(2.0f);
+    EXPECT_EQ(nextWindowOpened_, 0);
+    EXPECT_FALSE(Has("SigninAsync"));
+    EXPECT_TRUE(Has("Auth State Changed"));
+    EXPECT_EQ(Prefs::GetInt(Utils::REMEMBER_ME), 1);
+    EXPECT_TRUE(ui_->PanelSignIn->activeSelf());
+}
+
+TEST_F(SignInFlowTest, AGoogleAccountOpensTheNextWindowAfterNineTenthsWithoutAnEmailSignIn) {
+    Prefs::SetInt(Utils::REMEMBER_ME, 1);
+    Prefs::SetInt(Utils::LOGGED, Utils::GG);
+    BuildScreen();
+    Frames(0.84f);
+    EXPECT_EQ(nextWindowOpened_, 0);
+    Frames(0.1f);
+    EXPECT_EQ(nextWindowOpened_, 1);
+    Settle();
+    EXPECT_FALSE(Has("SigninAsync"));
+}
+
+TEST_F(SignInFlowTest, ARememberedEmailAccountSignsInAgainWithTheStoredPassword) {
+    BuildScreen();
+    SignUpOnScreen("ann@example.org", "correct horse", "Ann");
+    ASSERT_TRUE(ui_->PanelSigned->activeSelf()) << AuthLog::Text();
+
+    // The next start: a fresh world and screen, the same stored settings.
+    World::Reset();
+    AuthLog::ResetForTesting();
+    nextWindowOpened_ = 0;
+    BuildScreen();
+    Frames(0.96f);
+    EXPECT_EQ(nextWindowOpened_, 1);
+    Settle();
+    EXPECT_TRUE(Has("] Email: ann@example.org"));
+    EXPECT_TRUE(Has("Email signin done."));
+    EXPECT_EQ(service_->CurrentUser()->DisplayName, "Ann");
+}
+
+TEST_F(SignInFlowTest, ARememberedAccountWithAChangedPasswordGetsTheOopsPopup) {
+    const json user = ServiceSignUp("ann@example.org", "correct horse", "Ann");
+    {
+        PlayerProfile p;
+        p.SetId(user["userId"]);
+        p.Initialization();
+        p.SetEmail("ann@example.org");
+        p.SetPwd("old password");
+    }
+    Prefs::SetInt(Utils::REMEMBER_ME, 1);
+    Prefs::SetInt(Utils::LOGGED, Utils::EM);
+    BuildScreen();
+    Settle();
+    EXPECT_EQ(PopupTitle(), "Oops");
+    EXPECT_EQ(PopupMessage(), "Signin is failed! Check correct email and password!");
+    EXPECT_FALSE(ui_->PanelLoading->activeSelf());
+}
+
+TEST_F(SignInFlowTest, BlankInputIsRefusedAndTheLogCountsFromOne) {
+    BuildScreen();
+    ui_->txtSignInEmail->SetText("   ");
+    ui_->ipfSignInPwd->SetText("whatever1");
+    ui_->_loginInButton = nullptr;
+    controller_->SignIn_Click();
+    EXPECT_EQ(AuthLog::Text().substr(0, 39), "1. [SignIn_Click] Email or Pwd is null\n");
+    EXPECT_EQ(PopupTitle(), "Error Message");
+    EXPECT_EQ(PopupMessage(), "Email or Password is null");
+    Settle();
+    // Later lines go on counting.
+    controller_->SignIn_Click();
+    EXPECT_TRUE(Has(std::to_string(AuthLog::Count()) + ". [SignIn_Click] Email or Pwd is null"));
+    EXPECT_GT(AuthLog::Count(), 2);
+}
+
+TEST_F(SignInFlowTest, ThePasswordIsTrimmedTheAddressSentAsTypedAndTheAccountsOwnNameShown) {
+    const json user = ServiceSignUp("bob@example.org", "correct horse", "Bob");
+    BuildScreen();
+    Settle();
+    ui_->txtSignInEmail->SetText("bob@example.org ");
+    ui_->ipfSignInPwd->SetText("  correct horse\t");
+    controller_->SignIn_Click();
+    EXPECT_TRUE(ui_->PanelLoading->activeSelf());
+    Settle();
+    EXPECT_TRUE(Has("] Email: bob@example.org \n"));
+    ASSERT_TRUE(Has("Email signin done.")) << AuthLog::Text();
+    EXPECT_FALSE(ui_->PanelLoading->activeSelf());
+    EXPECT_FALSE(ui_->PanelSignIn->activeSelf());
+    PlayerProfile p;
+    p.Initialization();
+    EXPECT_EQ(p.Id(), user["userId"]);
+    EXPECT_EQ(p.Name(), "Bob");
+    EXPECT_EQ(p.Email(), "bob@example.org");
+    EXPECT_EQ(Prefs::GetInt(Utils::LOGGED), Utils::EM);
+}
+
+TEST_F(SignInFlowTest, SignUpStoresTheProfileWithThePasswordOnlyInTheProtectedStore) {
+    BuildScreen();
+    Settle();
+    SignUpOnScreen("cat@example.org", "purring loudly", "Cat");
+    ASSERT_TRUE(Has("User profile updated completed")) << AuthLog::Text();
+    PlayerProfile p;
+    p.Initialization();
+    EXPECT_EQ(p.Name(), "Cat");
+    EXPECT_EQ(p.Email(), "cat@example.org");
+    EXPECT_EQ(p.Pwd(), "purring loudly");
+    EXPECT_EQ(CredentialStore::Read(p.Id() + "Pwd"), std::optional<std::string>("purring loudly"));
+    EXPECT_FALSE(Prefs::HasKey(p.Id() + "Pwd"));
+    EXPECT_EQ(Prefs::GetInt(Utils::LOGGED), Utils::EM);
+    EXPECT_TRUE(ui_->PanelSigned->activeSelf());
+    EXPECT_EQ(AuthLog::Text().find("purring"), std::string::npos);
+    const std::string stored = testing_support::ReadFileBytes(Dir().Path() / "prefs.db") +
+                               testing_support::ReadFileBytes(Dir().Path() / "prefs.db-wal");
+    EXPECT_EQ(stored.find("purring"), std::string::npos);
+}
+
+TEST_F(SignInFlowTest, SignUpRefusalsReachThePlayerAsTheirOwnPopups) {
+    ServiceSignUp("dan@example.org", "correct horse", "Dan");
+    BuildScreen();
+    Settle();
+    struct Case {
+        const char* email;
+        const char* pwd;
+        const char* confirm;
+        const char* title;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"eve@example.org", "correct horse", "correct hose", "Oops", "Password is not correct!"},
+        {"dan@example.org", "correct horse", "correct horse", "Error!", bubbles::kRefusalEmailTaken},
+        {"eve-at-example.org", "correct horse", "correct horse", "Error!", bubbles::kRefusalInvalidEmail},
+        {"eve@example.org", "short", "short", "Error!", bubbles::kRefusalPasswordTooShort},
+        {"eve@example.org", "  ", "  ", "Error Message", "Email or Pwd or Username is null"},
+    };
+    for (const auto& c : cases) {
+        ui_->PanelPopup->SetActive(false);
+        ui_->txtSignUpEmail->SetText(c.email);
+        ui_->ipfSignUpPwd->SetText(c.pwd);
+        confirm_->SetText(c.confirm);
+        ui_->txtSignUpUsername->SetText("Eve");
+        check_->CheckCorrectPass();
+        Settle();
+        EXPECT_EQ(PopupTitle(), c.title) << c.email << " " << c.pwd;
+        EXPECT_EQ(PopupMessage(), c.message) << c.email << " " << c.pwd;
+        EXPECT_FALSE(ui_->PanelLoading->activeSelf());
+    }
+    EXPECT_EQ(Prefs::GetInt(Utils::LOGGED), Utils::NONE);
+}
+
+TEST_F(SignInFlowTest, SignOutMakesTheGuestCurrentAndTheMenuOffersLogIn) {
+    BuildScreen();
+    Settle();
+    SignUpOnScreen("fay@example.org", "correct horse", "Fay");
+    auto label = [] {
+        auto& text = World::Get().CreateObject("Label").AddComponent<UIText>();
+        auto& menu = World::Get().CreateObject("MenuEntry").AddComponent<bubbles::MenuLogOutLogIn>();
+        menu._actionText = &text;
+        World::Get().RunFrame();
+        return text.GetComponent<shell::LocalizedText>()->translationName();
+    };
+    EXPECT_EQ(label(), "Log-out");
+    auto& logout = World::Get().CreateObject("LogOut").AddComponent<bubbles::LogOutProfile>();
+    logout.LogOutClick();
+    Settle();
+    EXPECT_EQ(Prefs::GetInt(Utils::LOGGED), Utils::NONE);
+    EXPECT_FALSE(service_->CurrentUser().has_value());
+    PlayerProfile p;
+    p.Initialization();
+    EXPECT_EQ(p.Id(), "Guest");
+    EXPECT_EQ(label(), "Log-in");
+}
+
+TEST_F(SignInFlowTest, HidingTheGameStopsItsTime) {
+    BuildScreen();
+    controller_->OnHideGame(false);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    controller_->OnHideGame(true);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+// The account service's answers, on a real SQLite file, without sockets.
+#include "accounts/account_service.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "accounts/postgres_account_store.h"
+#include "accounts/sqlite_account_store.h"
+#include "postgres_process.h"
+
+namespace {
+
+using nlohmann::json;
+using server::accounts::AccountOptions;
+using server::accounts::AccountRequest;
+using server::accounts::AccountResponse;
+using server::accounts::AccountService;
+
+enum class Store { Sqlite, Postgres };
+
+class AccountServiceTest : public ::testing::TestWithParam<Store> {
+  protected:
+    static void TearDownTestSuite() { postgres_.reset(); }
+    void SetUp() override {
+        ASSERT_TRUE(server::accounts::InitCrypto());
+        if (GetParam() == Store::Postgres) {
+            if (!testing_support::PostgresInstalled()) GTEST_SKIP() << "PostgreSQL is not installed";
+            if (!postgres_) postgres_ = std::make_unique<testing_support::PostgresProcess>();
+            ASSERT_TRUE(postgres_->ready()) << postgres_->error();
+            // A database of its own for each test.
+            database_ = postgres_->CreateDatabase();
+            ASSERT_FALSE(database_.empty()) << postgres_->error();
+        }
+        dir_ = std::filesystem::temp_directory_path() /
+               ("bubbles-accounts-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        Open();
+    }
+    void TearDown() override {
+        service_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+    void Open() {
+        service_.reset();
+        std::string error;
+        std::unique_ptr<server::accounts::AccountStore> store;
+        if (GetParam() == Store::Postgres) {
+            store = server::accounts::PostgresAccountStore::Open(database_, error);
+        } else {
+            store = server::accounts::SqliteAccountStore::Open((dir_ / "accounts.db").string(), error);
+        }
+        ASSERT_TRUE(store) << error;
+        AccountOptions o;
+        o.hashCost = {1, 8 * 1024};  // the library's floor: the tests check behaviour, not cost
+        o.nowMs = [this] { return now_; };
+        service_ = std::make_unique<AccountService>(std::move(store), o);
+    }
+    AccountResponse Call(const std::string& method, const std::string& target, const json& body,
+                         const std::string& bearer = {}) {
+        AccountRequest r{method, target, bearer.empty() ? std::string() : "Bearer " + bearer,
+                         body.is_null() ? std::string() : body.dump()};
+        return service_->Handle(r);
+    }
+    json SignUp(const std::string& email, const std::string& password = "correct horse",
+                const std::string& name = "Ann") {
+        const auto r =
+            Call("POST", "/v1/signup", {{"email", email}, {"password", password}, {"displayName", name}});
+        EXPECT_EQ(r.status, 201) << r.body;
+        return json::parse(r.body);
+    }
+    AccountResponse SignIn(const std::string& email, const std::string& password) {
+        return Call("POST", "/v1/signin", {{"email", email}, {"password", password}});
+    }
+    // Everything the store holds, as it holds it: the SQLite file's bytes, or every row of PostgreSQL's
+    // tables.
+    std::string RawFile() {
+        std::string all;
+        if (GetParam() == Store::Postgres) {
+            pqxx::connection c(database_);
+            pqxx::nontransaction n(c);
+            for (const char* table : {"users", "access_tokens", "refresh_tokens"}) {
+                for (const auto& row : n.exec(std::string("SELECT * FROM ") + table))
+                    for (const auto& field : row) all += field.c_str() + std::string("|");
+            }
+            return all;
+        }
+        for (const char* name : {"accounts.db", "accounts.db-wal"}) {
+            std::ifstream in(dir_ / name, std::ios::binary);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            all += ss.str();
+        }
+        return all;
+    }
+
+    static inline std::unique_ptr<testing_support::PostgresProcess> postgres_;
+    std::string database_;
+    std::filesystem::path dir_;
+    std::int64_t now_ = 1'800'000'000'000;
+    std::unique_ptr<AccountService> service_;
+};
+
+std::string Reason(const AccountResponse& r) { return json::parse(r.body).value("error", ""); }
+
+TEST_P(AccountServiceTest, SignUpRefusesBadInputWithAReason) {
+    struct Case {
+        const char* what;
+        json body;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no e-mail", {{"password", "12345678"}, {"displayName", "A"}}, "missing_field"},
+        {"no password", {{"email", "a@b.org"}, {"displayName", "A"}}, "missing_field"},
+        {"no name", {{"email", "a@b.org"}, {"password", "12345678"}}, "missing_field"},
+        {"blank name",
+         {{"email", "a@b.org"}, {"password", "12345678"}, {"displayName", "  "}},
+         "missing_field"},
+        {"number for e-mail",
+         {{"email", 5}, {"password", "12345678"}, {"displayName", "A"}},
+         "missing_field"},
+        {"no at", {{"email", "ab.org"}, {"password", "12345678"}, {"displayName", "A"}}, "invalid_email"},
+        {"two ats",
+         {{"email", "a@b@c.org"}, {"password", "12345678"}, {"displayName", "A"}},
+         "invalid_email"},
+        {"no dot",
+         {{"email", "a@localhost"}, {"password", "12345678"}, {"displayName", "A"}},
+         "invalid_email"},
+        {"blank inside",
+         {{"email", "a b@c.org"}, {"password", "12345678"}, {"displayName", "A"}},
+         "invalid_email"},
+        {"seven characters",
+         {{"email", "a@b.org"}, {"password", "1234567"}, {"displayName", "A"}},
+         "password_too_short"},
+        {"seven letters in eight bytes",
+         {{"email", "a@b.org"}, {"password", "ääääää1"}, {"displayName", "A"}},
+         "password_too_short"},
+        {"not an object", json::array({1, 2}), "malformed_request"},
+    };
+    for (const auto& c : cases) {
+        const auto r = Call("POST", "/v1/signup", c.body);
+        EXPECT_EQ(r.status, 400) << c.what;
+        EXPECT_EQ(Reason(r), c.reason) << c.what;
+    }
+    AccountRequest broken{"POST", "/v1/signup", "", "{\"email\":"};
+    EXPECT_EQ(service_->Handle(broken).status, 400);
+}
+
+TEST_P(AccountServiceTest, SignUpAnswersWithTheUserAndTokensAndRefusesATakenAddress) {
+    const json user = SignUp("Ann@Example.org", "correct horse", "Ann");
+    EXPECT_EQ(user["email"], "Ann@Example.org");
+    EXPECT_EQ(user["displayName"], "Ann");
+    EXPECT_FALSE(user["userId"].get<std::string>().empty());
+    EXPECT_GE(user["accessToken"].get<std::string>().size(), 43u);  // 32 bytes or more
+    EXPECT_NE(user["accessToken"], user["refreshToken"]);
+
+    const auto again =
+        Call("POST", "/v1/signup",
+             {{"email", "ann@example.ORG"}, {"password", "other password"}, {"displayName", "B"}});
+    EXPECT_EQ(again.status, 409);
+    EXPECT_EQ(Reason(again), "email_taken");
+}
+
+TEST_P(AccountServiceTest, SignInGivesTheSameUserAndItsTokenOpensMe) {
+    const json created = SignUp("ann@example.org");
+    const auto r = SignIn("ANN@example.org", "correct horse");
+    ASSERT_EQ(r.status, 200) << r.body;
+    const json signedIn = json::parse(r.body);
+    EXPECT_EQ(signedIn["userId"], created["userId"]);
+    EXPECT_EQ(signedIn["displayName"], "Ann");
+    EXPECT_NE(signedIn["accessToken"], created["accessToken"]);
+
+    const auto me = Call("GET", "/v1/me", nullptr, signedIn["accessToken"]);
+    ASSERT_EQ(me.status, 200);
+    EXPECT_EQ(json::parse(me.body), (json{{"userId", created["userId"]},
+                                          {"email", "ann@example.org"},
+                                          {"displayName", "Ann"},
+                                          {"photoUrl", ""}}));
+
+    EXPECT_EQ(Call("GET", "/v1/me", nullptr).status, 401);
+    EXPECT_EQ(Call("GET", "/v1/me", nullptr, "not-a-token").status, 401);
+    EXPECT_EQ(Call("GET", "/v1/me", nullptr, signedIn["refreshToken"]).status, 401);
+}
+
+TEST_P(AccountServiceTest, UnknownAddressAndWrongPasswordGetTheSameAnswer) {
+    SignUp("ann@example.org");
+    const auto wrong = SignIn("ann@example.org", "wrong horse");
+    const auto unknown = SignIn("bob@example.org", "correct horse");
+    EXPECT_EQ(wrong.status, 401);
+    EXPECT_EQ(unknown.status, wrong.status);
+    EXPECT_EQ(unknown.body, wrong.body);
+    EXPECT_EQ(unknown.retryAfterSec, wrong.retryAfterSec);
+}
+
+TEST_P(AccountServiceTest, FiveFailuresLockTheAddressUntilTheWindowPasses) {
+    SignUp("ann@example.org");
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(SignIn("ann@example.org", "wrong horse").status, 401) << i;
+        now_ += 10'000;
+    }
+    // Now locked, even for the right password; the wait runs from the first failure.
+    const auto locked = SignIn("ann@example.org", "correct horse");
+    EXPECT_EQ(locked.status, 429);
+    EXPECT_EQ(Reason(locked), "too_many_attempts");
+    EXPECT_EQ(locked.retryAfterSec, 600 - 50);
+    // Other addresses are not affected.
+    SignUp("bob@example.org");
+    EXPECT_EQ(SignIn("bob@example.org", "correct horse").status, 200);
+
+    now_ += (600 - 50) * 1000 + 1;
+    EXPECT_EQ(SignIn("ann@example.org", "correct horse").status, 200);
+}
+
+TEST_P(AccountServiceTest, AnUnknownAddressLocksLikeAKnownOne) {
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(SignIn("ghost@example.org", "whatever1").status, 401);
+    EXPECT_EQ(SignIn("ghost@example.org", "whatever1").status, 429);
+}
+
+TEST_P(AccountServiceTest, RefreshGivesAWorkingAccessTokenAndSignOutRevokesBoth) {
+    const json user = SignUp("ann@example.org");
+    const auto refreshed = Call("POST", "/v1/token", {{"refreshToken", user["refreshToken"]}});
+    ASSERT_EQ(refreshed.status, 200);
+    const std::string access = json::parse(refreshed.body)["accessToken"];
+    EXPECT_EQ(Call("GET", "/v1/me", nullptr, access).status, 200);
+
+    EXPECT_EQ(Call("POST", "/v1/signout", {{"refreshToken", user["refreshToken"]}}).status, 200);
+    EXPECT_EQ(Call("POST", "/v1/token", {{"refreshToken", user["refreshToken"]}}).status, 401);
+    EXPECT_EQ(Call("GET", "/v1/me", nullptr, access).status, 401);
+    EXPECT_EQ(Call("GET", "/v1/me", nullptr, user["accessToken"]).status, 401);
+    EXPECT_EQ(Call("POST", "/v1/signout", {{"refreshToken", user["refreshToken"]}}).status, 401);
+}
+
+TEST_P(AccountServiceTest, AccessTokensExpireAfterAnHour) {
+    const json user = SignUp("ann@example.org");
+    now_ += 3600 * 1000 - 1;
+    EXPECT_EQ(Call("GET", "/v1/me", nullptr, user["accessToken"]).status, 200);
+    now_ += 1;
+    EXPECT_EQ(Call("GET", "/v1/me", nullptr, user["accessToken"]).status, 401);
+    EXPECT_EQ(Call("POST", "/v1/token", {{"refreshToken", user["refreshToken"]}}).status, 200);
+}
+
+TEST_P(AccountServiceTest, PatchMeChangesNameAndPhotoAndSurvivesAReopen) {
+    const json user = SignUp("ann@example.org");
+    const auto patched =
+        Call("PATCH", "/v1/me", {{"displayName", "Annie"}, {"photoUrl", "https://example.org/a.png"}},
+             user["accessToken"]);
+    ASSERT_EQ(patched.status, 200) << patched.body;
+    EXPECT_EQ(json::parse(patched.body)["displayName"], "Annie");
+    EXPECT_EQ(Call("PATCH", "/v1/me", {{"displayName", "x"}}).status, 401);
+    EXPECT_EQ(Call("PATCH", "/v1/me", json::object(), user["accessToken"]).status, 400);
+
+    Open();
+    const auto me = json::parse(Call("GET", "/v1/me", nullptr, user["accessToken"]).body);
+    EXPECT_EQ(me["displayName"], "Annie");
+    EXPECT_EQ(me["photoUrl"], "https://example.org/a.png");
+}
+
+TEST_P(AccountServiceTest, SqlLookingInputIsStoredAsText) {
+    const std::string email = "o'brien@example.org";
+    const std::string name = "Robert'); DROP TABLE users;--";
+    SignUp(email, "x' OR '1'='1", name);
+    const auto r = SignIn(email, "x' OR '1'='1");
+    ASSERT_EQ(r.status, 200);
+    EXPECT_EQ(json::parse(r.body)["displayName"], name);
+    EXPECT_EQ(SignIn(email, "' OR 1=1 --").status, 401);
+}
+
+TEST_P(AccountServiceTest, NeitherPasswordsNorTokensAreStoredAsGiven) {
+    const json user = SignUp("ann@example.org", "very secret words");
+    const std::string raw = RawFile();
+    ASSERT_FALSE(raw.empty());
+    EXPECT_NE(raw.find("$argon2id$"), std::string::npos);
+    EXPECT_EQ(raw.find("very secret words"), std::string::npos);
+    EXPECT_EQ(raw.find(user["accessToken"].get<std::string>()), std::string::npos);
+    EXPECT_EQ(raw.find(user["refreshToken"].get<std::string>()), std::string::npos);
+}
+
+TEST_P(AccountServiceTest, ProviderSignInTakesNoTokenWithoutAConfiguredProvider) {
+    const auto r =
+        Call("POST", "/v1/signin/idp", {{"provider", "google"}, {"idToken", "eyJhbGciOiJub25lIn0.e30."}});
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(Reason(r), "provider_not_configured");
+    EXPECT_EQ(Reason(Call("POST", "/v1/signin/idp", {{"provider", "myspace"}})), "unknown_provider");
+}
+
+TEST_P(AccountServiceTest, UnknownPathsAndMethodsAreRefused) {
+    EXPECT_EQ(Call("GET", "/v1/nothing", nullptr).status, 404);
+    EXPECT_EQ(Call("GET", "/v1/signin", nullptr).status, 405);
+    EXPECT_EQ(Call("DELETE", "/v1/me", nullptr).status, 405);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, AccountServiceTest, ::testing::Values(Store::Sqlite, Store::Postgres),
+                         [](const ::testing::TestParamInfo<Store>& info) {
+                             return info.param == Store::Sqlite ? std::string("SQLite")
+                                                                : std::string("PostgreSQL");
+                         });
+
+}  // namespace
