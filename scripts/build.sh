@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -G Ninja -DBUBBLES_WERROR=${BUBBLES_WERROR:-OFF} >/dev/null
+cmake -S . -B "$build_dir" -G Ninja -DBUBBLES_WERROR=${BUBBLES_WERROR:-OFF} -DBUBBLES_SANITIZE=${BUBBLES_SANITIZE:-OFF} >/dev/null
 cmake --build "$build_dir" -j "${BUILD_JOBS:-$(nproc)}"

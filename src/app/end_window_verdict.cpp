@@ -23,7 +23,7 @@ std::vector<PraiseLine> LoadPraiseLines() {
     if (platform::ReadJsonFile(path, j, error)) {
         try {
             for (const auto& e : j.at("praise"))
-                out.push_back({e.at("minScore").get<int>(), e.at("en").get<std::string>(),
+                out.push_back({platform::JsonValue<int>(e.at("minScore")), e.at("en").get<std::string>(),
                                e.at("de").get<std::string>()});
         } catch (const std::exception& e) {
             error = path + ": " + e.what();

@@ -50,12 +50,14 @@ void EndGameMessageOnline::Awake() {
                   [this](const std::vector<platform::RpcArg>& a, const platform::RpcInfo&) {
                       SetEnemyScore(std::get<std::int32_t>(a[0]));
                   });
-    view_->Service().AddCallbackTarget(this);
+    service_ = &view_->Service();
+    service_->AddCallbackTarget(this);
     registered_ = true;
 }
 
 void EndGameMessageOnline::OnDestroy() {
-    if (registered_ && view_.alive()) view_->Service().RemoveCallbackTarget(this);
+    // The view may be gone first in the same teardown; the service is not, and must forget this target.
+    if (registered_ && service_) service_->RemoveCallbackTarget(this);
     registered_ = false;
 }
 

@@ -74,6 +74,7 @@ class EndGameMessageOnline : public platform::Component, public platform::IRoomS
     std::string outcome_;
     bool opponentGone_ = false;
     bool registered_ = false;
+    platform::RoomService* service_ = nullptr;
     bool waiting_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,7 @@ namespace {
 enum class ValueType : int { Int = 0, Float = 1, String = 2 };
 
 using Value = std::variant<int, float, std::string>;
+using ValueMap = std::map<std::string, Value, std::less<>>;
 
 struct PrefsState {
     std::mutex mutex;
@@ -30,7 +32,7 @@ struct PrefsState {
     SqliteDb db;          // closed while values live in memory only
     std::string path;
     // Mirror of the table, so reads never touch the disk and the in-memory fallback is the same code.
-    std::map<std::string, Value, std::less<>> values;
+    ValueMap values;
 };
 
 PrefsState& State() {
@@ -78,19 +80,52 @@ bool LoadValues(PrefsState& state, std::string& error) {
     return true;
 }
 
-bool TryOpen(PrefsState& state, const std::string& path, std::string& error) {
+// SQLite's full consistency check. A file whose table still reads can be broken elsewhere (an index out
+// of step with its table, a damaged page), and then later writes fail or land on the wrong row.
+bool PassesIntegrityCheck(const SqliteDb& db, std::string& error) {
+    SqliteStatement check(db, "PRAGMA integrity_check");
+    if (!check.Ok() || check.Step() != SQLITE_ROW) {
+        error = db.LastError();
+        return false;
+    }
+    std::string verdict = check.ColumnText(0);
+    if (verdict == "ok") return true;
+    // One log line: the findings joined, the first few only.
+    std::replace(verdict.begin(), verdict.end(), '\n', ';');
+    if (verdict.size() > 160) verdict = verdict.substr(0, 160) + "...";
+    error = "integrity_check: " + verdict;
+    return false;
+}
+
+// On failure, what could be read before it failed is left in readable (when given).
+bool TryOpen(PrefsState& state, const std::string& path, std::string& error, ValueMap* readable = nullptr) {
     if (state.db.Open(path, error) &&
         state.db.Exec("CREATE TABLE IF NOT EXISTS prefs ("
                       "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
                       error) &&
-        LoadValues(state, error)) {
+        LoadValues(state, error) && PassesIntegrityCheck(state.db, error)) {
         state.path = path;
         return true;
     }
     state.db.Close();
+    if (readable) *readable = std::move(state.values);
     state.values.clear();
     return false;
 }
+
+bool Upsert(const SqliteDb& db, const std::string& key, const Value& value) {
+    SqliteStatement upsert(db,
+                           "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+                           "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value");
+    upsert.BindText(1, key);
+    upsert.BindInt64(2, static_cast<int>(value.index()));
+    if (const int* i = std::get_if<int>(&value)) upsert.BindInt64(3, *i);
+    if (const float* f = std::get_if<float>(&value)) upsert.BindDouble(3, *f);
+    if (const std::string* s = std::get_if<std::string>(&value)) upsert.BindText(3, *s);
+    return upsert.Run();
+}
+
+bool IsDamage(int code) { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; }
 
 // True when path is a file SQLite reads as damaged or as no database at all (not merely unreadable).
 bool IsDamagedFile(const std::string& path) {
@@ -100,9 +135,32 @@ bool IsDamagedFile(const std::string& path) {
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    bool checkFailed = false;
+    if (rc == SQLITE_OK) {
+        auto notOk = [](void* failed, int columns, char** values, char**) {
+            if (columns < 1 || !values[0] || std::string_view(values[0]) != "ok")
+                *static_cast<bool*>(failed) = true;
+            return 0;
+        };
+        rc = sqlite3_exec(db, "PRAGMA integrity_check", notOk, &checkFailed, nullptr);
+    }
+    if (rc == SQLITE_OK && !checkFailed) {
+        // A prefs table of another layout (a column renamed) can never be read or written by us.
+        auto found = [](void* seen, int, char**, char**) {
+            *static_cast<bool*>(seen) = true;
+            return 0;
+        };
+        bool hasTable = false;
+        rc = sqlite3_exec(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", found,
+                          &hasTable, nullptr);
+        if (rc == SQLITE_OK && hasTable)
+            rc = sqlite3_exec(db, "SELECT key, type, value FROM prefs LIMIT 0", nullptr, nullptr, nullptr);
+    }
     const int primary = rc & 0xff;
     sqlite3_close(db);
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+    // SQLITE_ERROR here is a header SQLite cannot take ("unsupported file format") or a table of another
+    // layout; no file of ours has either.
+    return checkFailed || primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR;
 }
 
 // Moves a damaged store and its journal files aside, next to it with a ".damaged" suffix.
@@ -118,6 +176,31 @@ bool MoveAside(const std::string& path, const std::string& damaged) {
     return true;
 }
 
+// Keeps a damaged file aside and puts a fresh one in its place holding the values still known (read from
+// the damaged file, or held in memory when a write found the damage), so nothing that could be read is
+// lost.
+std::pair<LogLevel, std::string> ReplaceDamaged(PrefsState& state, const std::string& path,
+                                                const std::string& why, ValueMap known) {
+    state.db.Close();
+    state.values.clear();
+    state.path.clear();
+    const std::string damaged = path + ".damaged";
+    std::string error = why;
+    if (!MoveAside(path, damaged) || !TryOpen(state, path, error)) {
+        state.values = std::move(known);
+        return {LogLevel::Error,
+                "Prefs: cannot open " + path + " (" + error + "); settings are kept in memory only"};
+    }
+    size_t kept = 0;
+    for (const auto& [key, value] : known) kept += Upsert(state.db, key, value) ? 1 : 0;
+    state.values = std::move(known);
+    std::string message = "Prefs: " + path + " is damaged (" + why + "); kept it as " + damaged +
+                          " and started with fresh settings";
+    if (kept == 1) message += ", keeping the one value that could still be read";
+    if (kept > 1) message += ", keeping the " + std::to_string(kept) + " values that could still be read";
+    return {LogLevel::Warning, message};
+}
+
 // Returns what to log, empty when nothing went wrong; the caller logs it after releasing the lock.
 // A damaged file is kept for inspection and the game goes on with fresh settings in a new file.
 std::pair<LogLevel, std::string> OpenLocked(PrefsState& state, const std::string& requestedPath) {
@@ -127,13 +210,9 @@ std::pair<LogLevel, std::string> OpenLocked(PrefsState& state, const std::string
     state.opened = true;
     const std::string path = requestedPath.empty() ? Prefs::DefaultPath() : requestedPath;
     std::string error;
-    if (TryOpen(state, path, error)) return {};
-    const std::string damaged = path + ".damaged";
-    const std::string why = error;
-    if (IsDamagedFile(path) && MoveAside(path, damaged) && TryOpen(state, path, error)) {
-        return {LogLevel::Warning, "Prefs: " + path + " is damaged (" + why + "); kept it as " + damaged +
-                                       " and started with fresh settings"};
-    }
+    ValueMap readable;
+    if (TryOpen(state, path, error, &readable)) return {};
+    if (IsDamagedFile(path)) return ReplaceDamaged(state, path, error, std::move(readable));
     return {LogLevel::Error,
             "Prefs: cannot open " + path + " (" + error + "); settings are kept in memory only"};
 }
@@ -156,6 +235,14 @@ class Access {
     }
     PrefsState* operator->() { return &_state; }
     void Fail(std::string error) { _error = {LogLevel::Error, std::move(error)}; }
+    // After a failed write: a damaged file is replaced (holding every value in memory, the new one
+    // included); any other failure is reported as it is.
+    void WriteFailed(const std::string& what) {
+        if (IsDamage(_state.db.LastErrorCode()))
+            _error = ReplaceDamaged(_state, _state.path, _state.db.LastError(), _state.values);
+        else
+            Fail("Prefs: cannot " + what + ": " + _state.db.LastError());
+    }
 
   private:
     PrefsState& _state;
@@ -165,19 +252,8 @@ class Access {
 
 void Store(const std::string& key, Value value) {
     Access access;
-    if (access->db.IsOpen()) {
-        SqliteStatement upsert(
-            access->db,
-            "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
-            "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value");
-        upsert.BindText(1, key);
-        upsert.BindInt64(2, static_cast<int>(value.index()));
-        if (const int* i = std::get_if<int>(&value)) upsert.BindInt64(3, *i);
-        if (const float* f = std::get_if<float>(&value)) upsert.BindDouble(3, *f);
-        if (const std::string* s = std::get_if<std::string>(&value)) upsert.BindText(3, *s);
-        if (!upsert.Run()) access.Fail("Prefs: cannot write " + key + ": " + access->db.LastError());
-    }
-    access->values[key] = std::move(value);
+    access->values[key] = value;
+    if (access->db.IsOpen() && !Upsert(access->db, key, value)) access.WriteFailed("write " + key);
 }
 
 template <typename T>
@@ -252,21 +328,21 @@ void Prefs::SetString(const std::string& key, const std::string& value) { Store(
 
 void Prefs::DeleteKey(const std::string& key) {
     Access access;
+    access->values.erase(key);
     if (access->db.IsOpen()) {
         SqliteStatement remove(access->db, "DELETE FROM prefs WHERE key = ?1");
         remove.BindText(1, key);
-        if (!remove.Run()) access.Fail("Prefs: cannot delete " + key + ": " + access->db.LastError());
+        if (!remove.Run()) access.WriteFailed("delete " + key);
     }
-    access->values.erase(key);
 }
 
 void Prefs::DeleteAll() {
     Access access;
+    access->values.clear();
     if (access->db.IsOpen()) {
         SqliteStatement remove(access->db, "DELETE FROM prefs");
-        if (!remove.Run()) access.Fail("Prefs: cannot clear settings: " + access->db.LastError());
+        if (!remove.Run()) access.WriteFailed("clear settings");
     }
-    access->values.clear();
 }
 
 void Prefs::Save() {

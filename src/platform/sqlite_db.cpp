@@ -46,6 +46,8 @@ void SqliteDb::Close() {
 
 std::string SqliteDb::LastError() const { return db_ ? sqlite3_errmsg(db_) : "database is not open"; }
 
+int SqliteDb::LastErrorCode() const { return db_ ? sqlite3_errcode(db_) & 0xff : SQLITE_CANTOPEN; }
+
 bool SqliteDb::Exec(const char* sql, std::string& error) {
     char* message = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;

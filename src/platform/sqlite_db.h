@@ -24,6 +24,8 @@ class SqliteDb {
     bool IsOpen() const { return db_ != nullptr; }
     sqlite3* Handle() const { return db_; }
     std::string LastError() const;
+    // The primary result code of the last failed call (SQLITE_CORRUPT, SQLITE_NOTADB, ...).
+    int LastErrorCode() const;
     // Runs a constant statement without parameters (schema, pragmas).
     bool Exec(const char* sql, std::string& error);
 

@@ -178,6 +178,9 @@ std::optional<PlayerProfile> PlayerProfile::FromRecord(const std::string& text) 
     TakeString(j, "_name", p._name);
     TakeString(j, "_pwd", p._pwd);
     TakeString(j, "_id", p._id);
+    // Held within the avatars and ranks there are, as the setters hold them: the record comes from a peer.
+    p._icon = std::clamp(p._icon, 0, kMaxIcon);
+    p._rank = std::clamp(p._rank, 0, kMaxRank);
     return p;
 }
 

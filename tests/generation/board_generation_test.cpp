@@ -217,7 +217,11 @@ TEST_F(BoardGenerationTest, ShippedSettingsReadAndBrokenOnesAreRefused) {
          {Case{"not json", "{ rows: ", "[1,"},
           Case{"wrong type", R"({"grid": {"rows": "many"}})", R"({"refill": {"respawnSec": "soon"}})"},
           Case{"out of range", R"({"colours": 9})", R"({"refill": {"respawnSec": 0}})"},
-          Case{"unknown mode", R"({"grid": {"layout": "hex"}})", R"({"typeMoveGroup": "Down"})"}}) {
+          Case{"unknown mode", R"({"grid": {"layout": "hex"}})", R"({"typeMoveGroup": "Down"})"},
+          Case{"beyond the number type", R"({"grid": {"rows": 1e300}})",
+               R"({"refill": {"respawnSec": 1e39}})"},
+          Case{"wraps to a fitting size", R"({"grid": {"rows": 4294967298}})",
+               R"({"highlight": {"checkBubblesSec": -1e300}})"}}) {
         SCOPED_TRACE(c.name);
         std::ofstream(dir / "p.json") << c.presetsJson;
         std::ofstream(dir / "t.json") << c.tapJson;

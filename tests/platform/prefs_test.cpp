@@ -1,12 +1,14 @@
 #include "platform/prefs.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -175,6 +177,80 @@ TEST_F(PrefsTest, ADamagedFileIsKeptAsideAndAFreshStoreTakesItsPlace) {
     // The fresh store is a real file again: values written now are there after reopening.
     EXPECT_EQ(Prefs::Path(), path);
     EXPECT_FALSE(Prefs::HasKey("lives"));
+    Prefs::SetInt("lives", 4);
+    Prefs::Close();
+    ASSERT_TRUE(Prefs::Open(path));
+    EXPECT_EQ(Prefs::GetInt("lives"), 4);
+}
+
+// A settings file whose table still reads but whose key index is scribbled over: reading works, every
+// write fails. Such a file is replaced like any damaged one, and what it still held is carried over.
+TEST_F(PrefsTest, AFileThatReadsButCannotBeWrittenIsReplacedKeepingWhatItHeld) {
+    const std::string path = dir / "half-broken.db";
+    int indexPage = 0, pageSize = 0;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(db,
+                         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
+                         "INSERT INTO prefs VALUES ('lives', 0, 3), ('name', 2, 'Ann');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        auto readInt = [](void* out, int, char** values, char**) {
+            *static_cast<int*>(out) = std::atoi(values[0]);
+            return 0;
+        };
+        sqlite3_exec(db, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_prefs_1'",
+                     readInt, &indexPage, nullptr);
+        sqlite3_exec(db, "PRAGMA page_size", readInt, &pageSize, nullptr);
+        sqlite3_close(db);
+    }
+    ASSERT_GT(indexPage, 1);
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(indexPage - 1) * pageSize);
+        const std::string scribble(static_cast<size_t>(pageSize), '\x5a');
+        file.write(scribble.data(), static_cast<std::streamsize>(scribble.size()));
+    }
+
+    std::vector<std::string> lines;
+    const int listener =
+        platform::AddLogListener([&](platform::LogLevel, const std::string& text) { lines.push_back(text); });
+    platform::SetLogEnabled(false);
+    ASSERT_TRUE(Prefs::Open(path));
+    Prefs::SetInt("lives", 4);
+    Prefs::Close();
+    ASSERT_TRUE(Prefs::Open(path));
+    platform::SetLogEnabled(true);
+    platform::RemoveLogListener(listener);
+
+    ASSERT_EQ(lines.size(), 1u) << "one warning at the first open, none after";
+    EXPECT_NE(lines[0].find("kept it as " + path + ".damaged"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("keeping the 2 values that could still be read"), std::string::npos) << lines[0];
+    EXPECT_TRUE(std::filesystem::exists(path + ".damaged"));
+    EXPECT_EQ(Prefs::GetInt("lives"), 4) << "the write after the damage reached the disk";
+    EXPECT_EQ(Prefs::GetString("name"), "Ann");
+}
+
+// A header SQLite refuses ("unsupported file format") is damage too: without this the game would keep
+// its settings in memory only on every start from then on.
+TEST_F(PrefsTest, AFileWithAHeaderSqliteRefusesIsKeptAside) {
+    const std::string path = dir / "odd-header.db";
+    ASSERT_TRUE(Prefs::Open(path));
+    Prefs::SetInt("lives", 3);
+    Prefs::Save();
+    Prefs::Close();
+    {
+        // Bytes 44 to 47: the schema format number, 1 to 4 in every SQLite file.
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(44);
+        file.write("\x00\x00\x00\x63", 4);
+    }
+    platform::SetLogEnabled(false);
+    ASSERT_TRUE(Prefs::Open(path));
+    platform::SetLogEnabled(true);
+    EXPECT_TRUE(std::filesystem::exists(path + ".damaged"));
     Prefs::SetInt("lives", 4);
     Prefs::Close();
     ASSERT_TRUE(Prefs::Open(path));

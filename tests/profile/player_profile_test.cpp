@@ -241,6 +241,12 @@ TEST_F(ProfileTest, TheExchangedRecordIsExactAndReadsIntoADetachedProfile) {
               R"({"_scoreMultiplayer":0,"_scoreArcade":0,"_scoreClassic":0,"_icon":0,"_rank":0,)"
               R"("_email":"","_name":"Zed","_pwd":"","_id":""})");
 
+    // A peer's avatar and rank are held within the pictures there are, as the setters hold them.
+    auto beyond = PlayerProfile::FromRecord(R"({"_icon":99,"_rank":-5})");
+    ASSERT_TRUE(beyond.has_value());
+    EXPECT_EQ(beyond->Icon(), PlayerProfile::kMaxIcon);
+    EXPECT_EQ(beyond->Rank(), 0);
+
     for (const char* bad : {"", "not json", "[1,2]", "\"text\"", "{\"_name\":"})
         EXPECT_FALSE(PlayerProfile::FromRecord(bad).has_value()) << bad;
 }

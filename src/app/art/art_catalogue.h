@@ -32,7 +32,7 @@ std::string FigurePopSpriteName(int colorIndex, int frame);  // "figure_3_pop_2"
 class ArtCatalogue {
   public:
     // Raised whenever a picture changes how it is drawn, so no start reads a cached picture of an older look.
-    static constexpr int kRevision = 2;
+    static constexpr int kRevision = 3;
 
     // Made on the first call, in well under a millisecond (no picture is drawn then); frame loop only.
     static const ArtCatalogue& Get();

@@ -20,11 +20,11 @@ struct BubbleStyle {
     FigureKind figure;
 };
 
-// Hue steps far apart and distinct lightness, and each colour keeps its own figure, so colour-blind
-// players can still tell them apart by shape.
+// Chosen so every pair also stays apart under simulated protanopia, deuteranopia and tritanopia (a deep
+// red against a mint green, a light blue against a deep violet), and each colour keeps its own figure.
 constexpr BubbleStyle kStyles[kBubbleColorCount] = {
-    {0xF03E3E, FigureKind::Heart}, {0xFFB81C, FigureKind::Star}, {0x3DBE4F, FigureKind::Leaf},
-    {0x2D8CF0, FigureKind::Drop},  {0x9456E6, FigureKind::Moon}, {0xFF6FB8, FigureKind::Flower},
+    {0xD81B2A, FigureKind::Heart}, {0xFFD02E, FigureKind::Star}, {0x4ADFA8, FigureKind::Leaf},
+    {0x3E8EF5, FigureKind::Drop},  {0x6B2FCF, FigureKind::Moon}, {0xE9589B, FigureKind::Flower},
 };
 
 const BubbleStyle& StyleOf(int colorIndex) {

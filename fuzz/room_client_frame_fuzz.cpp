@@ -1,0 +1,7 @@
+// Frames a client sends, as bubbles-server reads them.
+#include "room_frame_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::CheckRoomFrame(fuzz::Text(data, size), platform::net::Direction::FromClient);
+    return 0;
+}
