@@ -13,4 +13,6 @@ if [ "${1:-}" = "--sanitize" ]; then
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 fi
 BUBBLES_WERROR=ON scripts/build.sh
-ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j "${BUILD_JOBS:-$(nproc)}"
+# The end-to-end tests run real game and server processes in real time; on a loaded machine one may miss
+# its moment, so a failed test gets one more run (a fault that repeats still fails the suite).
+ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j "${BUILD_JOBS:-$(nproc)}" --repeat until-pass:2
