@@ -5,6 +5,7 @@
 #include "ai/random_nick_names.h"
 #include "ai/score_ai.h"
 #include "match/bubble_global_game_state.h"
+#include "match/result_display.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/singleton.h"
@@ -14,30 +15,7 @@
 #include "profile/profile_ranks.h"
 
 namespace bubbles {
-namespace {
-std::string EightDigits(int value) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%08d", value);
-    return buffer;
-}
-
-void ShowObject(const platform::Ref<platform::GameObject>& object, bool shown) {
-    if (object.alive()) object->SetActive(shown);
-}
-
-// A catalogue picture, or none when the index has no entry.
-platform::SpriteRef Entry(const std::vector<platform::SpriteRef>& list, int index) {
-    return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<size_t>(index)] : nullptr;
-}
-
-void ShowSprite(const platform::Ref<platform::UIImage>& image, platform::SpriteRef sprite) {
-    if (image.alive()) image->sprite = std::move(sprite);
-}
-
-void ShowText(const platform::Ref<platform::UIText>& text, const std::string& value) {
-    if (text.alive()) text->text = value;
-}
-}  // namespace
+using namespace result_display;
 
 void EndGameMessageAI::Awake() {
     platform::ClaimSingleton(Instance, this, platform::DuplicateRemoval::Component);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "match/bubble_global_game_state.h"
+#include "match/result_display.h"
 #include "online/online_target.h"
 #include "online/profile_online.h"
 #include "online/score_online.h"
@@ -18,29 +19,7 @@ namespace bubbles {
 
 using platform::net::ArgType;
 
-namespace {
-std::string EightDigits(int value) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%08d", value);
-    return buffer;
-}
-
-void ShowObject(const platform::Ref<platform::GameObject>& object, bool shown) {
-    if (object.alive()) object->SetActive(shown);
-}
-
-platform::SpriteRef Entry(const std::vector<platform::SpriteRef>& list, int index) {
-    return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<size_t>(index)] : nullptr;
-}
-
-void ShowSprite(const platform::Ref<platform::UIImage>& image, platform::SpriteRef sprite) {
-    if (image.alive()) image->sprite = std::move(sprite);
-}
-
-void ShowText(const platform::Ref<platform::UIText>& text, const std::string& value) {
-    if (text.alive()) text->text = value;
-}
-}  // namespace
+using namespace result_display;
 
 void EndGameMessageOnline::Awake() {
     if (!platform::ClaimSingleton(instance, this, platform::DuplicateRemoval::Component)) return;
