@@ -30,18 +30,7 @@ namespace {
 void BuildResultWindow() {
     const VersusWindow v = BuildVersusWindow("EndGameMessageAI");
     auto& message = v.holder->AddComponent<bubbles::EndGameMessageAI>();
-    message._messageEndGame = v.window;
-    message._win = v.win;
-    message._lose = v.lose;
-    message._draw = v.draw;
-    message._avatarMy = v.my.avatar;
-    message._rankMy = v.my.rank;
-    message._nameMy = v.my.name;
-    message._textScoreMy = v.my.score;
-    message._avatarOther = v.other.avatar;
-    message._rankOther = v.other.rank;
-    message._nameOther = v.other.name;
-    message._textScoreOther = v.other.score;
+    WireVersusWindow(message, v);
 
     BuildPlayAgainButton(*v.window, {0, 150});
 }

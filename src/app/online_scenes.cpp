@@ -253,18 +253,7 @@ void BuildOnlineGameScene(const SceneContext& context) {
     v.holder->AddComponent<NetworkView>(kResultView);
     auto& message = v.holder->AddComponent<bubbles::EndGameMessageOnline>();
     message._profileOnline = &profileOnline;
-    message._messageEndGame = v.window;
-    message._win = v.win;
-    message._lose = v.lose;
-    message._draw = v.draw;
-    message._avatarMy = v.my.avatar;
-    message._rankMy = v.my.rank;
-    message._nameMy = v.my.name;
-    message._textScoreMy = v.my.score;
-    message._avatarOther = v.other.avatar;
-    message._rankOther = v.other.rank;
-    message._nameOther = v.other.name;
-    message._textScoreOther = v.other.score;
+    WireVersusWindow(message, v);
     message.opponentGoneWaitSec = config.opponentGoneWaitSec;
     UIText& left = MakeLabel(*v.window, "OpponentLeft", "", UIAnchor::Center, {0, -225}, {420, 60}, 34,
                              Color::Rgb(150, 190, 255));

@@ -32,4 +32,21 @@ platform::UIText& MakeTurnLabel(platform::GameObject& hud);
 // The result window under a new object named holderName.
 VersusWindow BuildVersusWindow(const std::string& holderName);
 
+// Hands the window's parts to a result message (the computer's or the online one: same fields).
+template <typename Message>
+void WireVersusWindow(Message& message, const VersusWindow& v) {
+    message._messageEndGame = v.window;
+    message._win = v.win;
+    message._lose = v.lose;
+    message._draw = v.draw;
+    message._avatarMy = v.my.avatar;
+    message._rankMy = v.my.rank;
+    message._nameMy = v.my.name;
+    message._textScoreMy = v.my.score;
+    message._avatarOther = v.other.avatar;
+    message._rankOther = v.other.rank;
+    message._nameOther = v.other.name;
+    message._textScoreOther = v.other.score;
+}
+
 }  // namespace app
