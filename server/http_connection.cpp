@@ -2,6 +2,7 @@
 
 #include <boost/beast/websocket.hpp>
 
+#include "accounts/account_http.h"
 #include "accounts/account_worker.h"
 #include "room_server.h"
 #include "session.h"
@@ -55,8 +56,9 @@ void HttpConnection::OnRead(beast::error_code ec, std::size_t) {
 void HttpConnection::Answer(const Request& request) {
     const bool keepAlive = request.keep_alive();
     const unsigned version = request.version();
-    const std::string target(request.target());
-    if (!accounts_ || target.rfind("/v1/", 0) != 0) {
+    std::optional<accounts::AccountRequest> r;
+    if (accounts_) r = accounts::ToAccountRequest(request);
+    if (!r) {
         Response res{http::status::not_found, version};
         res.set(http::field::content_type, "application/json");
         res.body() = R"({"error":"not_found"})";
@@ -64,12 +66,7 @@ void HttpConnection::Answer(const Request& request) {
         return Write(std::move(res), !keepAlive);
     }
     rooms_.NoteActivity();
-    accounts::AccountRequest r;
-    r.method = std::string(request.method_string());
-    r.target = target;
-    r.authorization = std::string(request[http::field::authorization]);
-    r.body = request.body();
-    accounts_->Submit(std::move(r), stream_.get_executor(),
+    accounts_->Submit(std::move(*r), stream_.get_executor(),
                       [self = shared_from_this(), keepAlive, version](accounts::AccountResponse answer) {
                           Response res{static_cast<http::status>(answer.status), version};
                           res.set(http::field::content_type, "application/json");

@@ -191,14 +191,20 @@ AccountResponse AccountService::SignInWithProvider(const std::string& body) {
     return Error(400, "provider_not_configured");
 }
 
-std::optional<std::string> AccountService::BearerUser(const std::string& authorization) {
+std::optional<std::string> BearerToken(const std::string& authorization) {
     const std::string prefix = "bearer ";
     if (authorization.size() <= prefix.size() || Lower(authorization.substr(0, prefix.size())) != prefix) {
         return std::nullopt;
     }
-    const std::string token = Trim(authorization.substr(prefix.size()));
+    std::string token = Trim(authorization.substr(prefix.size()));
     if (token.empty()) return std::nullopt;
-    return store_->AccessTokenUser(TokenDigest(token), Now());
+    return token;
+}
+
+std::optional<std::string> AccountService::BearerUser(const std::string& authorization) {
+    const auto token = BearerToken(authorization);
+    if (!token) return std::nullopt;
+    return store_->AccessTokenUser(TokenDigest(*token), Now());
 }
 
 AccountResponse AccountService::GetMe(const std::string& authorization) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "accounts/account_crypto.h"
@@ -36,6 +37,10 @@ struct AccountOptions {
 
 // Request bodies above this are refused with 413 before they reach the handler.
 constexpr std::size_t kMaxAccountBodyBytes = 64 * 1024;
+
+// The token of an "Authorization: Bearer TOKEN" header (the scheme in any case, blanks around the
+// token dropped); nullopt for any other header.
+std::optional<std::string> BearerToken(const std::string& authorization);
 
 class AccountService {
   public:
