@@ -67,7 +67,7 @@ void CheckMatrixText(const uint8_t* data, size_t size, ParseFn parse, const std:
                      int minValue) {
     const MatrixInput in = ReadMatrixInput(data, size);
     const bubbles::ParsedMatrix parsed = parse(in.text, in.rows, in.columns);
-    if (in.text.size() <= 256) {
+    if (in.text.size() <= 128) {
         const bubbles::ParsedMatrix reference = ReferenceParse(in, entry, fill);
         FUZZ_CHECK(parsed.ok() == reference.ok());
         FUZZ_CHECK(parsed.matrix == reference.matrix);

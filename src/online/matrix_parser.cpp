@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <string_view>
 
 namespace bubbles {
 namespace {
 
-bool ReadDecimal(const std::string& text, int& out) {
+bool ReadDecimal(std::string_view text, int& out) {
     if (text.empty()) return false;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
@@ -36,7 +37,7 @@ size_t WordEnd(const std::string& text, size_t at) {
 // input, and a backtracking matcher recurses once per character (a long word overflowed the stack).
 struct Entry {
     size_t begin = 0, end = 0;
-    std::string a, b, v;
+    std::string_view a, b, v;
 };
 
 std::optional<Entry> NextEntry(const std::string& text, size_t from, bool signedValue) {
@@ -57,8 +58,9 @@ std::optional<Entry> NextEntry(const std::string& text, size_t from, bool signed
                 if (signedValue && v < text.size() && text[v] == '-' && WordEnd(text, v + 1) > v + 1) ++v;
                 const size_t g = WordEnd(text, v);
                 if (g > v) {
-                    return Entry{s, g, text.substr(s, e - s), text.substr(e + 1, f - e - 1),
-                                 text.substr(f + 1, g - f - 1)};
+                    const std::string_view all(text);
+                    return Entry{s, g, all.substr(s, e - s), all.substr(e + 1, f - e - 1),
+                                 all.substr(f + 1, g - f - 1)};
                 }
             }
         }
@@ -74,16 +76,18 @@ ParsedMatrix Parse(const std::string& text, int row, int column, bool signedValu
     result.matrix.assign(static_cast<size_t>(row), std::vector<int>(static_cast<size_t>(column), fill));
     for (auto m = NextEntry(text, 0, signedValue); m; m = NextEntry(text, m->end, signedValue)) {
         // Quoted in errors (and so in logs): a received entry may be long, its start is enough.
-        const size_t shown = std::min<size_t>(m->end - m->begin, 40);
-        const std::string whole = text.substr(m->begin, shown) + (shown < m->end - m->begin ? "..." : "");
+        auto quoted = [&] {
+            const size_t shown = std::min<size_t>(m->end - m->begin, 40);
+            return "\"" + text.substr(m->begin, shown) + (shown < m->end - m->begin ? "...\"" : "\"");
+        };
         int a = 0, b = 0, v = 0;
         if (!ReadDecimal(m->a, a) || !ReadDecimal(m->b, b) || !ReadDecimal(m->v, v)) {
-            result.error = "board entry \"" + whole + "\" is not made of decimal numbers";
+            result.error = "board entry " + quoted() + " is not made of decimal numbers";
             result.matrix.clear();
             return result;
         }
         if (a < 0 || b < 0 || a >= row || b >= column) {
-            result.error = "board entry \"" + whole + "\" lies outside the " + std::to_string(row) + " x " +
+            result.error = "board entry " + quoted() + " lies outside the " + std::to_string(row) + " x " +
                            std::to_string(column) + " board";
             result.matrix.clear();
             return result;
@@ -96,10 +100,23 @@ ParsedMatrix Parse(const std::string& text, int row, int column, bool signedValu
 }  // namespace
 
 std::string MatrixParser::ParseMatrixToStr(const MatrixGroup& matrix) {
+    // Written in place: every move hashes its board through this text.
     std::string out;
-    for (size_t r = 0; r < matrix.size(); ++r)
-        for (size_t c = 0; c < matrix[r].size(); ++c)
-            out += std::to_string(r) + ":" + std::to_string(c) + "=" + std::to_string(matrix[r][c]) + ";";
+    size_t cells = 0;
+    for (const auto& row : matrix) cells += row.size();
+    out.reserve(cells * 10);
+    char buffer[40];
+    for (size_t r = 0; r < matrix.size(); ++r) {
+        for (size_t c = 0; c < matrix[r].size(); ++c) {
+            char* p = std::to_chars(buffer, buffer + 12, r).ptr;
+            *p++ = ':';
+            p = std::to_chars(p, p + 12, c).ptr;
+            *p++ = '=';
+            p = std::to_chars(p, p + 12, matrix[r][c]).ptr;
+            *p++ = ';';
+            out.append(buffer, p);
+        }
+    }
     return out;
 }
 
