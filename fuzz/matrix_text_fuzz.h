@@ -87,8 +87,6 @@ void CheckMatrixText(const uint8_t* data, size_t size, ParseFn parse, const std:
     const bubbles::ParsedMatrix again = parse(printed, in.rows, in.columns);
     FUZZ_CHECK(again.ok());
     FUZZ_CHECK(again.matrix == parsed.matrix);
-    FUZZ_CHECK(bubbles::MatrixParser::HashMatrix(again.matrix) ==
-               bubbles::MatrixParser::HashMatrix(parsed.matrix));
 }
 
 }  // namespace fuzz

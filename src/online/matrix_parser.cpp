@@ -100,19 +100,27 @@ ParsedMatrix Parse(const std::string& text, int row, int column, bool signedValu
 }  // namespace
 
 std::string MatrixParser::ParseMatrixToStr(const MatrixGroup& matrix) {
-    // Written in place: every move hashes its board through this text.
+    // Written in place, small numbers by hand: every move hashes its board through this text.
+    auto put = [](char* p, long long v) {
+        if (v >= 0 && v < 100) {
+            if (v >= 10) *p++ = static_cast<char>('0' + v / 10);
+            *p++ = static_cast<char>('0' + v % 10);
+            return p;
+        }
+        return std::to_chars(p, p + 24, v).ptr;
+    };
     std::string out;
     size_t cells = 0;
     for (const auto& row : matrix) cells += row.size();
-    out.reserve(cells * 10);
-    char buffer[40];
+    out.reserve(cells * 9);
+    char buffer[80];
     for (size_t r = 0; r < matrix.size(); ++r) {
         for (size_t c = 0; c < matrix[r].size(); ++c) {
-            char* p = std::to_chars(buffer, buffer + 12, r).ptr;
+            char* p = put(buffer, static_cast<long long>(r));
             *p++ = ':';
-            p = std::to_chars(p, p + 12, c).ptr;
+            p = put(p, static_cast<long long>(c));
             *p++ = '=';
-            p = std::to_chars(p, p + 12, matrix[r][c]).ptr;
+            p = put(p, matrix[r][c]);
             *p++ = ';';
             out.append(buffer, p);
         }
