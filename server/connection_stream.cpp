@@ -49,6 +49,33 @@ class BeastWebSocketStream final : public WebSocketStream {
     websocket::stream<Next> ws_;
 };
 
+// After the last answer: stops sending, then reads and drops what the peer still sends until it closes
+// (or a moment has passed). Closing at once with unread bytes would reset the connection, and the peer
+// could lose the answer (a 413 sent before its body was read).
+class Drain : public std::enable_shared_from_this<Drain> {
+  public:
+    explicit Drain(beast::tcp_stream&& tcp) : tcp_(std::move(tcp)) {}
+    void Start() {
+        beast::error_code ignored;
+        tcp_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        tcp_.expires_after(std::chrono::seconds(2));
+        Next();
+    }
+
+  private:
+    void Next() {
+        tcp_.async_read_some(boost::asio::buffer(scratch_),
+                             [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                 if (!ec) return self->Next();
+                                 beast::error_code ignored;
+                                 self->tcp_.socket().close(ignored);
+                             });
+    }
+
+    beast::tcp_stream tcp_;
+    char scratch_[4096];
+};
+
 template <class Next>
 class BeastHttpStream final : public HttpStream {
   public:
@@ -76,8 +103,7 @@ class BeastHttpStream final : public HttpStream {
         http::async_write(stream_, response, std::move(done));
     }
     void Shutdown() override {
-        beast::error_code ignored;
-        beast::get_lowest_layer(stream_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+        std::make_shared<Drain>(std::move(beast::get_lowest_layer(stream_)))->Start();
     }
     std::unique_ptr<WebSocketStream> Upgrade() override {
         // The WebSocket keeps its own timeouts; the TCP layer's would cut it off.

@@ -51,7 +51,7 @@ class HttpStream {
     virtual void ExpiresAfter(std::chrono::steady_clock::duration timeout) = 0;
     virtual void ReadRequest(boost::beast::flat_buffer& buffer, Parser& parser, Transferred done) = 0;
     virtual void WriteResponse(Response& response, Transferred done) = 0;
-    // Ends the connection (no TLS close_notify: every answer carries its length).
+    // Ends the connection (no TLS close_notify: every answer carries its length); call once, last.
     virtual void Shutdown() = 0;
     // Hands the connection over to a WebSocket; this stream is unusable afterwards.
     virtual std::unique_ptr<WebSocketStream> Upgrade() = 0;

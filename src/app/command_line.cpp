@@ -145,8 +145,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
              const std::string v = tls ? given.substr(6) : given;
              const auto colon = v.rfind(':');
              long long port = 0;
-             if (colon == std::string::npos || colon == 0 || !ParseInt(v.substr(colon + 1), port) ||
-                 port < 1 || port > 65535)
+             if (colon == std::string::npos || colon == 0 || v.find("://") != std::string::npos ||
+                 !ParseInt(v.substr(colon + 1), port) || port < 1 || port > 65535)
                  return fail("--server needs HOST:PORT or wss://HOST:PORT, got '" + given + "'");
              o.serverHost = v.substr(0, colon);
              o.serverTls = tls;

@@ -7,6 +7,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -236,6 +238,31 @@ TEST_F(Tls, ClientsRefuseAServerTheyDoNotTrust) {
     const auto answer = platform::PerformHttpRequest(r);
     EXPECT_EQ(answer.status, 0);
     EXPECT_NE(answer.error.find("missing.pem"), std::string::npos) << answer.error;
+}
+
+TEST_F(Tls, VersionsBeforeTls12AreRefused) {
+    RoomServerProcess server(TlsFlags());
+    ASSERT_GT(server.port(), 0);
+    namespace ssl = boost::asio::ssl;
+    const struct {
+        int maxVersion;
+        bool accepted;
+    } cases[] = {
+        {TLS1_VERSION, false}, {TLS1_1_VERSION, false}, {TLS1_2_VERSION, true}, {TLS1_3_VERSION, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maxVersion);
+        boost::asio::io_context io;
+        ssl::context ctx(ssl::context::tls_client);
+        SSL_CTX_set_security_level(ctx.native_handle(), 0);  // this client would speak the old versions
+        SSL_CTX_set_min_proto_version(ctx.native_handle(), TLS1_VERSION);
+        SSL_CTX_set_max_proto_version(ctx.native_handle(), c.maxVersion);
+        ssl::stream<boost::asio::ip::tcp::socket> stream(io, ctx);
+        stream.next_layer().connect(
+            {boost::asio::ip::address_v4::loopback(), static_cast<unsigned short>(server.port())});
+        boost::system::error_code ec;
+        stream.handshake(ssl::stream_base::client, ec);
+        EXPECT_EQ(!ec, c.accepted) << ec.message();
+    }
 }
 
 TEST_F(Tls, BadFlagsStopTheServerWithOneClearLine) {

@@ -42,15 +42,13 @@ void Exchange(boost::asio::io_context& io, Stream& stream, const HttpRequest& r,
     }
     req.keep_alive(false);
     req.prepare_payload();
-    if (auto ec = Await(io, [&](auto done) { http::async_write(stream, req, done); })) {
-        out.error = "cannot send: " + ec.message();
-        return;
-    }
+    // A server may answer before it has read everything (413) and stop reading: its answer still counts.
+    const auto sent = Await(io, [&](auto done) { http::async_write(stream, req, done); });
     beast::flat_buffer buffer;
     http::response_parser<http::string_body> parser;
     parser.body_limit(1024 * 1024);
     if (auto ec = Await(io, [&](auto done) { http::async_read(stream, buffer, parser, done); })) {
-        out.error = "no answer: " + ec.message();
+        out.error = sent ? "cannot send: " + sent.message() : "no answer: " + ec.message();
         return;
     }
     auto res = parser.release();
