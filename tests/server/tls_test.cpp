@@ -150,6 +150,12 @@ TEST_F(Tls, TwoPlayersMeetInARoomOverWss) {
     ASSERT_TRUE(bob.service.Rpc(1, "SetEnemyScore", platform::RpcTarget::Others, {std::int32_t{7}}));
     ASSERT_TRUE(PumpUntil({&ann, &bob}, [&] { return !ann.calls.empty(); }));
     EXPECT_EQ(ann.calls[0].sender, bob.service.LocalPlayer()->ActorNumber);
+
+    // A stopping server says goodbye through TLS too, and its clients hear why.
+    EXPECT_EQ(server.process().Stop(), 0);
+    ASSERT_TRUE(PumpUntil({&ann, &bob}, [&] { return ann.Saw("Disconnected") && bob.Saw("Disconnected"); }));
+    EXPECT_EQ(ann.disconnectReason, "server shutting down");
+    EXPECT_EQ(bob.disconnectReason, "server shutting down");
 }
 
 // Plain-text clients on the TLS port get nothing they could take for an answer, and the TLS clients
