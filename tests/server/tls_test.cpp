@@ -28,6 +28,18 @@ using testing_support::PumpUntil;
 using testing_support::RoomServerProcess;
 using testing_support::TestClient;
 
+// A raw TCP connection to the loopback port; -1 when nothing listens there.
+int ConnectLoopback(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return fd;
+    close(fd);
+    return -1;
+}
+
 // A throw-away self-signed certificate for 127.0.0.1, and a second key that does not belong to it.
 class TlsFiles {
   public:
@@ -183,12 +195,8 @@ TEST_F(Tls, PlainClientsOnTheTlsPortGetNoAnswerAndDisturbNobody) {
     EXPECT_FALSE(Connect(eve, TestClient::At(server.port())));
     EXPECT_TRUE(eve.Saw("Disconnected"));
 
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<std::uint16_t>(server.port()));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const int fd = ConnectLoopback(server.port());
+    ASSERT_GE(fd, 0);
     timeval wait{5, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     char byte = 0;
@@ -244,6 +252,46 @@ TEST_F(Tls, ClientsRefuseAServerTheyDoNotTrust) {
     const auto answer = platform::PerformHttpRequest(r);
     EXPECT_EQ(answer.status, 0);
     EXPECT_NE(answer.error.find("missing.pem"), std::string::npos) << answer.error;
+}
+
+// The embedded server speaks plain text only: asking for TLS where nothing answers is an error, never a
+// quiet move to a server of our own.
+TEST_F(Tls, NothingAnsweringIsAnErrorAndNoPlainServerIsStarted) {
+    testing_support::TempDir data;
+    testing_support::ScopedEnv home("XDG_DATA_HOME", data.Path().string());
+    const int port = testing_support::FreeLoopbackPort();
+
+    TestClient eve("Eve");
+    auto rooms = Wss(port, files_->cert());
+    rooms.startEmbedded = true;
+    rooms.serverExecutable = BUBBLES_SERVER_EXE;
+    rooms.embeddedIdleExitSec = 1;
+    EXPECT_FALSE(Connect(eve, rooms));
+    EXPECT_NE(eve.disconnectReason.find("wss://127.0.0.1:" + std::to_string(port)), std::string::npos)
+        << eve.disconnectReason;
+
+    platform::AuthServiceSettings accounts;
+    accounts.port = port;
+    accounts.tls = true;
+    accounts.caFile = files_->cert();
+    accounts.serverExecutable = BUBBLES_SERVER_EXE;
+    accounts.embeddedIdleExitSec = 1;
+    platform::AuthService auth(accounts);
+    std::optional<platform::AuthResult> result;
+    auth.SignInWithEmailAndPasswordAsync("ann@example.org", "correct horse",
+                                         [&](platform::AuthResult r) { result = std::move(r); });
+    for (int i = 0; i < 1000 && !result; ++i) {
+        auth.Dispatch();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(result.has_value());
+    EXPECT_FALSE(result->ok);
+    EXPECT_EQ(result->error.reason, "unreachable");
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const int fd = ConnectLoopback(port);
+    EXPECT_EQ(fd, -1) << "a server was started";
+    if (fd >= 0) close(fd);
 }
 
 TEST_F(Tls, VersionsBeforeTls12AreRefused) {
