@@ -16,6 +16,7 @@
 #include "../platform/temp_dir.h"
 #include "platform/auth_service.h"
 #include "platform/net/http_request.h"
+#include "platform/prefs.h"
 #include "room_client_fixture.h"
 #include "server_process.h"
 
@@ -168,6 +169,22 @@ TEST_F(Tls, TwoPlayersMeetInARoomOverWss) {
     ASSERT_TRUE(PumpUntil({&ann, &bob}, [&] { return ann.Saw("Disconnected") && bob.Saw("Disconnected"); }));
     EXPECT_EQ(ann.disconnectReason, "server shutting down");
     EXPECT_EQ(bob.disconnectReason, "server shutting down");
+}
+
+// The game itself, pointed at wss:// with the deployment's CA in its stored settings, finds a room.
+TEST_F(Tls, TheGameMeetsOnAWssServer) {
+    RoomServerProcess server(TlsFlags());
+    ASSERT_GT(server.port(), 0);
+    testing_support::TempDir dir;
+    ASSERT_TRUE(platform::Prefs::Open(dir / "prefs.db"));
+    platform::Prefs::SetString("RoomServerCaFile", files_->cert());
+    platform::Prefs::Close();
+    ChildProcess game({BUBBLES_EXE, "--headless", "--scene", "Matchmaking", "--server",
+                       "wss://127.0.0.1:" + std::to_string(server.port()), "--wait", "0", "--autoplay",
+                       "best", "--print-state", "--prefs", dir / "prefs.db", "--log", dir / "game.log"});
+    EXPECT_TRUE(game.WaitForLine("\"event\":\"room\"", std::chrono::seconds(10)))
+        << testing_support::ReadFileBytes(dir.Path() / "game.log");
+    game.Stop();
 }
 
 // Plain-text clients on the TLS port get nothing they could take for an answer, and the TLS clients
