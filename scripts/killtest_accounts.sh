@@ -17,7 +17,7 @@ command -v python3 >/dev/null || {
 scripts/build.sh >/dev/null
 status=0
 for store in ${STORES:-sqlite postgres}; do
-  args=(--exe "${BUILD_DIR:-build}/bubbles-server" --store "$store" --kills "${1:-300}")
+  args=(--exe "${BUILD_DIR:-build}/server/bubbles-server" --store "$store" --kills "${1:-300}")
   [ -n "${2:-}" ] && args+=(--seed "$2")
   python3 scripts/killtest_accounts.py "${args[@]}" || status=1
 done
