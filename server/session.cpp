@@ -32,18 +32,28 @@ void Session::Start(beast::http::request<beast::http::string_body> upgrade) {
 }
 
 void Session::Configure() {
-    const auto& o = server_.options();
+    // Until the Hello the greeting deadline alone bounds a connection. The keep-alive starts with the
+    // greeting: at the default times its first tick falls on the deadline, and a tick that meets the
+    // closing handshake resets the socket instead of letting the client read why it was closed.
     websocket::stream_base::timeout t{};
-    t.handshake_timeout = std::chrono::seconds(o.helloTimeoutSec);
-    // Pings go out after half the idle time; a peer that answers nothing for the whole time is dropped,
-    // which also clears half-open connections.
-    t.idle_timeout = std::chrono::seconds(o.idleTimeoutSec);
-    t.keep_alive_pings = true;
+    t.handshake_timeout = std::chrono::seconds(server_.options().helloTimeoutSec);
+    t.idle_timeout = websocket::stream_base::none();
     ws_.set_option(t);
     ws_.read_message_max(platform::net::kMaxClientFrameBytes);
     ws_.binary(true);
     ws_.set_option(websocket::stream_base::decorator(
         [](websocket::response_type& res) { res.set(beast::http::field::server, "bubbles-server"); }));
+}
+
+void Session::StartKeepAlive() {
+    // Pings go out after half the idle time; a peer that answers nothing for the whole time is dropped,
+    // which also clears half-open connections. The next read arms it.
+    const auto& o = server_.options();
+    websocket::stream_base::timeout t{};
+    t.handshake_timeout = std::chrono::seconds(o.helloTimeoutSec);
+    t.idle_timeout = std::chrono::seconds(o.idleTimeoutSec);
+    t.keep_alive_pings = true;
+    ws_.set_option(t);
 }
 
 void Session::OnAccept(beast::error_code ec) {
@@ -90,9 +100,12 @@ void Session::OnRead(beast::error_code ec, std::size_t) {
     if (!greeted && !std::holds_alternative<platform::net::Hello>(*decoded.message)) {
         return Violation("first message must be Hello");
     }
-    if (greeted) helloTimer_.cancel();
+    const bool wasGreeted = greeted;
     server_.OnMessage(*this, std::move(*decoded.message));
-    if (greeted) helloTimer_.cancel();
+    if (greeted && !wasGreeted) {
+        helloTimer_.cancel();
+        StartKeepAlive();
+    }
     if (!closing_) Read();
 }
 
