@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 secs=${1:-240}
 rooms=${2:-1000}
 build=${BUILD_DIR:-build}
-[ "${SOAK_NO_BUILD:-0}" = 1 ] || scripts/build.sh >/dev/null
+[ "${SOAK_NO_BUILD:-0}" = 1 ] || BUILD_JOBS=${BUILD_JOBS:-3} scripts/build.sh >/dev/null
 
 # Two sockets a room on each side, and the server's own: raise the open-file limit as far as allowed.
 need=$((rooms * 2 + 256))

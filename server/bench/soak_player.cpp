@@ -136,7 +136,7 @@ void Player::OnMessage(net::Message& m) {
     } else if (auto* e = std::get_if<net::PlayerEntered>(&m)) {
         if (!inRoom()) return ctx_.stats.Error(Where() + " heard PlayerEntered outside a room");
         if (paired_) return ctx_.stats.Error(Where() + " heard a third player enter");
-        StartPairing(e->player.actor, true, actor_ == master_, "entered");
+        StartPairing(e->player.actor, true, actor_ == master_);
     } else if (auto* left = std::get_if<net::PlayerLeft>(&m)) {
         master_ = left->masterActor;
         if (paired_ && left->actor == peer_) {
@@ -222,10 +222,10 @@ void Player::OnJoined(const net::JoinedRoom& j) {
     for (const auto& p : j.players) {
         if (p.actor == actor_) continue;
         if (rejoined) {
-            StartPairing(p.actor, false, false, "came back");
+            StartPairing(p.actor, false, false);
             sendStateFirst_ = true;
         } else {
-            StartPairing(p.actor, true, actor_ == master_, "joined");
+            StartPairing(p.actor, true, actor_ == master_);
         }
         break;
     }
@@ -247,7 +247,7 @@ void Player::OnLeftRoom() {
     After(milliseconds(ctx_.Random(200, 1000)), &Player::JoinOrCreate);
 }
 
-void Player::StartPairing(std::int32_t peer, bool turnKnown, bool myTurn, const char*) {
+void Player::StartPairing(std::int32_t peer, bool turnKnown, bool myTurn) {
     peer_ = peer;
     paired_ = true;
     ++ctx_.stats.pairings;
@@ -397,7 +397,7 @@ void Player::OnServerCall(const net::RpcDelivery& d) {
     } else if (d.method == "PlayerBack") {
         if (paired_ || !actor) return ctx_.stats.Error(Where() + ": PlayerBack while paired");
         // We know whose turn it is; the one who came back asks for the match before anything else.
-        StartPairing(*actor, true, myTurn_, "back");
+        StartPairing(*actor, true, myTurn_);
         awaitingStateRequest_ = true;
     } else {
         ctx_.stats.Error(Where() + ": unknown server call " + d.method);

@@ -52,7 +52,7 @@ class Player : public std::enable_shared_from_this<Player> {
     void OnServerCall(const platform::net::RpcDelivery& d);
     void OnPeerCall(platform::net::RpcDelivery& d);
 
-    void StartPairing(std::int32_t peer, bool turnKnown, bool myTurn, const char* how);
+    void StartPairing(std::int32_t peer, bool turnKnown, bool myTurn);
     void EndPairing();
     void NewMatch();
     void Tick();
