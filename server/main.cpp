@@ -13,6 +13,7 @@
 #include "accounts/postgres_account_store.h"
 #include "accounts/sqlite_account_store.h"
 #include "room_server.h"
+#include "tls_context.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ const char* kUsage = R"(Usage: bubbles-server [options]
   --accounts-db FILE    the account service's SQLite file (default: bubbles/accounts.db in the user's
                         data folder), or postgresql://USER@HOST:PORT/DB for accounts shared by servers
   --no-accounts         serve rooms only; plain HTTP requests get 404
+  --tls-cert FILE       PEM certificate chain: every connection on the port speaks TLS 1.2 or newer
+  --tls-key FILE        the certificate's PEM private key (both or neither)
   --quiet               log only refusals, violations and start/stop
   --help                this text
 )";
@@ -64,6 +67,8 @@ int main(int argc, char** argv) {
     std::string name;
     std::string accountsDb;
     bool accountsOn = true;
+    std::string tlsCert;
+    std::string tlsKey;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -116,10 +121,29 @@ int main(int argc, char** argv) {
             value(accountsDb);
         } else if (arg == "--no-accounts") {
             accountsOn = false;
+        } else if (arg == "--tls-cert") {
+            value(tlsCert);
+        } else if (arg == "--tls-key") {
+            value(tlsKey);
         } else if (arg == "--quiet") {
             o.quiet = true;
         } else {
             std::cerr << "bubbles-server: unknown option " << arg << " (try --help)\n";
+            return 2;
+        }
+    }
+
+    // Never a plain-text port when TLS was asked for.
+    if (tlsCert.empty() != tlsKey.empty()) {
+        std::cerr << "bubbles-server: --tls-cert and --tls-key go together\n";
+        return 2;
+    }
+    std::unique_ptr<boost::asio::ssl::context> tls;
+    if (!tlsCert.empty()) {
+        std::string tlsError;
+        tls = server::LoadServerTls(tlsCert, tlsKey, tlsError);
+        if (!tls) {
+            std::cerr << "bubbles-server: " << tlsError << "\n";
             return 2;
         }
     }
@@ -166,6 +190,7 @@ int main(int argc, char** argv) {
     boost::asio::io_context io(1);
     server::RoomServer srv(io, o, std::move(types));
     srv.SetAccounts(accounts.get());
+    srv.SetTls(tls.get());
     if (!srv.Start()) return 1;
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
     signals.async_wait([&](boost::system::error_code ec, int) {
@@ -195,6 +220,7 @@ int main(int argc, char** argv) {
     if (accounts)
         srv.LogLine(accountsDb.rfind("postgres", 0) == 0 ? "accounts in postgresql"
                                                          : "accounts in " + accountsDb);
+    if (tls) srv.LogLine("TLS on, certificate " + tlsCert);
     io.run();
     accounts.reset();  // finishes the requests under way
     srv.LogLine("stopped");

@@ -9,32 +9,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/net/http_request.h"
+
 namespace platform {
-
-struct HttpRequest {
-    std::string method = "GET";
-    std::string host = "127.0.0.1";
-    int port = 80;
-    std::string target = "/";
-    std::string bearer;  // sent as "Authorization: Bearer ..." when set
-    std::string body;    // sent as application/json when set
-    int timeoutSec = 10;
-    // When nothing listens at the address: run this once on the client's thread (to start a server of
-    // our own) and try again until this many seconds have passed.
-    std::function<void()> whenRefused;
-    int retryRefusedSec = 0;
-};
-
-struct HttpResponse {
-    int status = 0;        // 0: no answer, `error` says why
-    bool refused = false;  // nothing listens at the address
-    std::string body;
-    int retryAfterSec = 0;
-    std::string error;
-};
-
-// Runs one request on the calling thread (the worker uses it; tests and tools may too).
-HttpResponse PerformHttpRequest(const HttpRequest& request);
 
 class HttpClient {
   public:

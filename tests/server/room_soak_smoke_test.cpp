@@ -10,6 +10,9 @@ using namespace testing_support;
 namespace {
 
 TEST(RoomSoakDriver, ShortRunPassesAndStopsTheServerCleanly) {
+#ifndef BUBBLES_ROOM_SOAK_EXE
+    GTEST_SKIP() << "built without the load tools (BUBBLES_BENCHMARKS off)";
+#else
     RoomServerProcess server({"--quiet"});
     ASSERT_GT(server.port(), 0);
     ChildProcess driver({BUBBLES_ROOM_SOAK_EXE, "--port", std::to_string(server.port()), "--server-pid",
@@ -26,6 +29,7 @@ TEST(RoomSoakDriver, ShortRunPassesAndStopsTheServerCleanly) {
     EXPECT_EQ(output.find(" 0 created"), std::string::npos) << output;
     EXPECT_EQ(server.process().Stop(), 0);
     EXPECT_TRUE(server.process().WaitForLine("stopped", std::chrono::seconds(1)));
+#endif
 }
 
 }  // namespace
