@@ -208,7 +208,10 @@ void MalformedRunner::Socket(std::vector<std::string> frames, int wantCode, bool
     };
     h.closed = [this, attempt = attempt_, wantCode](const CloseInfo& info) {
         if (!Current(attempt)) return;
-        const bool closedByServer = info.why == "closed by server" || info.why.rfind("read: ", 0) == 0;
+        // A close frame, or the socket failing under a read or a write: the server has let it go. (A
+        // frame too large is refused before it has all arrived, so the rest meets a closed socket.)
+        const bool closedByServer = info.why == "closed by server" || info.why.rfind("read: ", 0) == 0 ||
+                                    info.why.rfind("write: ", 0) == 0;
         const bool handled = closedByServer && (wantCode == 0 || info.code == wantCode);
         std::string how =
             info.code ? "closed " + std::to_string(info.code) + " '" + info.reason + "'" : info.why;
