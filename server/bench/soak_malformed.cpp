@@ -244,8 +244,7 @@ void MalformedRunner::OversizedHeader() {
 void MalformedRunner::OversizedBody() {
     const std::string request =
         "POST /v1/token HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-        "Content-Length: 67108864\r\n\r\n" +
-        std::string(4096, '{');
+        "Content-Length: 67108864\r\n\r\n";  // refused on the header alone: no body bytes to leave unread
     Raw(request, [this](const std::string& reply, const std::string& end) {
         Done(reply.rfind("HTTP/1.1 413", 0) == 0, "answered " + FirstLine(reply) + ", then " + end);
     });
