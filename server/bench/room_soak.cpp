@@ -167,6 +167,9 @@ bool ServerAnswers(soak::Context& ctx, std::string& how) {
     if (*b) (*b)->CloseGracefully();
     RunUntil(
         ctx.io, [] { return false; }, milliseconds(200));
+    // Each connection's handlers hold the pointer that holds it.
+    *a = nullptr;
+    *b = nullptr;
     how = delivered ? "a new room and a call across it in " + std::to_string(static_cast<int>(ms)) + " ms"
                     : (failure.empty() ? std::string("no answer in 10 s") : failure);
     return delivered;

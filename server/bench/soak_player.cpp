@@ -366,8 +366,13 @@ void Player::SendNextCall() {
 void Player::OnDelivery(net::RpcDelivery& d) {
     if (d.sender == 0) return OnServerCall(d);
     if (d.sender == actor_) {
-        ++ctx_.stats.echoes;
         const bool tap = d.method == "TryTapBubble";
+        if (!tap && d.method != "ChangeTurn") {
+            // A call to the master client, sent just as the peer left and made us master, comes to us.
+            if (master_ != actor_) ctx_.stats.Error(Where() + ": own " + d.method + " came back to us");
+            return;
+        }
+        ++ctx_.stats.echoes;
         if (echoes_.empty()) return ctx_.stats.Error(Where() + ": own " + d.method + " came back unsent");
         const std::int32_t want = echoes_.front();
         echoes_.pop_front();

@@ -49,6 +49,9 @@ std::string Version(int i) {
 }
 
 TEST(RoomServerMemory, RoomsUnderEverNewGameVersionsLeaveNothingBehind) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer holds freed memory back, so the server's size tells nothing";
+#endif
     RoomServerProcess server({"--quiet"});
     ASSERT_GT(server.port(), 0);
     boost::asio::io_context io;

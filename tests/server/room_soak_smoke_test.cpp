@@ -23,6 +23,10 @@ TEST(RoomSoakDriver, ShortRunPassesAndStopsTheServerCleanly) {
     for (const auto& line : driver.Lines()) output += line + "\n";
     ASSERT_TRUE(verdict.has_value()) << output;
     EXPECT_EQ(verdict->rfind("soak PASSED", 0), 0u) << output;
+    // It ends by itself (a sanitized build takes a moment to check its memory on the way out).
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (driver.Running() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(driver.Stop(), 0) << output;
     // Calls every 60 ms make matches short enough for leaves, drops and comebacks within the run.
     EXPECT_NE(output.find("malformed clients, one at a time:"), std::string::npos) << output;
