@@ -95,6 +95,7 @@ class ChildProcess {
         return _lines;
     }
     bool Running() { return _pid > 0 && !Reap(); }
+    pid_t pid() const { return _pid; }
 
   private:
     bool Reap() {
