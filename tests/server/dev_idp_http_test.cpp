@@ -95,6 +95,12 @@ TEST_F(DevIdpHttpTest, CodeFlowToAnAccountThroughOnePort) {
     const auto info = Get("/dev-idp/userinfo", t["access_token"]);
     ASSERT_EQ(info.status, 200);
     EXPECT_EQ(json::parse(info.body)["email"], "dev@example.org");
+    // The user's picture is a real image at the address the claims give.
+    const std::string picture = json::parse(info.body)["picture"];
+    ASSERT_EQ(picture.rfind(Issuer(), 0), 0u) << picture;
+    const auto image = Get(picture.substr(picture.find("/dev-idp")));
+    EXPECT_EQ(image.status, 200);
+    EXPECT_EQ(image.body.substr(0, 8), "\x89PNG\r\n\x1a\n");
 
     // The account service asks the provider on this same port for its keys while it answers: no deadlock.
     const auto google = Post(
