@@ -2,8 +2,10 @@
 // redeemed with its PKCE verifier, and the tokens taken to the account service on the same port.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "../platform/temp_dir.h"
 #include "accounts/http_url.h"
 #include "dev_idp_flow.h"
 #include "platform/net/http_request.h"
@@ -212,6 +214,75 @@ TEST(DevIdpProcess, IsOffUnlessAskedForAndRefusesANonLoopbackAddress) {
             {BUBBLES_SERVER_EXE, "--bind", address, "--port", "0", "--dev-idp", "--no-accounts"});
         EXPECT_TRUE(refused.WaitForLine("--dev-idp needs a loopback", std::chrono::seconds(10))) << address;
         EXPECT_EQ(refused.Stop(), 2) << address;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IdpConfig, AFileNamesTheProvidersToTrustAndABadFileStopsTheServer) {
+    testing_support::TempDir dir;
+    auto write = [&](const std::string& name, const std::string& text) {
+        const std::string path = (dir.Path() / name).string();
+        std::ofstream(path) << text;
+        return path;
+    };
+    // One server is the provider; another trusts it through its configuration file alone.
+    RoomServerProcess provider({"--dev-idp", "--no-accounts"});
+    ASSERT_GT(provider.port(), 0);
+    const std::string issuer = "http://127.0.0.1:" + std::to_string(provider.port()) + "/dev-idp";
+    const std::string config =
+        write("idp.json", json{{"google", {{"issuer", issuer}, {"clientIds", {"bubbles-desktop"}}}},
+                               {"facebook", {{"userinfo", issuer + "/userinfo"}}}}
+                              .dump());
+    RoomServerProcess accounts({"--idp-config", config});
+    ASSERT_GT(accounts.port(), 0);
+
+    HttpRequest authorize;
+    authorize.port = provider.port();
+    authorize.target = "/dev-idp/authorize?response_type=code&client_id=bubbles-desktop&redirect_uri=" +
+                       UrlEncode(kRedirect) +
+                       "&scope=openid&state=s&nonce=n&code_challenge=" + testing_support::DevChallenge() +
+                       "&code_challenge_method=S256";
+    const auto location = platform::PerformHttpRequest(authorize).location;
+    const auto fields = server::accounts::ParseForm(location.substr(location.find('?') + 1));
+    ASSERT_TRUE(fields && fields->count("code")) << location;
+    HttpRequest token;
+    token.method = "POST";
+    token.port = provider.port();
+    token.target = "/dev-idp/token";
+    token.contentType = "application/x-www-form-urlencoded";
+    token.body =
+        "grant_type=authorization_code&client_id=bubbles-desktop&code=" + UrlEncode(fields->at("code")) +
+        "&redirect_uri=" + UrlEncode(kRedirect) + "&code_verifier=" + testing_support::kDevVerifier;
+    const auto tokens = platform::PerformHttpRequest(token);
+    ASSERT_EQ(tokens.status, 200) << tokens.body;
+    const json t = json::parse(tokens.body);
+    for (const json& body : {json{{"provider", "google"}, {"idToken", t["id_token"]}, {"nonce", "n"}},
+                             json{{"provider", "facebook"}, {"accessToken", t["access_token"]}}}) {
+        HttpRequest signIn;
+        signIn.method = "POST";
+        signIn.port = accounts.port();
+        signIn.target = "/v1/signin/idp";
+        signIn.body = body.dump();
+        const auto answer = platform::PerformHttpRequest(signIn);
+        EXPECT_EQ(answer.status, 200) << body["provider"] << ": " << answer.body;
+    }
+
+    const std::string bad[] = {
+        (dir.Path() / "nowhere.json").string(),
+        write("text.json", "not json"),
+        write("unknown.json", R"({"myspace":{}})"),
+        write("noclients.json", R"({"google":{"issuer":"https://accounts.google.com","clientIds":[]}})"),
+        write("badissuer.json", R"({"google":{"issuer":"accounts.google.com","clientIds":["x"]}})"),
+        write("nouserinfo.json", R"({"facebook":{}})"),
+    };
+    for (const auto& path : bad) {
+        testing_support::ChildProcess refused(
+            {BUBBLES_SERVER_EXE, "--port", "0", "--no-accounts", "--idp-config", path});
+        EXPECT_TRUE(refused.WaitForLine("--idp-config", std::chrono::seconds(10))) << path;
+        EXPECT_EQ(refused.Stop(), 2) << path;
     }
 }
 
