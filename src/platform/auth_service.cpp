@@ -61,6 +61,8 @@ AuthServiceSettings AuthServiceSettings::FromPrefs() {
     s.host = Prefs::GetString("RoomServerHost", s.host);
     s.port = Prefs::GetInt("RoomServerPort", s.port);
     s.startEmbedded = Prefs::GetInt("RoomServerEmbedded", 1) != 0;
+    s.tls = Prefs::GetInt("RoomServerTls", 0) != 0;
+    s.caFile = Prefs::GetString("RoomServerCaFile", "");
     return s;
 }
 
@@ -106,7 +108,10 @@ void AuthService::Post(const std::string& method, const std::string& target, con
     r.target = target;
     r.body = body;
     r.bearer = bearer;
-    if (settings_.startEmbedded && IsLoopback(settings_.host)) {
+    r.tls = settings_.tls;
+    r.caFile = settings_.caFile;
+    // The embedded server speaks plain HTTP: a player who asked for TLS never ends up there.
+    if (settings_.startEmbedded && !settings_.tls && IsLoopback(settings_.host)) {
         const AuthServiceSettings s = settings_;
         r.whenRefused = [s] {
             const std::string exe = FindServerExecutable(s.serverExecutable);
