@@ -4,6 +4,7 @@
 
 #include "accounts/account_http.h"
 #include "accounts/account_worker.h"
+#include "devidp/dev_idp_http.h"
 #include "room_server.h"
 #include "session.h"
 
@@ -60,6 +61,11 @@ void HttpConnection::OnRead(beast::error_code ec, std::size_t) {
 void HttpConnection::Answer(const Request& request) {
     const bool keepAlive = request.keep_alive();
     const unsigned version = request.version();
+    const std::string target(request.target());
+    if (auto* idp = rooms_.devIdp(); idp && devidp::DevIdentityProvider::Serves(target)) {
+        rooms_.NoteActivity();
+        return Write(devidp::AnswerDevIdp(*idp, request), !keepAlive);
+    }
     std::optional<accounts::AccountRequest> r;
     if (accounts_) r = accounts::ToAccountRequest(request);
     if (!r) {

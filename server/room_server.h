@@ -42,6 +42,9 @@ class Session;
 namespace accounts {
 class AccountWorker;
 }
+namespace devidp {
+class DevIdentityProvider;
+}
 
 struct Room {
     std::string name;
@@ -79,6 +82,10 @@ class RoomServer {
     bool Start();
     // Plain HTTP requests under /v1/ go to this account service (null: none); it must outlive the server.
     void SetAccounts(accounts::AccountWorker* accounts) { accounts_ = accounts; }
+    // Plain HTTP requests under /dev-idp go to this development provider (null: none); it must outlive
+    // the server.
+    void SetDevIdp(devidp::DevIdentityProvider* provider) { devIdp_ = provider; }
+    devidp::DevIdentityProvider* devIdp() const { return devIdp_; }
     // Every connection on the port speaks TLS with this context (null: plain TCP); it must outlive the
     // server.
     void SetTls(boost::asio::ssl::context* tls) { tls_ = tls; }
@@ -147,6 +154,7 @@ class RoomServer {
     boost::asio::steady_timer directoryTimer_;
     std::unique_ptr<RoomDirectory> directory_;
     accounts::AccountWorker* accounts_ = nullptr;
+    devidp::DevIdentityProvider* devIdp_ = nullptr;
     boost::asio::ssl::context* tls_ = nullptr;
     std::uint16_t port_ = 0;
     bool stopping_ = false;

@@ -19,6 +19,7 @@
 #include "platform/prefs.h"
 #include "room_client_fixture.h"
 #include "server_process.h"
+#include "tls_files.h"
 
 namespace {
 
@@ -41,29 +42,7 @@ int ConnectLoopback(int port) {
     return -1;
 }
 
-// A throw-away self-signed certificate for 127.0.0.1, and a second key that does not belong to it.
-class TlsFiles {
-  public:
-    TlsFiles() {
-        const std::string quiet = " >/dev/null 2>&1";
-        ok_ = std::system(("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1"
-                           " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
-                           key() + " -out " + cert() + quiet)
-                              .c_str()) == 0 &&
-              std::system(("openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out " +
-                           otherKey() + quiet)
-                              .c_str()) == 0;
-    }
-    bool ok() const { return ok_; }
-    std::string cert() const { return dir_ / "cert.pem"; }
-    std::string key() const { return dir_ / "key.pem"; }
-    std::string otherKey() const { return dir_ / "other-key.pem"; }
-    std::string Path(const std::string& name) const { return dir_ / name; }
-
-  private:
-    testing_support::TempDir dir_;
-    bool ok_ = false;
-};
+using testing_support::TlsFiles;
 
 class Tls : public ::testing::Test {
   protected:
