@@ -4,14 +4,7 @@
 #   scripts/killtest.sh [KILLS] [SEED]      (default 300 kills; a few minutes)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-command -v python3 >/dev/null || {
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends python3
-}
-scripts/build.sh >/dev/null
+. scripts/lib/killtest_common.sh
 args=(--exe "${BUILD_DIR:-build}/bubbles" --kills "${1:-300}")
 [ -n "${2:-}" ] && args+=(--seed "$2")
 exec python3 scripts/killtest.py "${args[@]}"

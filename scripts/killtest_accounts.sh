@@ -7,14 +7,7 @@
 #   STORES="sqlite" scripts/killtest_accounts.sh ...  (one store only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-command -v python3 >/dev/null || {
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends python3
-}
-scripts/build.sh >/dev/null
+. scripts/lib/killtest_common.sh
 status=0
 for store in ${STORES:-sqlite postgres}; do
   args=(--exe "${BUILD_DIR:-build}/server/bubbles-server" --store "$store" --kills "${1:-300}")

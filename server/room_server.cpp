@@ -59,6 +59,19 @@ RoomRecord RecordOf(const Room& room) {
 bool SameEntry(const net::RoomListEntry& a, const net::RoomListEntry& b) {
     return a.playerCount == b.playerCount && a.maxPlayers == b.maxPlayers && a.isOpen == b.isOpen;
 }
+// What a member who has just joined, or come back, is told about the room.
+net::JoinedRoom JoinedOf(const Room& room, std::int32_t actor, bool created) {
+    net::JoinedRoom joined;
+    joined.name = room.name;
+    joined.maxPlayers = room.maxPlayers;
+    joined.isOpen = room.isOpen;
+    joined.isVisible = room.isVisible;
+    joined.created = created;
+    joined.localActor = actor;
+    joined.masterActor = room.masterActor;
+    for (const auto& m : room.members) joined.players.push_back({m.actor, m.nickname});
+    return joined;
+}
 }  // namespace
 
 int Room::PresentCount() const {
@@ -363,16 +376,7 @@ void RoomServer::JoinLocal(Session& s, Room& room, bool created) {
     room.members.push_back({actor, &s, s.nickname, NewRejoinToken(), nullptr});
     s.room = &room;
     s.actor = actor;
-    net::JoinedRoom joined;
-    joined.name = room.name;
-    joined.maxPlayers = room.maxPlayers;
-    joined.isOpen = room.isOpen;
-    joined.isVisible = room.isVisible;
-    joined.created = created;
-    joined.localActor = actor;
-    joined.masterActor = room.masterActor;
-    for (const auto& m : room.members) joined.players.push_back({m.actor, m.nickname});
-    s.Send(joined);
+    s.Send(JoinedOf(room, actor, created));
     if (room.type->keepPlaceSec > 0) {
         s.Send(net::RpcDelivery{0, 0, "RejoinToken", {room.members.back().rejoinToken}});
     }
@@ -556,16 +560,7 @@ void RoomServer::Rejoin(Session& s, const std::string& token) {
     if (s.inLobby) HandleLeaveLobby(s, true);
     s.room = &room;
     s.actor = actor;
-    net::JoinedRoom joined;
-    joined.name = room.name;
-    joined.maxPlayers = room.maxPlayers;
-    joined.isOpen = room.isOpen;
-    joined.isVisible = room.isVisible;
-    joined.created = false;
-    joined.localActor = actor;
-    joined.masterActor = room.masterActor;
-    for (const auto& m : room.members) joined.players.push_back({m.actor, m.nickname});
-    s.Send(joined);
+    s.Send(JoinedOf(room, actor, false));
     s.Send(net::RpcDelivery{0, 0, "RejoinToken", {it->rejoinToken}});
     if (!options_.quiet) {
         LogLine("conn " + std::to_string(s.id()) + " came back to room " + Quote(room.name) + " as actor " +

@@ -2,6 +2,9 @@
 
 #include <iostream>
 #include <pqxx/pqxx>
+#include <utility>
+
+#include "accounts/user_row.h"
 
 namespace server::accounts {
 
@@ -40,6 +43,24 @@ void Report(const std::exception& e) {
     std::cerr << "bubbles-server: accounts: postgresql: " << e.what() << "\n";
 }
 
+std::optional<std::string> FirstText(const pqxx::result& r) {
+    if (r.empty()) return std::nullopt;
+    return r[0][0].as<std::string>();
+}
+
+void InsertUserRow(pqxx::work& w, const UserRecord& u, const std::string& emailKey) {
+    w.exec_params(
+        "INSERT INTO users (id, email, email_key, display_name, photo_url, password_hash) "
+        "VALUES ($1, $2, $3, $4, $5, $6)",
+        u.id, u.email, emailKey, u.displayName, u.photoUrl, u.passwordHash);
+}
+
+void InsertIdentityRow(pqxx::work& w, const std::string& provider, const std::string& subject,
+                       const std::string& userId) {
+    w.exec_params("INSERT INTO identities (provider, subject, user_id) VALUES ($1, $2, $3)", provider,
+                  subject, userId);
+}
+
 }  // namespace
 
 std::unique_ptr<PostgresAccountStore> PostgresAccountStore::Open(const std::string& address,
@@ -59,38 +80,44 @@ std::unique_ptr<PostgresAccountStore> PostgresAccountStore::Open(const std::stri
 
 PostgresAccountStore::~PostgresAccountStore() = default;
 
-InsertResult PostgresAccountStore::InsertUser(const UserRecord& u, const std::string& emailKey) {
+template <typename Result, typename Fn>
+Result PostgresAccountStore::Transact(Result failed, Fn&& fn, std::optional<Result> duplicate) {
     std::lock_guard lock(mutex_);
     try {
         pqxx::work w(*db_);
-        w.exec_params(
-            "INSERT INTO users (id, email, email_key, display_name, photo_url, password_hash) "
-            "VALUES ($1, $2, $3, $4, $5, $6)",
-            u.id, u.email, emailKey, u.displayName, u.photoUrl, u.passwordHash);
+        Result result = fn(w);
         w.commit();
-        return InsertResult::Inserted;
-    } catch (const pqxx::unique_violation&) {
-        return InsertResult::Duplicate;
+        return result;
+    } catch (const pqxx::unique_violation& e) {
+        if (duplicate) return *duplicate;
+        Report(e);
     } catch (const std::exception& e) {
         Report(e);
-        return InsertResult::Failed;
     }
+    return failed;
 }
 
-std::optional<UserRecord> PostgresAccountStore::FindUser(const std::string& sql, const std::string& key) {
-    std::lock_guard lock(mutex_);
-    try {
-        pqxx::work w(*db_);
+template <typename Fn>
+InsertResult PostgresAccountStore::Insert(Fn&& fn) {
+    return Transact(
+        InsertResult::Failed,
+        [&](pqxx::work& w) {
+            fn(w);
+            return InsertResult::Inserted;
+        },
+        std::optional(InsertResult::Duplicate));
+}
+
+InsertResult PostgresAccountStore::InsertUser(const UserRecord& u, const std::string& emailKey) {
+    return Insert([&](pqxx::work& w) { InsertUserRow(w, u, emailKey); });
+}
+
+std::optional<UserRecord> PostgresAccountStore::FindUser(const char* sql, const std::string& key) {
+    return Transact<std::optional<UserRecord>>(std::nullopt, [&](pqxx::work& w) -> std::optional<UserRecord> {
         const pqxx::result r = w.exec_params(sql, key);
-        w.commit();
         if (r.empty()) return std::nullopt;
-        const auto row = r[0];
-        return UserRecord{row[0].as<std::string>(), row[1].as<std::string>(), row[2].as<std::string>(),
-                          row[3].as<std::string>(), row[4].as<std::string>()};
-    } catch (const std::exception& e) {
-        Report(e);
-        return std::nullopt;
-    }
+        return UserFromRow([&r](int i) { return r[0][i].as<std::string>(); });
+    });
 }
 
 std::optional<UserRecord> PostgresAccountStore::FindByEmail(const std::string& emailKey) {
@@ -104,203 +131,114 @@ std::optional<UserRecord> PostgresAccountStore::FindById(const std::string& id) 
 
 bool PostgresAccountStore::UpdateProfile(const std::string& id, const std::optional<std::string>& displayName,
                                          const std::optional<std::string>& photoUrl) {
-    std::lock_guard lock(mutex_);
-    try {
-        pqxx::work w(*db_);
+    return Transact(false, [&](pqxx::work& w) {
         if (w.exec_params("SELECT 1 FROM users WHERE id = $1", id).empty()) return false;
         if (displayName) w.exec_params("UPDATE users SET display_name = $2 WHERE id = $1", id, *displayName);
         if (photoUrl) w.exec_params("UPDATE users SET photo_url = $2 WHERE id = $1", id, *photoUrl);
-        w.commit();
         return true;
-    } catch (const std::exception& e) {
-        Report(e);
-        return false;
-    }
+    });
 }
 
 std::optional<std::string> PostgresAccountStore::IdentityUser(const std::string& provider,
                                                               const std::string& subject) {
-    std::lock_guard lock(mutex_);
-    try {
-        pqxx::work w(*db_);
-        const auto r = w.exec_params("SELECT user_id FROM identities WHERE provider = $1 AND subject = $2",
-                                     provider, subject);
-        w.commit();
-        if (r.empty()) return std::nullopt;
-        return r[0][0].as<std::string>();
-    } catch (const std::exception& e) {
-        Report(e);
-        return std::nullopt;
-    }
+    return Transact<std::optional<std::string>>(std::nullopt, [&](pqxx::work& w) {
+        return FirstText(w.exec_params("SELECT user_id FROM identities WHERE provider = $1 AND subject = $2",
+                                       provider, subject));
+    });
 }
 
 InsertResult PostgresAccountStore::LinkIdentity(const std::string& provider, const std::string& subject,
                                                 const std::string& userId) {
-    std::lock_guard lock(mutex_);
-    try {
-        pqxx::work w(*db_);
-        w.exec_params("INSERT INTO identities (provider, subject, user_id) VALUES ($1, $2, $3)", provider,
-                      subject, userId);
-        w.commit();
-        return InsertResult::Inserted;
-    } catch (const pqxx::unique_violation&) {
-        return InsertResult::Duplicate;
-    } catch (const std::exception& e) {
-        Report(e);
-        return InsertResult::Failed;
-    }
+    return Insert([&](pqxx::work& w) { InsertIdentityRow(w, provider, subject, userId); });
 }
 
 InsertResult PostgresAccountStore::InsertIdentityUser(const UserRecord& u, const std::string& emailKey,
                                                       const std::string& provider,
                                                       const std::string& subject) {
-    std::lock_guard lock(mutex_);
-    try {
-        pqxx::work w(*db_);
-        w.exec_params(
-            "INSERT INTO users (id, email, email_key, display_name, photo_url, password_hash) "
-            "VALUES ($1, $2, $3, $4, $5, $6)",
-            u.id, u.email, emailKey, u.displayName, u.photoUrl, u.passwordHash);
-        w.exec_params("INSERT INTO identities (provider, subject, user_id) VALUES ($1, $2, $3)", provider,
-                      subject, u.id);
-        w.commit();
-        return InsertResult::Inserted;
-    } catch (const pqxx::unique_violation&) {
-        return InsertResult::Duplicate;
-    } catch (const std::exception& e) {
-        Report(e);
-        return InsertResult::Failed;
-    }
+    return Insert([&](pqxx::work& w) {
+        InsertUserRow(w, u, emailKey);
+        InsertIdentityRow(w, provider, subject, u.id);
+    });
 }
 
 bool PostgresAccountStore::InsertRefreshToken(const std::string& digest, const std::string& userId,
                                               std::int64_t expiresMs) {
-    std::lock_guard lock(mutex_);
-    try {
-        pqxx::work w(*db_);
+    return Transact(false, [&](pqxx::work& w) {
         w.exec_params("INSERT INTO refresh_tokens (digest, user_id, expires_ms) VALUES ($1, $2, $3)", digest,
                       userId, expiresMs);
-        w.commit();
         return true;
-    } catch (const std::exception& e) {
-        Report(e);
-        return false;
-    }
+    });
 }
 
 std::optional<std::string> PostgresAccountStore::RefreshTokenUser(const std::string& digest,
                                                                   std::int64_t nowMs) {
-    std::lock_guard lock(mutex_);
-    try {
-        pqxx::work w(*db_);
-        const auto r = w.exec_params(
-            "SELECT user_id FROM refresh_tokens WHERE digest = $1 AND expires_ms > $2", digest, nowMs);
-        w.commit();
-        if (r.empty()) return std::nullopt;
-        return r[0][0].as<std::string>();
-    } catch (const std::exception& e) {
-        Report(e);
-        return std::nullopt;
-    }
+    return Transact<std::optional<std::string>>(std::nullopt, [&](pqxx::work& w) {
+        return FirstText(w.exec_params(
+            "SELECT user_id FROM refresh_tokens WHERE digest = $1 AND expires_ms > $2", digest, nowMs));
+    });
 }
 
 bool PostgresAccountStore::RevokeRefreshToken(const std::string& digest) {
-    std::lock_guard lock(mutex_);
-    try {
-        pqxx::work w(*db_);
+    return Transact(false, [&](pqxx::work& w) {
         w.exec_params("DELETE FROM access_tokens WHERE refresh_digest = $1", digest);
-        const auto r = w.exec_params("DELETE FROM refresh_tokens WHERE digest = $1", digest);
-        w.commit();
-        return r.affected_rows() == 1;
-    } catch (const std::exception& e) {
-        Report(e);
-        return false;
-    }
+        return w.exec_params("DELETE FROM refresh_tokens WHERE digest = $1", digest).affected_rows() == 1;
+    });
 }
 
 bool PostgresAccountStore::InsertAccessToken(const std::string& digest, const std::string& userId,
                                              const std::string& refreshDigest, std::int64_t expiresMs) {
-    std::lock_guard lock(mutex_);
-    try {
-        pqxx::work w(*db_);
+    return Transact(false, [&](pqxx::work& w) {
         w.exec_params(
             "INSERT INTO access_tokens (digest, user_id, refresh_digest, expires_ms) VALUES ($1, $2, $3, $4)",
             digest, userId, refreshDigest, expiresMs);
-        w.commit();
         return true;
-    } catch (const std::exception& e) {
-        Report(e);
-        return false;
-    }
+    });
 }
 
 std::optional<std::string> PostgresAccountStore::AccessTokenUser(const std::string& digest,
                                                                  std::int64_t nowMs) {
-    std::lock_guard lock(mutex_);
-    try {
-        pqxx::work w(*db_);
-        const auto r = w.exec_params(
-            "SELECT user_id FROM access_tokens WHERE digest = $1 AND expires_ms > $2", digest, nowMs);
-        w.commit();
-        if (r.empty()) return std::nullopt;
-        return r[0][0].as<std::string>();
-    } catch (const std::exception& e) {
-        Report(e);
-        return std::nullopt;
-    }
+    return Transact<std::optional<std::string>>(std::nullopt, [&](pqxx::work& w) {
+        return FirstText(w.exec_params(
+            "SELECT user_id FROM access_tokens WHERE digest = $1 AND expires_ms > $2", digest, nowMs));
+    });
 }
 
 void PostgresAccountStore::AddSigninFailure(const std::string& emailKey, std::int64_t atMs) {
-    std::lock_guard lock(mutex_);
-    try {
-        pqxx::work w(*db_);
+    Transact(false, [&](pqxx::work& w) {
         w.exec_params("INSERT INTO signin_failures (email_key, at_ms) VALUES ($1, $2)", emailKey, atMs);
-        w.commit();
-    } catch (const std::exception& e) {
-        Report(e);
-    }
+        return true;
+    });
 }
 
 int PostgresAccountStore::CountSigninFailures(const std::string& emailKey, std::int64_t sinceMs,
                                               std::int64_t& oldestMs) {
-    std::lock_guard lock(mutex_);
-    try {
-        pqxx::work w(*db_);
+    using CountAndOldest = std::optional<std::pair<std::int64_t, std::int64_t>>;
+    const auto failures = Transact<CountAndOldest>(std::nullopt, [&](pqxx::work& w) {
         const auto r = w.exec_params(
             "SELECT COUNT(*), COALESCE(MIN(at_ms), 0) FROM signin_failures WHERE email_key = $1 AND at_ms > "
             "$2",
             emailKey, sinceMs);
-        w.commit();
-        oldestMs = r[0][1].as<std::int64_t>();
-        return static_cast<int>(r[0][0].as<std::int64_t>());
-    } catch (const std::exception& e) {
-        Report(e);
-        return 0;
-    }
+        return CountAndOldest({r[0][0].as<std::int64_t>(), r[0][1].as<std::int64_t>()});
+    });
+    if (!failures) return 0;
+    oldestMs = failures->second;
+    return static_cast<int>(failures->first);
 }
 
 void PostgresAccountStore::ClearSigninFailures(const std::string& emailKey) {
-    std::lock_guard lock(mutex_);
-    try {
-        pqxx::work w(*db_);
+    Transact(false, [&](pqxx::work& w) {
         w.exec_params("DELETE FROM signin_failures WHERE email_key = $1", emailKey);
-        w.commit();
-    } catch (const std::exception& e) {
-        Report(e);
-    }
+        return true;
+    });
 }
 
 void PostgresAccountStore::Prune(std::int64_t nowMs, std::int64_t failuresBeforeMs) {
-    std::lock_guard lock(mutex_);
-    try {
-        pqxx::work w(*db_);
+    Transact(false, [&](pqxx::work& w) {
         w.exec_params("DELETE FROM access_tokens WHERE expires_ms <= $1", nowMs);
         w.exec_params("DELETE FROM refresh_tokens WHERE expires_ms <= $1", nowMs);
         w.exec_params("DELETE FROM signin_failures WHERE at_ms <= $1", failuresBeforeMs);
-        w.commit();
-    } catch (const std::exception& e) {
-        Report(e);
-    }
+        return true;
+    });
 }
 
 }  // namespace server::accounts

@@ -41,7 +41,14 @@ class PostgresAccountStore final : public AccountStore {
 
   private:
     PostgresAccountStore() = default;
-    std::optional<UserRecord> FindUser(const std::string& sql, const std::string& key);
+    // Runs `fn(work)` in one transaction under the lock and commits it. A failure is reported and
+    // answers `failed`; with `duplicate` given, a unique violation answers that instead, unreported.
+    template <typename Result, typename Fn>
+    Result Transact(Result failed, Fn&& fn, std::optional<Result> duplicate = std::nullopt);
+    // Runs inserts the same way: Inserted, Duplicate on a unique violation, else Failed.
+    template <typename Fn>
+    InsertResult Insert(Fn&& fn);
+    std::optional<UserRecord> FindUser(const char* sql, const std::string& key);
 
     std::mutex mutex_;  // one connection, one transaction at a time
     std::unique_ptr<pqxx::connection> db_;

@@ -38,13 +38,6 @@ class SqliteAccountStore final : public AccountStore {
     void Prune(std::int64_t nowMs, std::int64_t failuresBeforeMs) override;
 
   private:
-    std::optional<UserRecord> FindUser(const char* sql, const std::string& key);
-    // With the lock held.
-    InsertResult InsertUserLocked(const UserRecord& user, const std::string& emailKey);
-    InsertResult InsertIdentity(const std::string& provider, const std::string& subject,
-                                const std::string& userId);
-    std::optional<std::string> TokenUser(const char* sql, const std::string& digest, std::int64_t nowMs);
-
     std::mutex mutex_;  // one connection, one statement at a time
     platform::SqliteDb db_;
 };

@@ -31,6 +31,7 @@
 
 #include "platform/net/room_protocol.h"
 #include "proc_stat.h"
+#include "target_options.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -403,18 +404,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string k = argv[i];
         const std::string v = argv[i + 1];
-        if (k == "--host")
-            o.host = v;
-        else if (k == "--port")
-            o.port = std::stoi(v);
-        else if (k == "--server-pid")
-            o.serverPid = std::stoi(v);
-        else if (k == "--rooms")
-            o.rooms = std::stoi(v);
-        else if (k == "--rate")
+        if (bench::ParseTargetOption(k, v, o)) continue;
+        if (k == "--rate")
             o.rate = std::stod(v);
-        else if (k == "--seconds")
-            o.seconds = std::stoi(v);
         else if (k == "--warmup")
             o.warmup = std::stoi(v);
         else if (k == "--processes")

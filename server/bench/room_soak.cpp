@@ -25,6 +25,7 @@
 #include "soak_context.h"
 #include "soak_malformed.h"
 #include "soak_player.h"
+#include "target_options.h"
 
 namespace asio = boost::asio;
 using asio::ip::tcp;
@@ -70,17 +71,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             return false;
         }
         const std::string v = argv[++i];
-        if (k == "--host")
-            o.host = v;
-        else if (k == "--port")
-            o.port = std::stoi(v);
-        else if (k == "--server-pid")
-            o.serverPid = std::stoi(v);
-        else if (k == "--rooms")
-            o.rooms = std::stoi(v);
-        else if (k == "--seconds")
-            o.seconds = std::stoi(v);
-        else if (k == "--call-period-ms")
+        if (bench::ParseTargetOption(k, v, o)) continue;
+        if (k == "--call-period-ms")
             o.callPeriodMs = std::stoi(v);
         else if (k == "--sample")
             o.sampleSec = std::stoi(v);

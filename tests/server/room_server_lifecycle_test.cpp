@@ -9,6 +9,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include "../platform/temp_dir.h"
+#include "raw_websocket.h"
 #include "room_client_fixture.h"
 
 using namespace testing_support;
@@ -147,12 +148,9 @@ TEST(EmbeddedRoomServer, TwoGameProcessesStartingTogetherMeetOnOneServer) {
 TEST(RoomServerHeartbeat, APeerThatStopsAnsweringIsDropped) {
     RoomServerProcess server({"--idle-timeout", "1"});
     ASSERT_GT(server.port(), 0);
-    namespace websocket = boost::beast::websocket;
     boost::asio::io_context io;
-    websocket::stream<boost::asio::ip::tcp::socket> ws(io);
-    ws.next_layer().connect(
-        {boost::asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(server.port())});
-    ws.handshake("127.0.0.1", "/");
+    RawWebSocket ws(io);
+    OpenRawWebSocket(ws, server.port());
     ws.binary(true);
     ws.write(boost::asio::buffer(*platform::net::Encode(platform::net::Hello{"bubbles", "1", "Mute"})));
     // From now on this peer reads nothing, so it answers no ping: half-open as far as the server can tell.
@@ -163,10 +161,8 @@ TEST(RoomServerHeartbeat, AClientThatNeverSaysHelloIsDropped) {
     RoomServerProcess server({"--hello-timeout", "1"});
     ASSERT_GT(server.port(), 0);
     boost::asio::io_context io;
-    boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws(io);
-    ws.next_layer().connect(
-        {boost::asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(server.port())});
-    ws.handshake("127.0.0.1", "/");
+    RawWebSocket ws(io);
+    OpenRawWebSocket(ws, server.port());
     // Pongs keep the socket alive, but without a greeting the server gives up on it.
     boost::beast::flat_buffer buffer;
     boost::beast::error_code ec;
@@ -183,10 +179,8 @@ TEST(RoomServerHeartbeat, AClientThatNeverSaysHelloHearsWhyWhenTheDeadlineMeetsT
     RoomServerProcess server({"--hello-timeout", "2", "--idle-timeout", "4"});
     ASSERT_GT(server.port(), 0);
     boost::asio::io_context io;
-    boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws(io);
-    ws.next_layer().connect(
-        {boost::asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(server.port())});
-    ws.handshake("127.0.0.1", "/");
+    RawWebSocket ws(io);
+    OpenRawWebSocket(ws, server.port());
     boost::beast::flat_buffer buffer;
     boost::beast::error_code ec;
     ws.read(buffer, ec);

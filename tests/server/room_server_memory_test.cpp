@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/net/room_protocol.h"
+#include "raw_websocket.h"
 #include "server_process.h"
 
 using namespace testing_support;
@@ -29,9 +30,8 @@ long RssKb(int pid) {
 
 // One visit: greet under game version `version`, open a room, and drop the connection (the room closes).
 void Visit(boost::asio::io_context& io, int port, const std::string& version) {
-    boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws(io);
-    ws.next_layer().connect({boost::asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)});
-    ws.handshake("127.0.0.1", "/");
+    RawWebSocket ws(io);
+    OpenRawWebSocket(ws, port);
     ws.binary(true);
     ws.write(boost::asio::buffer(*net::Encode(net::Hello{"bubbles", version, "v"})));
     ws.write(boost::asio::buffer(*net::Encode(net::CreateRoom{"", 2, true, true})));
