@@ -85,6 +85,11 @@ std::int64_t AccountService::Now() const {
 
 AccountResponse AccountService::TooLarge() { return Error(413, "body_too_large"); }
 
+AccountResponse AccountService::InternalError(const std::string& cause) const {
+    if (options_.log) options_.log("request failed: " + cause);
+    return Error(500, "internal_error");
+}
+
 AccountResponse AccountService::Handle(const AccountRequest& r) {
     const std::string path = PathOf(r.target);
     auto is = [&](const char* method, const char* p) { return r.method == method && path == p; };

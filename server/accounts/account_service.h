@@ -54,6 +54,8 @@ class AccountService {
     AccountResponse Handle(const AccountRequest& request);
     // The answer for a request whose body was too large to read.
     static AccountResponse TooLarge();
+    // The answer to a request whose handling failed unexpectedly: 500, and one log line with the cause.
+    AccountResponse InternalError(const std::string& cause) const;
 
   private:
     AccountResponse SignUp(const std::string& body);
