@@ -165,6 +165,7 @@ void AuthService::SignInWithCredentialAsync(const AuthCredential& credential, Re
     json body = {{"provider", credential.provider}};
     if (!credential.idToken.empty()) body["idToken"] = credential.idToken;
     if (!credential.accessToken.empty()) body["accessToken"] = credential.accessToken;
+    if (!credential.nonce.empty()) body["nonce"] = credential.nonce;
     SignInRequest("/v1/signin/idp", body.dump(), std::move(done));
 }
 

@@ -48,6 +48,7 @@ struct AuthCredential {
     std::string provider;     // "google" or "facebook"
     std::string idToken;      // google
     std::string accessToken;  // facebook
+    std::string nonce;        // google: the authorization's, which the id token must carry
 };
 
 struct AuthServiceSettings {
