@@ -3,6 +3,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include "accounts/account_worker.h"
+#include "devidp/dev_idp_http.h"
 #include "room_server.h"
 #include "session.h"
 
@@ -56,6 +57,10 @@ void HttpConnection::Answer(const Request& request) {
     const bool keepAlive = request.keep_alive();
     const unsigned version = request.version();
     const std::string target(request.target());
+    if (auto* idp = rooms_.devIdp(); idp && devidp::DevIdentityProvider::Serves(target)) {
+        rooms_.NoteActivity();
+        return Write(devidp::AnswerDevIdp(*idp, request), !keepAlive);
+    }
     if (!accounts_ || target.rfind("/v1/", 0) != 0) {
         Response res{http::status::not_found, version};
         res.set(http::field::content_type, "application/json");

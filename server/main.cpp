@@ -12,6 +12,7 @@
 #include "accounts/account_worker.h"
 #include "accounts/postgres_account_store.h"
 #include "accounts/sqlite_account_store.h"
+#include "devidp/dev_identity_provider.h"
 #include "room_server.h"
 
 namespace {
@@ -33,6 +34,9 @@ const char* kUsage = R"(Usage: bubbles-server [options]
   --accounts-db FILE    the account service's SQLite file (default: bubbles/accounts.db in the user's
                         data folder), or postgresql://USER@HOST:PORT/DB for accounts shared by servers
   --no-accounts         serve rooms only; plain HTTP requests get 404
+  --idp-config FILE     identity providers trusted for Google and Facebook sign-in (JSON, see ACCOUNTS.md)
+  --dev-idp             also serve a development OpenID provider under /dev-idp and trust it for both
+                        (loopback addresses only)
   --quiet               log only refusals, violations and start/stop
   --help                this text
 )";
@@ -64,6 +68,8 @@ int main(int argc, char** argv) {
     std::string name;
     std::string accountsDb;
     bool accountsOn = true;
+    std::string idpConfig;
+    bool devIdpOn = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -116,6 +122,10 @@ int main(int argc, char** argv) {
             value(accountsDb);
         } else if (arg == "--no-accounts") {
             accountsOn = false;
+        } else if (arg == "--idp-config") {
+            value(idpConfig);
+        } else if (arg == "--dev-idp") {
+            devIdpOn = true;
         } else if (arg == "--quiet") {
             o.quiet = true;
         } else {
@@ -139,6 +149,27 @@ int main(int argc, char** argv) {
     if (o.publicHost.empty()) o.publicHost = o.bind;
     o.nodeName = name;  // empty: HOST:PORT once the port is bound
 
+    // Its test user signs in without a password: never where another machine could reach it.
+    if (devIdpOn && !server::devidp::DevIdentityProvider::IsLoopbackAddress(o.bind)) {
+        std::cerr << "bubbles-server: --dev-idp needs a loopback --bind address (127.0.0.1, ::1), not "
+                  << o.bind << "\n";
+        return 2;
+    }
+    auto providers = std::make_shared<server::accounts::IdentityProviders>();
+    if (!idpConfig.empty() && !providers->LoadFile(idpConfig, error)) {
+        std::cerr << "bubbles-server: --idp-config: " << error << "\n";
+        return 2;
+    }
+    std::unique_ptr<server::devidp::DevIdentityProvider> devIdp;
+    if (devIdpOn) {
+        devIdp = std::make_unique<server::devidp::DevIdentityProvider>();
+        if (!devIdp->ready()) {
+            std::cerr << "bubbles-server: --dev-idp: cannot make a signing key\n";
+            return 1;
+        }
+    }
+    server::RoomServer* logTo = nullptr;  // set once the server exists; requests come only after that
+
     std::unique_ptr<server::accounts::AccountWorker> accounts;
     if (accountsOn) {
         if (accountsDb.empty()) accountsDb = DefaultAccountsDb();
@@ -158,15 +189,33 @@ int main(int argc, char** argv) {
             std::cerr << "bubbles-server: accounts: " << error << "\n";
             return 1;
         }
-        auto service = std::make_unique<server::accounts::AccountService>(std::move(store),
-                                                                          server::accounts::AccountOptions{});
+        server::accounts::AccountOptions accountOptions;
+        accountOptions.providers = providers;
+        accountOptions.log = [&logTo](const std::string& line) {
+            if (logTo) logTo->LogLine("accounts: " + line);
+        };
+        auto service =
+            std::make_unique<server::accounts::AccountService>(std::move(store), std::move(accountOptions));
         accounts = std::make_unique<server::accounts::AccountWorker>(std::move(service), 2);
     }
 
     boost::asio::io_context io(1);
     server::RoomServer srv(io, o, std::move(types));
     srv.SetAccounts(accounts.get());
+    logTo = &srv;
     if (!srv.Start()) return 1;
+    if (devIdp) {
+        // The issuer names the port actually bound (also for --port 0). Set before io.run(): no request
+        // has been read yet, and both are only read from then on.
+        const std::string host = o.bind.find(':') != std::string::npos ? "[" + o.bind + "]" : o.bind;
+        const std::string issuer = "http://" + (o.bind == "localhost" ? std::string("127.0.0.1") : host) +
+                                   ":" + std::to_string(srv.port()) +
+                                   server::devidp::DevIdentityProvider::kPath;
+        devIdp->SetIssuer(issuer);
+        providers->UseDevelopmentProvider(issuer, server::devidp::DevIdentityProvider::kClientId);
+        srv.SetDevIdp(devIdp.get());
+        srv.LogLine("development identity provider at " + issuer);
+    }
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
     signals.async_wait([&](boost::system::error_code ec, int) {
         if (!ec) srv.Shutdown();

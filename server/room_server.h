@@ -41,6 +41,9 @@ class Session;
 namespace accounts {
 class AccountWorker;
 }
+namespace devidp {
+class DevIdentityProvider;
+}
 
 struct Room {
     std::string name;
@@ -78,6 +81,10 @@ class RoomServer {
     bool Start();
     // Plain HTTP requests under /v1/ go to this account service (null: none); it must outlive the server.
     void SetAccounts(accounts::AccountWorker* accounts) { accounts_ = accounts; }
+    // Plain HTTP requests under /dev-idp go to this development provider (null: none); it must outlive
+    // the server.
+    void SetDevIdp(devidp::DevIdentityProvider* provider) { devIdp_ = provider; }
+    devidp::DevIdentityProvider* devIdp() const { return devIdp_; }
     // An account request counts as activity for --exit-when-idle, like a room connection.
     void NoteActivity() { lastBusy_ = std::chrono::steady_clock::now(); }
     // Stops accepting, says goodbye to every connection and lets the io_context run dry.
@@ -142,6 +149,7 @@ class RoomServer {
     boost::asio::steady_timer directoryTimer_;
     std::unique_ptr<RoomDirectory> directory_;
     accounts::AccountWorker* accounts_ = nullptr;
+    devidp::DevIdentityProvider* devIdp_ = nullptr;
     std::uint16_t port_ = 0;
     bool stopping_ = false;
     bool lobbyFlushScheduled_ = false;

@@ -187,8 +187,77 @@ AccountResponse AccountService::SignInWithProvider(const std::string& body) {
     const auto provider = Field(*j, "provider");
     if (!provider) return Error(400, "missing_field");
     if (*provider != "google" && *provider != "facebook") return Error(400, "unknown_provider");
-    // No identity provider is configured on this server: a token could not be checked, so none is taken.
-    return Error(400, "provider_not_configured");
+    const bool google = *provider == "google";
+    const auto token = Field(*j, google ? "idToken" : "accessToken");
+    if (!token) return Error(400, "missing_field");
+    std::string nonce;
+    if (j->contains("nonce")) {
+        const auto given = Field(*j, "nonce");
+        if (!given) return Error(400, "missing_field");
+        nonce = *given;
+    }
+    const IdentityProviders* providers = options_.providers.get();
+    ProviderCheck check;
+    if (google) {
+        if (!providers || !providers->google()) return Error(400, "provider_not_configured");
+        check = providers->google()->Verify(*token, nonce);
+    } else {
+        if (!providers || !providers->facebook()) return Error(400, "provider_not_configured");
+        check = providers->facebook()->Check(*token);
+    }
+    switch (check.status) {
+        case CheckStatus::Verified:
+            return SignInAsIdentity(*provider, check.identity);
+        case CheckStatus::Invalid:
+            if (options_.log) options_.log(*provider + " token refused: " + check.reason);
+            return Error(401, "invalid_token");
+        case CheckStatus::Unreachable:
+            if (options_.log) options_.log(*provider + " provider unreachable: " + check.reason);
+            break;
+    }
+    return Error(502, "provider_unreachable");
+}
+
+AccountResponse AccountService::SignInAsIdentity(const std::string& provider,
+                                                 const ProviderIdentity& identity) {
+    // Two attempts: a concurrent first sign-in of the same identity may win the race to create it.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (const auto linked = store_->IdentityUser(provider, identity.subject)) {
+            const auto user = store_->FindById(*linked);
+            if (!user) return Error(500, "storage_failed");
+            return Issue(200, *user);
+        }
+        const std::string address = Trim(identity.email);
+        // Only an address the provider has verified may stand for an account's address: anyone can
+        // claim any address at a provider that does not check it.
+        const bool verified = identity.emailVerified && ValidEmail(address);
+        if (verified) {
+            if (const auto existing = store_->FindByEmail(Lower(address))) {
+                const InsertResult linked = store_->LinkIdentity(provider, identity.subject, existing->id);
+                if (linked == InsertResult::Inserted) return Issue(200, *existing);
+                if (linked == InsertResult::Failed) return Error(500, "storage_failed");
+                continue;
+            }
+        }
+        UserRecord user;
+        user.id = RandomToken(15);
+        user.email = address;
+        user.displayName = Trim(identity.name).empty() ? address.substr(0, address.find('@')) : identity.name;
+        if (Trim(user.displayName).empty()) user.displayName = "Player";
+        user.photoUrl = identity.picture;
+        // An unverified address is kept for display but does not hold the address's key, so it never
+        // blocks its owner's own sign-up; the key then names the identity and is no valid address.
+        const std::string key = verified ? Lower(address) : "idp:" + provider + ":" + identity.subject;
+        switch (store_->InsertIdentityUser(user, key, provider, identity.subject)) {
+            case InsertResult::Inserted:
+                return Issue(200, user);
+            case InsertResult::Duplicate:
+                continue;
+            case InsertResult::Failed:
+                return Error(500, "storage_failed");
+        }
+    }
+    return Error(500, "storage_failed");
 }
 
 std::optional<std::string> AccountService::BearerUser(const std::string& authorization) {

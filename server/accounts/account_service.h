@@ -9,6 +9,7 @@
 
 #include "accounts/account_crypto.h"
 #include "accounts/account_store.h"
+#include "accounts/identity_providers.h"
 
 namespace server::accounts {
 
@@ -32,6 +33,10 @@ struct AccountOptions {
     int lockoutFailures = 5;                     // failed sign-ins per address ...
     int lockoutWindowSec = 10 * 60;              // ... within this long lock the address
     std::function<std::int64_t()> nowMs;         // empty: the system clock
+    // The identity providers trusted by /v1/signin/idp; null or empty: none configured.
+    std::shared_ptr<const IdentityProviders> providers;
+    // Where refusals of provider tokens are told (never with the token); empty: nowhere.
+    std::function<void(const std::string&)> log;
 };
 
 // Request bodies above this are refused with 413 before they reach the handler.
@@ -56,6 +61,9 @@ class AccountService {
 
     // A fresh pair of tokens for the user, as the sign-up and sign-in answers carry them.
     AccountResponse Issue(int status, const UserRecord& user);
+    // The account of a verified provider identity: found by (provider, subject), else linked to the
+    // account of a verified e-mail address, else created.
+    AccountResponse SignInAsIdentity(const std::string& provider, const ProviderIdentity& identity);
     std::optional<std::string> BearerUser(const std::string& authorization);
     std::int64_t Now() const;
 

@@ -29,6 +29,17 @@ class AccountStore {
     virtual bool UpdateProfile(const std::string& id, const std::optional<std::string>& displayName,
                                const std::optional<std::string>& photoUrl) = 0;
 
+    // Identity-provider accounts: the user linked to the provider's subject (its stable user id).
+    virtual std::optional<std::string> IdentityUser(const std::string& provider,
+                                                    const std::string& subject) = 0;
+    // Links (provider, subject) to an existing user; Duplicate when that identity is linked already.
+    virtual InsertResult LinkIdentity(const std::string& provider, const std::string& subject,
+                                      const std::string& userId) = 0;
+    // Creates the user and links the identity to it in one transaction; Duplicate (and nothing stored)
+    // when the identity or the e-mail key is taken.
+    virtual InsertResult InsertIdentityUser(const UserRecord& user, const std::string& emailKey,
+                                            const std::string& provider, const std::string& subject) = 0;
+
     // Tokens are handed in as digests only; times are milliseconds since the epoch.
     virtual bool InsertRefreshToken(const std::string& digest, const std::string& userId,
                                     std::int64_t expiresMs) = 0;

@@ -29,6 +29,11 @@ CREATE TABLE IF NOT EXISTS signin_failures (
   email_key TEXT NOT NULL,
   at_ms BIGINT NOT NULL);
 CREATE INDEX IF NOT EXISTS failures_by_email ON signin_failures(email_key, at_ms);
+CREATE TABLE IF NOT EXISTS identities (
+  provider TEXT NOT NULL,
+  subject TEXT NOT NULL,
+  user_id TEXT NOT NULL REFERENCES users(id),
+  PRIMARY KEY (provider, subject));
 )";
 
 void Report(const std::exception& e) {
@@ -110,6 +115,61 @@ bool PostgresAccountStore::UpdateProfile(const std::string& id, const std::optio
     } catch (const std::exception& e) {
         Report(e);
         return false;
+    }
+}
+
+std::optional<std::string> PostgresAccountStore::IdentityUser(const std::string& provider,
+                                                              const std::string& subject) {
+    std::lock_guard lock(mutex_);
+    try {
+        pqxx::work w(*db_);
+        const auto r = w.exec_params("SELECT user_id FROM identities WHERE provider = $1 AND subject = $2",
+                                     provider, subject);
+        w.commit();
+        if (r.empty()) return std::nullopt;
+        return r[0][0].as<std::string>();
+    } catch (const std::exception& e) {
+        Report(e);
+        return std::nullopt;
+    }
+}
+
+InsertResult PostgresAccountStore::LinkIdentity(const std::string& provider, const std::string& subject,
+                                                const std::string& userId) {
+    std::lock_guard lock(mutex_);
+    try {
+        pqxx::work w(*db_);
+        w.exec_params("INSERT INTO identities (provider, subject, user_id) VALUES ($1, $2, $3)", provider,
+                      subject, userId);
+        w.commit();
+        return InsertResult::Inserted;
+    } catch (const pqxx::unique_violation&) {
+        return InsertResult::Duplicate;
+    } catch (const std::exception& e) {
+        Report(e);
+        return InsertResult::Failed;
+    }
+}
+
+InsertResult PostgresAccountStore::InsertIdentityUser(const UserRecord& u, const std::string& emailKey,
+                                                      const std::string& provider,
+                                                      const std::string& subject) {
+    std::lock_guard lock(mutex_);
+    try {
+        pqxx::work w(*db_);
+        w.exec_params(
+            "INSERT INTO users (id, email, email_key, display_name, photo_url, password_hash) "
+            "VALUES ($1, $2, $3, $4, $5, $6)",
+            u.id, u.email, emailKey, u.displayName, u.photoUrl, u.passwordHash);
+        w.exec_params("INSERT INTO identities (provider, subject, user_id) VALUES ($1, $2, $3)", provider,
+                      subject, u.id);
+        w.commit();
+        return InsertResult::Inserted;
+    } catch (const pqxx::unique_violation&) {
+        return InsertResult::Duplicate;
+    } catch (const std::exception& e) {
+        Report(e);
+        return InsertResult::Failed;
     }
 }
 

@@ -21,6 +21,11 @@ class PostgresAccountStore final : public AccountStore {
     std::optional<UserRecord> FindById(const std::string& id) override;
     bool UpdateProfile(const std::string& id, const std::optional<std::string>& displayName,
                        const std::optional<std::string>& photoUrl) override;
+    std::optional<std::string> IdentityUser(const std::string& provider, const std::string& subject) override;
+    InsertResult LinkIdentity(const std::string& provider, const std::string& subject,
+                              const std::string& userId) override;
+    InsertResult InsertIdentityUser(const UserRecord& user, const std::string& emailKey,
+                                    const std::string& provider, const std::string& subject) override;
     bool InsertRefreshToken(const std::string& digest, const std::string& userId,
                             std::int64_t expiresMs) override;
     std::optional<std::string> RefreshTokenUser(const std::string& digest, std::int64_t nowMs) override;

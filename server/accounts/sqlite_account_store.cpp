@@ -30,6 +30,11 @@ CREATE TABLE IF NOT EXISTS signin_failures (
   email_key TEXT NOT NULL,
   at_ms INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS failures_by_email ON signin_failures(email_key, at_ms);
+CREATE TABLE IF NOT EXISTS identities (
+  provider TEXT NOT NULL,
+  subject TEXT NOT NULL,
+  user_id TEXT NOT NULL REFERENCES users(id),
+  PRIMARY KEY (provider, subject));
 )";
 
 }  // namespace
@@ -44,6 +49,10 @@ std::unique_ptr<SqliteAccountStore> SqliteAccountStore::Open(const std::string& 
 
 InsertResult SqliteAccountStore::InsertUser(const UserRecord& user, const std::string& emailKey) {
     std::lock_guard lock(mutex_);
+    return InsertUserLocked(user, emailKey);
+}
+
+InsertResult SqliteAccountStore::InsertUserLocked(const UserRecord& user, const std::string& emailKey) {
     SqliteStatement st(db_,
                        "INSERT INTO users (id, email, email_key, display_name, photo_url, password_hash) "
                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
@@ -89,6 +98,47 @@ bool SqliteAccountStore::UpdateProfile(const std::string& id, const std::optiona
     if (displayName) st.BindText(2, *displayName);
     if (photoUrl) st.BindText(3, *photoUrl);
     return st.Run() && sqlite3_changes(db_.Handle()) == 1;
+}
+
+std::optional<std::string> SqliteAccountStore::IdentityUser(const std::string& provider,
+                                                            const std::string& subject) {
+    std::lock_guard lock(mutex_);
+    SqliteStatement st(db_, "SELECT user_id FROM identities WHERE provider = ?1 AND subject = ?2");
+    if (!st.Ok()) return std::nullopt;
+    st.BindText(1, provider);
+    st.BindText(2, subject);
+    if (st.Step() != SQLITE_ROW) return std::nullopt;
+    return st.ColumnText(0);
+}
+
+InsertResult SqliteAccountStore::InsertIdentity(const std::string& provider, const std::string& subject,
+                                                const std::string& userId) {
+    SqliteStatement st(db_, "INSERT INTO identities (provider, subject, user_id) VALUES (?1, ?2, ?3)");
+    if (!st.Ok()) return InsertResult::Failed;
+    st.BindText(1, provider);
+    st.BindText(2, subject);
+    st.BindText(3, userId);
+    const int rc = st.Step();
+    if (rc == SQLITE_DONE) return InsertResult::Inserted;
+    return (rc & 0xff) == SQLITE_CONSTRAINT ? InsertResult::Duplicate : InsertResult::Failed;
+}
+
+InsertResult SqliteAccountStore::LinkIdentity(const std::string& provider, const std::string& subject,
+                                              const std::string& userId) {
+    std::lock_guard lock(mutex_);
+    return InsertIdentity(provider, subject, userId);
+}
+
+InsertResult SqliteAccountStore::InsertIdentityUser(const UserRecord& user, const std::string& emailKey,
+                                                    const std::string& provider, const std::string& subject) {
+    std::lock_guard lock(mutex_);  // held for the whole transaction: nobody else's statement joins it
+    std::string error;
+    if (!db_.Exec("BEGIN IMMEDIATE", error)) return InsertResult::Failed;
+    InsertResult result = InsertUserLocked(user, emailKey);
+    if (result == InsertResult::Inserted) result = InsertIdentity(provider, subject, user.id);
+    if (result == InsertResult::Inserted && db_.Exec("COMMIT", error)) return result;
+    db_.Exec("ROLLBACK", error);
+    return result == InsertResult::Inserted ? InsertResult::Failed : result;
 }
 
 bool SqliteAccountStore::InsertRefreshToken(const std::string& digest, const std::string& userId,

@@ -10,6 +10,7 @@
 
 #include "accounts/postgres_account_store.h"
 #include "accounts/sqlite_account_store.h"
+#include "dev_idp_flow.h"
 #include "postgres_process.h"
 
 namespace {
@@ -58,6 +59,7 @@ class AccountServiceTest : public ::testing::TestWithParam<Store> {
         AccountOptions o;
         o.hashCost = {1, 8 * 1024};  // the library's floor: the tests check behaviour, not cost
         o.nowMs = [this] { return now_; };
+        o.providers = providers_;
         service_ = std::make_unique<AccountService>(std::move(store), o);
     }
     AccountResponse Call(const std::string& method, const std::string& target, const json& body,
@@ -102,6 +104,7 @@ class AccountServiceTest : public ::testing::TestWithParam<Store> {
     std::string database_;
     std::filesystem::path dir_;
     std::int64_t now_ = 1'800'000'000'000;
+    std::shared_ptr<server::accounts::IdentityProviders> providers_;
     std::unique_ptr<AccountService> service_;
 };
 
@@ -292,6 +295,128 @@ TEST_P(AccountServiceTest, UnknownPathsAndMethodsAreRefused) {
     EXPECT_EQ(Call("GET", "/v1/signin", nullptr).status, 405);
     EXPECT_EQ(Call("DELETE", "/v1/me", nullptr).status, 405);
 }
+
+// The development provider in-process, trusted for both providers, as --dev-idp sets it up.
+class ProviderSignInTest : public AccountServiceTest {
+  protected:
+    void SetUp() override {
+        AccountServiceTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(devIdp_.ready());
+        devIdp_.SetIssuer("http://127.0.0.1:1/dev-idp");
+        providers_ =
+            std::make_shared<server::accounts::IdentityProviders>(testing_support::FetchFrom(devIdp_));
+        providers_->UseDevelopmentProvider(devIdp_.issuer(), "bubbles-desktop");
+        Open();
+    }
+    AccountResponse Google(const std::string& idToken, const std::string& nonce) {
+        json body = {{"provider", "google"}, {"idToken", idToken}};
+        if (!nonce.empty()) body["nonce"] = nonce;
+        return Call("POST", "/v1/signin/idp", body);
+    }
+    server::devidp::DevIdentityProvider devIdp_;
+};
+
+TEST_P(ProviderSignInTest, AGenuineIdTokenSignsInToOneAccountMadeOnFirstUse) {
+    const json tokens = testing_support::DevTokens(devIdp_, "nonce-1");
+    ASSERT_TRUE(tokens.is_object());
+    const auto first = Google(tokens["id_token"], "nonce-1");
+    ASSERT_EQ(first.status, 200) << first.body;
+    const json user = json::parse(first.body);
+    EXPECT_EQ(user["email"], "dev@example.org");
+    EXPECT_EQ(user["displayName"], "Dev Player");
+    EXPECT_FALSE(user["accessToken"].get<std::string>().empty());
+    const auto me = Call("GET", "/v1/me", nullptr, user["accessToken"]);
+    ASSERT_EQ(me.status, 200);
+    EXPECT_EQ(json::parse(me.body)["photoUrl"], "http://127.0.0.1:1/dev-idp/picture/dev-user-1");
+
+    // Again, with a fresh token: the same account, found by the provider's subject.
+    const json again = testing_support::DevTokens(devIdp_, "nonce-2");
+    const auto second = Google(again["id_token"], "");
+    ASSERT_EQ(second.status, 200) << second.body;
+    EXPECT_EQ(json::parse(second.body)["userId"], user["userId"]);
+    // The Facebook-style path checks the access token at the provider; its verified address links it to
+    // the same account.
+    const auto facebook =
+        Call("POST", "/v1/signin/idp", {{"provider", "facebook"}, {"accessToken", again["access_token"]}});
+    ASSERT_EQ(facebook.status, 200) << facebook.body;
+    EXPECT_EQ(json::parse(facebook.body)["userId"], user["userId"]);
+    // The provider account has no password: an e-mail sign-in cannot get into it.
+    EXPECT_EQ(SignIn("dev@example.org", "").status, 400);
+    EXPECT_EQ(SignIn("dev@example.org", "anything at all").status, 401);
+}
+
+TEST_P(ProviderSignInTest, AVerifiedAddressLinksToTheExistingAccount) {
+    const json ann = SignUp("Dev@Example.org", "correct horse", "Ann");
+    const json tokens = testing_support::DevTokens(devIdp_, "n");
+    const auto r = Google(tokens["id_token"], "n");
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(json::parse(r.body)["userId"], ann["userId"]);
+    EXPECT_EQ(json::parse(r.body)["displayName"], "Ann");
+    EXPECT_EQ(SignIn("dev@example.org", "correct horse").status, 200);
+}
+
+TEST_P(ProviderSignInTest, TokensThatDoNotVerifyAreRefused) {
+    const json tokens = testing_support::DevTokens(devIdp_, "n");
+    ASSERT_TRUE(tokens.is_object());
+    std::string forged = tokens["id_token"];
+    forged[forged.size() - 5] = forged[forged.size() - 5] == 'A' ? 'B' : 'A';
+    struct Case {
+        const char* what;
+        json body;
+        int status;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"signature changed", {{"provider", "google"}, {"idToken", forged}}, 401, "invalid_token"},
+        {"wrong nonce",
+         {{"provider", "google"}, {"idToken", tokens["id_token"]}, {"nonce", "other"}},
+         401,
+         "invalid_token"},
+        {"unknown access token",
+         {{"provider", "facebook"}, {"accessToken", "not-a-token"}},
+         401,
+         "invalid_token"},
+        {"id token as access token",
+         {{"provider", "facebook"}, {"accessToken", tokens["id_token"]}},
+         401,
+         "invalid_token"},
+        {"no id token",
+         {{"provider", "google"}, {"accessToken", tokens["access_token"]}},
+         400,
+         "missing_field"},
+        {"no access token",
+         {{"provider", "facebook"}, {"idToken", tokens["id_token"]}},
+         400,
+         "missing_field"},
+    };
+    for (const auto& c : cases) {
+        const auto r = Call("POST", "/v1/signin/idp", c.body);
+        EXPECT_EQ(r.status, c.status) << c.what << ": " << r.body;
+        EXPECT_EQ(Reason(r), c.reason) << c.what;
+    }
+    // Nothing was created by the refusals.
+    EXPECT_EQ(RawFile().find("dev@example.org"), std::string::npos);
+}
+
+TEST_P(ProviderSignInTest, AnUnreachableProviderIs502) {
+    providers_ = std::make_shared<server::accounts::IdentityProviders>();
+    // Nothing listens on port 1 of loopback.
+    providers_->UseDevelopmentProvider("http://127.0.0.1:1/dev-idp", "bubbles-desktop");
+    Open();
+    const json tokens = testing_support::DevTokens(devIdp_, "n");
+    const auto r = Google(tokens["id_token"], "");
+    EXPECT_EQ(r.status, 502);
+    EXPECT_EQ(Reason(r), "provider_unreachable");
+    const auto f = Call("POST", "/v1/signin/idp", {{"provider", "facebook"}, {"accessToken", "x"}});
+    EXPECT_EQ(f.status, 502);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ProviderSignInTest, ::testing::Values(Store::Sqlite, Store::Postgres),
+                         [](const ::testing::TestParamInfo<Store>& info) {
+                             return info.param == Store::Sqlite ? std::string("SQLite")
+                                                                : std::string("PostgreSQL");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Stores, AccountServiceTest, ::testing::Values(Store::Sqlite, Store::Postgres),
                          [](const ::testing::TestParamInfo<Store>& info) {
