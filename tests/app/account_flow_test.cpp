@@ -151,7 +151,7 @@ TEST(AccountFlowTest, SignUpRestartSignedInThenSignOut) {
     EXPECT_EQ(fourth.Scenes(), (Names{"First", "SignIn"}));
 }
 
-class ProviderSignInTest : public ::testing::TestWithParam<const char*> {
+class BrowserSignInTest : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
         ASSERT_GT(server_.port(), 0);
@@ -164,7 +164,7 @@ class ProviderSignInTest : public ::testing::TestWithParam<const char*> {
     testing_support::TempDir dir_;
 };
 
-TEST_P(ProviderSignInTest, SignsInThroughTheBrowserRestartsSignedInAndSignsOut) {
+TEST_P(BrowserSignInTest, SignsInThroughTheBrowserRestartsSignedInAndSignsOut) {
     const std::string provider = GetParam();
     const int kind = provider == "Google" ? 2 : 3;
     testing_support::BrowserVisit visit;
@@ -210,6 +210,6 @@ TEST_P(ProviderSignInTest, SignsInThroughTheBrowserRestartsSignedInAndSignsOut) 
     EXPECT_TRUE(fourth.Of("signed").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Providers, ProviderSignInTest, ::testing::Values("Google", "Facebook"));
+INSTANTIATE_TEST_SUITE_P(Providers, BrowserSignInTest, ::testing::Values("Google", "Facebook"));
 
 }  // namespace
