@@ -387,6 +387,7 @@ class ProviderSignInFlowTest : public SignInFlowTest {
         MakeSocial();
         oauth::SystemBrowser::SetOpenerForTesting([this](const std::string& address) {
             ++browserOpened_;
+            if (browserClosed_) return;
             if (declineInBrowser_) {
                 EXPECT_EQ(testing_support::DeclineAuthorization(address), 200);
             } else {
@@ -438,6 +439,7 @@ class ProviderSignInFlowTest : public SignInFlowTest {
     testing_support::BrowserVisit visit_;
     int browserOpened_ = 0;
     bool declineInBrowser_ = false;
+    bool browserClosed_ = false;
 };
 
 TEST_F(ProviderSignInFlowTest, GoogleSignsInTheProvidersAccountWithItsOwnName) {
@@ -484,6 +486,23 @@ TEST_F(ProviderSignInFlowTest, GoogleDeclinedInTheBrowserShowsTheGooglePopup) {
     EXPECT_EQ(PopupMessage(), "Error google autorization! Check email or password!");
     EXPECT_FALSE(ui_->PanelLoading->activeSelf());
     EXPECT_FALSE(Has("Google Sign-In successed"));
+    EXPECT_EQ(Prefs::GetInt(Utils::LOGGED), Utils::NONE);
+}
+
+TEST_F(ProviderSignInFlowTest, APlayerWhoClosedTheBrowserCancelsFromTheBusyOverlay) {
+    BuildProviderScreen();
+    browserClosed_ = true;
+    ui_->SignInGoogle();
+    for (int i = 0; i < 200 && browserOpened_ == 0; ++i) {
+        World::Get().RunFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(browserOpened_, 1);
+    EXPECT_TRUE(ui_->PanelLoading->activeSelf());
+    controller_->CancelBrowserSignIn();
+    SettleAll();
+    EXPECT_EQ(PopupMessage(), "Error google autorization! Check email or password!");
+    EXPECT_FALSE(ui_->PanelLoading->activeSelf());
     EXPECT_EQ(Prefs::GetInt(Utils::LOGGED), Utils::NONE);
 }
 

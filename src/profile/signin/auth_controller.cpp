@@ -2,6 +2,7 @@
 
 #include "platform/identity_provider_settings.h"
 #include "platform/log.h"
+#include "platform/oauth/authorization_code_client.h"
 #include "platform/prefs.h"
 #include "platform/state_output.h"
 #include "platform/time.h"
@@ -469,6 +470,10 @@ void AuthController::Logout_Click() {
     user.reset();
     Prefs::SetInt(Utils::LOGGED, Utils::NONE);
     Prefs::Save();
+}
+
+void AuthController::CancelBrowserSignIn() {
+    platform::oauth::AuthorizationCodeClient::DefaultInstance().Cancel();
 }
 
 void AuthController::GotoSignUp() {

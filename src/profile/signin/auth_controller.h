@@ -45,6 +45,8 @@ class AuthController : public platform::Component {
     void GotoSignIn();
     void Log_Click();
     void CloseLog_Click();
+    // Gives up a sign-in that waits for the browser (the busy overlay's "Cancel").
+    void CancelBrowserSignIn();
 
     void OnGoogleSignIn();
     void OnFacebookAuthenticationFinished(const platform::oauth::SocialLoginResult& result);
