@@ -52,6 +52,21 @@ std::string Text(const json& j, const char* name) {
 
 }  // namespace
 
+void AuthService::StartEmbeddedWhenRefused(const AuthServiceSettings& settings, HttpRequest& r) {
+    if (!settings.startEmbedded || !IsLoopback(settings.host)) return;
+    const AuthServiceSettings s = settings;
+    r.whenRefused = [s] {
+        const std::string exe = FindServerExecutable(s.serverExecutable);
+        std::string error;
+        if (exe.empty() ||
+            !StartDetachedServer(exe, s.port, s.embeddedIdleExitSec, EmbeddedLogPath(), error)) {
+            LogWarning("Account service: no server of our own could be started" +
+                       (error.empty() ? std::string() : ": " + error));
+        }
+    };
+    r.retryRefusedSec = settings.embeddedStartWaitSec;
+}
+
 const char* DependencyStatusName(DependencyStatus status) {
     return status == DependencyStatus::Available ? "Available" : "UnavailableOther";
 }
@@ -106,19 +121,7 @@ void AuthService::Post(const std::string& method, const std::string& target, con
     r.target = target;
     r.body = body;
     r.bearer = bearer;
-    if (settings_.startEmbedded && IsLoopback(settings_.host)) {
-        const AuthServiceSettings s = settings_;
-        r.whenRefused = [s] {
-            const std::string exe = FindServerExecutable(s.serverExecutable);
-            std::string error;
-            if (exe.empty() ||
-                !StartDetachedServer(exe, s.port, s.embeddedIdleExitSec, EmbeddedLogPath(), error)) {
-                LogWarning("Account service: no server of our own could be started" +
-                           (error.empty() ? std::string() : ": " + error));
-            }
-        };
-        r.retryRefusedSec = settings_.embeddedStartWaitSec;
-    }
+    StartEmbeddedWhenRefused(settings_, r);
     http_->Send(std::move(r), [done = std::move(done)](HttpResponse res) {
         const bool ok = res.status >= 200 && res.status < 300;
         done(res.status, res.body,

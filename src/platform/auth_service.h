@@ -18,6 +18,7 @@
 namespace platform {
 
 class HttpClient;
+struct HttpRequest;
 
 enum class DependencyStatus { Available, UnavailableOther };
 const char* DependencyStatusName(DependencyStatus status);
@@ -95,6 +96,10 @@ class AuthService : public WorldSystem {
 
     void Dispatch();
     void PollInput() override { Dispatch(); }
+
+    // When the settings ask for it, a request refused on loopback starts our own server and tries again
+    // (the sign-in providers' first request uses it too).
+    static void StartEmbeddedWhenRefused(const AuthServiceSettings& settings, HttpRequest& request);
 
   private:
     struct Tokens {

@@ -41,7 +41,9 @@ OidcProviderSettings ProviderOf(const json& j) {
     return p;
 }
 
-std::string DevelopmentIssuer(const std::string& host, int port) {
+std::string DevelopmentIssuer(std::string host, int port) {
+    // The server names itself by its loopback address.
+    if (host == "localhost") host = "127.0.0.1";
     const bool v6 = host.find(':') != std::string::npos;
     return "http://" + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port) + kDevelopmentPath;
 }

@@ -585,4 +585,44 @@ TEST_F(ProviderSignInFlowTest, FacebookDeclinedInTheBrowserIsACancelledLogin) {
     EXPECT_FALSE(social_->IsLoggedIn());
 }
 
+TEST_F(SignInFlowTest, WithNoServerRunningGoogleStartsOurOwnWithItsDevelopmentProvider) {
+    const int port = testing_support::FreeLoopbackPort();
+    AuthServiceSettings settings;
+    settings.port = port;
+    settings.startEmbedded = true;
+    settings.serverExecutable = BUBBLES_SERVER_EXE;
+    settings.embeddedIdleExitSec = 1;
+    World::Get().RemoveSystem(service_.get());
+    service_ = std::make_unique<AuthService>(settings);
+    World::Get().AddSystem(service_.get());
+    oauth::GoogleSignIn google;
+    OidcProviderSettings provider;
+    provider.issuer = "http://127.0.0.1:" + std::to_string(port) + "/dev-idp";
+    provider.clientId = "bubbles-desktop";
+    google.SetProvider(provider, "/oauth2/callback", 10);
+    google.prepareFirstRequest = [settings](HttpRequest& r) {
+        AuthService::StartEmbeddedWhenRefused(settings, r);
+    };
+    testing_support::BrowserVisit visit;
+    oauth::SystemBrowser::SetOpenerForTesting(
+        [&visit](const std::string& address) { visit = testing_support::FollowAuthorization(address); });
+    BuildScreen();
+    controller_->google = &google;
+    controller_->webClientId = "bubbles-desktop";
+    Settle();
+    ui_->SignInGoogle();
+    for (int i = 0; i < 4000; ++i) {
+        World::Get().RunFrame();
+        if (service_->Idle() && !oauth::AuthorizationCodeClient::DefaultInstance().Busy()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Settle();
+    oauth::SystemBrowser::SetOpenerForTesting(nullptr);
+    EXPECT_EQ(visit.listenerStatus, 200);
+    EXPECT_TRUE(Has("] Sign in with credential done: Dev Player (")) << AuthLog::Text();
+    EXPECT_EQ(Prefs::GetInt(Utils::LOGGED), Utils::GG);
+    service_->SignOut();
+    Settle();
+}
+
 }  // namespace

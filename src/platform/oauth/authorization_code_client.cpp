@@ -18,7 +18,8 @@ namespace {
 // One plain request to an address. This build speaks plain HTTP only: a provider behind TLS is refused
 // with a clear reason instead of being sent anything in the clear.
 HttpResponse Fetch(const std::string& method, const std::string& address, const std::string& body,
-                   const std::string& contentType, const std::string& bearer) {
+                   const std::string& contentType, const std::string& bearer,
+                   const std::function<void(HttpRequest&)>& prepare = {}) {
     HttpResponse res;
     const auto url = ParseUrl(address);
     if (!url) {
@@ -37,6 +38,19 @@ HttpResponse Fetch(const std::string& method, const std::string& address, const 
     r.body = body;
     r.contentType = contentType;
     r.bearer = bearer;
+    if (prepare) prepare(r);
+    if (r.whenRefused) {
+        // As the account service's own client does: start the server, then try until it answers.
+        HttpResponse first = PerformHttpRequest(r);
+        if (!first.refused) return first;
+        r.whenRefused();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(r.retryRefusedSec);
+        while (first.refused && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            first = PerformHttpRequest(r);
+        }
+        return first;
+    }
     return PerformHttpRequest(r);
 }
 
@@ -70,7 +84,8 @@ AuthorizationCodeClient* defaultInstance = nullptr;
 
 }  // namespace
 
-bool DiscoverEndpoints(const OidcProviderSettings& provider, ProviderEndpoints& out, std::string& error) {
+bool DiscoverEndpoints(const OidcProviderSettings& provider, ProviderEndpoints& out, std::string& error,
+                       const std::function<void(HttpRequest&)>& prepare) {
     out.issuer = provider.issuer;
     out.authorization = provider.authorizationEndpoint;
     out.token = provider.tokenEndpoint;
@@ -82,7 +97,7 @@ bool DiscoverEndpoints(const OidcProviderSettings& provider, ProviderEndpoints& 
     }
     std::string base = provider.issuer;
     while (!base.empty() && base.back() == '/') base.pop_back();
-    const HttpResponse res = Fetch("GET", base + "/.well-known/openid-configuration", {}, {}, {});
+    const HttpResponse res = Fetch("GET", base + "/.well-known/openid-configuration", {}, {}, {}, prepare);
     if (res.status != 200) {
         error = "discovery failed: " + Refusal(res);
         return false;
@@ -211,7 +226,7 @@ void AuthorizationCodeClient::Run(const std::shared_ptr<Flow>& flow) {
     };
     const AuthorizationRequest& req = flow->request;
     std::string error;
-    if (!DiscoverEndpoints(req.provider, out.endpoints, error))
+    if (!DiscoverEndpoints(req.provider, out.endpoints, error, req.prepareFirstRequest))
         return finish(AuthorizationOutcome::Status::Failed, error);
     if (!flow->listener.Open(req.redirectPath, error))
         return finish(AuthorizationOutcome::Status::Failed, error);

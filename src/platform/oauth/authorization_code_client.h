@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/identity_provider_settings.h"
+#include "platform/net/http_request.h"
 #include "platform/world.h"
 
 namespace platform::oauth {
@@ -28,6 +29,9 @@ struct AuthorizationRequest {
     bool fetchUserinfo = false;
     std::string redirectPath = "/oauth2/callback";
     std::chrono::milliseconds timeout{std::chrono::seconds(180)};
+    // Shapes the first request to the provider (its discovery); the development provider's server
+    // may have to be started first.
+    std::function<void(HttpRequest&)> prepareFirstRequest;
 };
 
 struct ProviderEndpoints {
@@ -56,7 +60,8 @@ struct AuthorizationOutcome {
 };
 
 // GET issuer + "/.well-known/openid-configuration"; endpoints the settings set win. False with a reason.
-bool DiscoverEndpoints(const OidcProviderSettings& provider, ProviderEndpoints& out, std::string& error);
+bool DiscoverEndpoints(const OidcProviderSettings& provider, ProviderEndpoints& out, std::string& error,
+                       const std::function<void(HttpRequest&)>& prepare = {});
 
 class AuthorizationCodeClient : public WorldSystem {
   public:

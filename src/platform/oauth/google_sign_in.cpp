@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/auth_service.h"
 #include "platform/oauth/authorization_code_client.h"
 #include "platform/oauth/id_token.h"
 
@@ -12,6 +13,13 @@ using nlohmann::json;
 namespace {
 
 GoogleSignIn* testInstance = nullptr;
+
+// The development provider lives in the account server, which may be our own that is not running yet.
+std::function<void(HttpRequest&)> EmbeddedServerStarter() {
+    return [server = AuthServiceSettings::FromPrefs()](HttpRequest& r) {
+        AuthService::StartEmbeddedWhenRefused(server, r);
+    };
+}
 
 std::string Text(const json& j, const char* name) {
     const auto it = j.find(name);
@@ -27,6 +35,7 @@ GoogleSignIn& GoogleSignIn::DefaultInstance() {
         const IdentityProviderSettings s = IdentityProviderSettings::FromAssets();
         g->SetProvider(s.google, s.redirectPath, s.timeoutSec);
         g->Configuration.WebClientId = s.webClientId;
+        if (s.useDevelopmentProvider) g->prepareFirstRequest = EmbeddedServerStarter();
         return g;
     }();
     return *instance;
@@ -50,6 +59,7 @@ void GoogleSignIn::SignIn(std::function<void(GoogleSignInResult)> done) {
     request.sendNonce = true;
     request.redirectPath = redirectPath_;
     request.timeout = std::chrono::seconds(timeoutSec_);
+    request.prepareFirstRequest = prepareFirstRequest;
     const std::string clientId = request.provider.clientId;
     const bool wantIdToken = Configuration.RequestIdToken;
     AuthorizationCodeClient::DefaultInstance().Start(

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/identity_provider_settings.h"
+#include "platform/net/http_request.h"
 
 namespace platform::oauth {
 
@@ -51,6 +52,9 @@ class GoogleSignIn {
     bool SignedIn() const { return signedIn_; }
 
     void SetProvider(OidcProviderSettings provider, std::string redirectPath, int timeoutSec);
+
+    // Shapes the first request to the provider (the development provider's server may need starting).
+    std::function<void(HttpRequest&)> prepareFirstRequest;
 
   private:
     OidcProviderSettings provider_;

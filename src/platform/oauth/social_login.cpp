@@ -3,6 +3,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "platform/auth_service.h"
 #include "platform/credential_store.h"
 #include "platform/log.h"
 #include "platform/oauth/authorization_code_client.h"
@@ -100,6 +101,7 @@ void SocialLogin::LogInWithReadPermissions(const std::vector<std::string>& permi
     request.fetchUserinfo = true;
     request.redirectPath = redirectPath_;
     request.timeout = std::chrono::seconds(timeoutSec_);
+    request.prepareFirstRequest = prepareFirstRequest;
     AuthorizationCodeClient::DefaultInstance().Start(
         std::move(request),
         [this, done = std::move(done)](AuthorizationOutcome out) {

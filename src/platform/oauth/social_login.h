@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/identity_provider_settings.h"
+#include "platform/net/http_request.h"
 
 namespace platform::oauth {
 
@@ -56,6 +57,9 @@ class SocialLogin {
   protected:
     std::optional<SocialAccessToken> token_;
     bool initialized_ = false;
+
+    // Shapes the first request to the provider (the development provider's server may need starting).
+    std::function<void(HttpRequest&)> prepareFirstRequest;
 
   private:
     void Remember() const;
