@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "accounts/http_url.h"
+#include "devidp/dev_avatar.h"
 
 namespace server::devidp {
 
@@ -119,6 +120,9 @@ DevIdpResponse DevIdentityProvider::Handle(const DevIdpRequest& r) {
         return Authorize(query == std::string::npos ? "" : r.target.substr(query + 1));
     if (route("/token", "POST")) return Token(r);
     if (route("/userinfo", "GET") || route("/userinfo", "POST")) return Userinfo(r.authorization);
+    if (rest == std::string("/picture/") + kSubject && r.method == "GET") {
+        return {200, "image/png", DevAvatarPng(), {}};
+    }
     for (const char* known :
          {"/.well-known/openid-configuration", "/jwks", "/authorize", "/token", "/userinfo"}) {
         if (rest == known) return Json(405, {{"error", "method_not_allowed"}});

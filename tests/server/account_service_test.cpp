@@ -412,6 +412,34 @@ TEST_P(ProviderSignInTest, AnUnreachableProviderIs502) {
     EXPECT_EQ(f.status, 502);
 }
 
+TEST_P(ProviderSignInTest, AnUnverifiedAddressNeitherLinksToNorBlocksThatAddress) {
+    const json ann = SignUp("ann@example.org");
+    // A provider that vouches for the user but not for the address they claim.
+    providers_ = std::make_shared<server::accounts::IdentityProviders>([](const platform::HttpRequest& r) {
+        platform::HttpResponse out;
+        out.status = 200;
+        const std::string who = r.bearer == "token-a" ? "ann@example.org" : "carl@example.org";
+        out.body =
+            json{{"id", r.bearer}, {"email", who}, {"email_verified", false}, {"name", "Someone"}}.dump();
+        return out;
+    });
+    std::string error;
+    ASSERT_TRUE(providers_->Configure({{"facebook", {{"userinfo", "http://127.0.0.1:1/me"}}}}, error))
+        << error;
+    Open();
+    const auto claimed =
+        Call("POST", "/v1/signin/idp", {{"provider", "facebook"}, {"accessToken", "token-a"}});
+    ASSERT_EQ(claimed.status, 200) << claimed.body;
+    EXPECT_NE(json::parse(claimed.body)["userId"], ann["userId"]);
+    EXPECT_EQ(SignIn("ann@example.org", "correct horse").status, 200);
+
+    const auto carl = Call("POST", "/v1/signin/idp", {{"provider", "facebook"}, {"accessToken", "token-c"}});
+    ASSERT_EQ(carl.status, 200) << carl.body;
+    EXPECT_EQ(json::parse(carl.body)["email"], "carl@example.org");
+    // The real owner of the address can still sign up with it.
+    SignUp("carl@example.org");
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ProviderSignInTest, ::testing::Values(Store::Sqlite, Store::Postgres),
                          [](const ::testing::TestParamInfo<Store>& info) {
                              return info.param == Store::Sqlite ? std::string("SQLite")
