@@ -19,6 +19,7 @@
 #include "profile/signin/auth_log.h"
 #include "profile/signin/auth_refusals.h"
 #include "profile/signin/check_password.h"
+#include "profile/signin/facebook_init.h"
 #include "profile/signin/interface_auth.h"
 #include "profile/signin/log_out_profile.h"
 #include "profile/signin/menu_log_out_log_in.h"
@@ -396,6 +397,9 @@ class ProviderSignInFlowTest : public SignInFlowTest {
         });
     }
     void TearDown() override {
+        // Nothing of this test's sign-ins may answer into the next test.
+        oauth::AuthorizationCodeClient::Shutdown();
+        oauth::AuthorizationCodeClient::DefaultInstance().Dispatch();
         oauth::SystemBrowser::SetOpenerForTesting(nullptr);
         SignInFlowTest::TearDown();
     }
@@ -623,6 +627,21 @@ TEST_F(SignInFlowTest, WithNoServerRunningGoogleStartsOurOwnWithItsDevelopmentPr
     EXPECT_EQ(Prefs::GetInt(Utils::LOGGED), Utils::GG);
     service_->SignOut();
     Settle();
+}
+
+TEST_F(SignInFlowTest, FacebookInitBringsTheClientUpOnceAndReportsEachActivation) {
+    oauth::SocialLogin social;
+    auto make = [] { World::Get().CreateObject("FacebookInit").AddComponent<bubbles::FacebookInit>(); };
+    // The component finds its client through the default instance, as a scene makes it.
+    oauth::SocialLogin::SetDefaultInstanceForTesting(&social);
+    make();
+    EXPECT_TRUE(social.IsInitialized());
+    EXPECT_EQ(Prefs::GetInt("SocialLoginActivations"), 0);  // once the init callback has run
+    World::Get().RunFrames(2);
+    EXPECT_EQ(Prefs::GetInt("SocialLoginActivations"), 1);
+    make();
+    EXPECT_EQ(Prefs::GetInt("SocialLoginActivations"), 2);
+    oauth::SocialLogin::SetDefaultInstanceForTesting(nullptr);
 }
 
 }  // namespace
