@@ -27,13 +27,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DBUBBLES_FUZZ=ON >/dev/null
-cmake --build "$build_dir" -j "${BUILD_JOBS:-$(nproc)}"
-
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for f in fuzz/*_fuzz.cpp; do targets+=("$(basename "$f" .cpp)"); done
 fi
+
+# Only the fuzz targets and what they link: the game and the server are not needed here.
+CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DBUBBLES_FUZZ=ON -DBUBBLES_BENCHMARKS=OFF >/dev/null
+cmake --build "$build_dir" -j "${BUILD_JOBS:-$(nproc)}" --target "${targets[@]}"
 
 mkdir -p "$build_dir/artifacts" "$build_dir/logs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
