@@ -27,11 +27,7 @@ TEST(DevIdpAuthlib, AStandardClientSignsInAndItsIdTokenIsAccepted) {
     const std::string issuer = "http://127.0.0.1:" + std::to_string(server.port()) + "/dev-idp";
     testing_support::ChildProcess client(
         {kPython, BUBBLES_SOURCE_DIR "/tests/server/dev_idp_authlib_client.py", issuer});
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (client.Running() && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    const int status = client.Stop();
+    const int status = client.WaitForExit(std::chrono::seconds(20));
     const auto line = client.WaitForLine("\"id_token\"", std::chrono::milliseconds(500));
     std::string output;
     for (const auto& l : client.Lines()) output += l + "\n";

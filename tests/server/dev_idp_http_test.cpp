@@ -213,7 +213,7 @@ TEST(DevIdpProcess, IsOffUnlessAskedForAndRefusesANonLoopbackAddress) {
         testing_support::ChildProcess refused(
             {BUBBLES_SERVER_EXE, "--bind", address, "--port", "0", "--dev-idp", "--no-accounts"});
         EXPECT_TRUE(refused.WaitForLine("--dev-idp needs a loopback", std::chrono::seconds(10))) << address;
-        EXPECT_EQ(refused.Stop(), 2) << address;
+        EXPECT_EQ(refused.WaitForExit(std::chrono::seconds(10)), 2) << address;
     }
 }
 
@@ -282,7 +282,7 @@ TEST(IdpConfig, AFileNamesTheProvidersToTrustAndABadFileStopsTheServer) {
         testing_support::ChildProcess refused(
             {BUBBLES_SERVER_EXE, "--port", "0", "--no-accounts", "--idp-config", path});
         EXPECT_TRUE(refused.WaitForLine("--idp-config", std::chrono::seconds(10))) << path;
-        EXPECT_EQ(refused.Stop(), 2) << path;
+        EXPECT_EQ(refused.WaitForExit(std::chrono::seconds(10)), 2) << path;
     }
 }
 

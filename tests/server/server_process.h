@@ -95,6 +95,15 @@ class ChildProcess {
         return _lines;
     }
     bool Running() { return _pid > 0 && !Reap(); }
+    // Waits for the process to end by itself; its exit status, or -1 when it was still running (then it
+    // is stopped) or was killed.
+    int WaitForExit(std::chrono::milliseconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (Running() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return Stop();
+    }
 
   private:
     bool Reap() {
