@@ -4,6 +4,7 @@
 #   scripts/server.sh                    listen on every address, port 7350
 #   BIND=192.168.1.5 PORT=7400 scripts/server.sh --max-rooms 2000
 #   scripts/server.sh --redis 10.0.0.2:6379 --public-host 10.0.0.7    one node of several
+#   scripts/server.sh --tls-cert cert.pem --tls-key key.pem    TLS only (players set "RoomServerTls" = 1)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exe=${BUILD_DIR:-build}/server/bubbles-server

@@ -6,7 +6,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev libsodium-dev libboost-dev libhiredis-dev redis-server
-  libpqxx-dev postgresql libssl-dev python3-authlib
+  libssl-dev openssl
+  libpqxx-dev postgresql python3-authlib
   xvfb xauth clang-format python3
 )
 missing=()

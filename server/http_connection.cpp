@@ -19,17 +19,26 @@ constexpr auto kRequestTimeout = std::chrono::seconds(30);
 }  // namespace
 
 HttpConnection::HttpConnection(RoomServer& rooms, accounts::AccountWorker* accounts,
-                               boost::asio::ip::tcp::socket socket)
-    : rooms_(rooms), accounts_(accounts), stream_(std::move(socket)) {}
+                               std::unique_ptr<HttpStream> stream)
+    : rooms_(rooms), accounts_(accounts), stream_(std::move(stream)) {}
 
-void HttpConnection::Start() { Read(); }
+void HttpConnection::Start() {
+    // A TLS peer gets as long for its handshake as a WebSocket peer for its Hello.
+    stream_->Handshake(std::chrono::seconds(rooms_.options().helloTimeoutSec),
+                       beast::bind_front_handler(&HttpConnection::OnHandshake, shared_from_this()));
+}
+
+void HttpConnection::OnHandshake(beast::error_code ec) {
+    if (ec) return stream_->Shutdown();
+    Read();
+}
 
 void HttpConnection::Read() {
     parser_.emplace();
     parser_->body_limit(accounts::kMaxAccountBodyBytes);
-    stream_.expires_after(kRequestTimeout);
-    http::async_read(stream_, buffer_, *parser_,
-                     beast::bind_front_handler(&HttpConnection::OnRead, shared_from_this()));
+    stream_->ExpiresAfter(kRequestTimeout);
+    stream_->ReadRequest(buffer_, *parser_,
+                         beast::bind_front_handler(&HttpConnection::OnRead, shared_from_this()));
 }
 
 void HttpConnection::OnRead(beast::error_code ec, std::size_t) {
@@ -39,15 +48,10 @@ void HttpConnection::OnRead(beast::error_code ec, std::size_t) {
         res.set(http::field::content_type, "application/json");
         return Write(std::move(res), true);
     }
-    if (ec) {
-        beast::error_code ignored;
-        stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
-        return;
-    }
+    if (ec) return stream_->Shutdown();
     Request request = parser_->release();
     if (beast::websocket::is_upgrade(request)) {
-        stream_.expires_never();
-        std::make_shared<Session>(rooms_, stream_.release_socket())->Start(std::move(request));
+        std::make_shared<Session>(rooms_, stream_->Upgrade())->Start(std::move(request));
         return;
     }
     Answer(request);
@@ -74,7 +78,7 @@ void HttpConnection::Answer(const Request& request) {
     r.target = target;
     r.authorization = std::string(request[http::field::authorization]);
     r.body = request.body();
-    accounts_->Submit(std::move(r), stream_.get_executor(),
+    accounts_->Submit(std::move(r), stream_->Executor(),
                       [self = shared_from_this(), keepAlive, version](accounts::AccountResponse answer) {
                           Response res{static_cast<http::status>(answer.status), version};
                           res.set(http::field::content_type, "application/json");
@@ -92,16 +96,11 @@ void HttpConnection::Write(Response response, bool close) {
     response.set(http::field::server, "bubbles-server");
     response.prepare_payload();
     pending_ = std::make_shared<Response>(std::move(response));
-    http::async_write(
-        stream_, *pending_, [self = shared_from_this(), close](beast::error_code ec, std::size_t) {
-            self->pending_.reset();
-            if (ec || close) {
-                beast::error_code ignored;
-                self->stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
-                return;
-            }
-            self->Read();
-        });
+    stream_->WriteResponse(*pending_, [self = shared_from_this(), close](beast::error_code ec, std::size_t) {
+        self->pending_.reset();
+        if (ec || close) return self->stream_->Shutdown();
+        self->Read();
+    });
 }
 
 }  // namespace server

@@ -14,6 +14,7 @@
 #include "accounts/sqlite_account_store.h"
 #include "devidp/dev_identity_provider.h"
 #include "room_server.h"
+#include "tls_context.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ const char* kUsage = R"(Usage: bubbles-server [options]
   --idp-config FILE     identity providers trusted for Google and Facebook sign-in (JSON, see ACCOUNTS.md)
   --dev-idp             also serve a development OpenID provider under /dev-idp and trust it for both
                         (loopback addresses only)
+  --tls-cert FILE       PEM certificate chain: every connection on the port speaks TLS 1.2 or newer
+  --tls-key FILE        the certificate's PEM private key (both or neither)
   --quiet               log only refusals, violations and start/stop
   --help                this text
 )";
@@ -70,6 +73,8 @@ int main(int argc, char** argv) {
     bool accountsOn = true;
     std::string idpConfig;
     bool devIdpOn = false;
+    std::string tlsCert;
+    std::string tlsKey;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -126,10 +131,29 @@ int main(int argc, char** argv) {
             value(idpConfig);
         } else if (arg == "--dev-idp") {
             devIdpOn = true;
+        } else if (arg == "--tls-cert") {
+            value(tlsCert);
+        } else if (arg == "--tls-key") {
+            value(tlsKey);
         } else if (arg == "--quiet") {
             o.quiet = true;
         } else {
             std::cerr << "bubbles-server: unknown option " << arg << " (try --help)\n";
+            return 2;
+        }
+    }
+
+    // Never a plain-text port when TLS was asked for.
+    if (tlsCert.empty() != tlsKey.empty()) {
+        std::cerr << "bubbles-server: --tls-cert and --tls-key go together\n";
+        return 2;
+    }
+    std::unique_ptr<boost::asio::ssl::context> tls;
+    if (!tlsCert.empty()) {
+        std::string tlsError;
+        tls = server::LoadServerTls(tlsCert, tlsKey, tlsError);
+        if (!tls) {
+            std::cerr << "bubbles-server: " << tlsError << "\n";
             return 2;
         }
     }
@@ -203,16 +227,20 @@ int main(int argc, char** argv) {
     server::RoomServer srv(io, o, std::move(types));
     srv.SetAccounts(accounts.get());
     logTo = &srv;
+    srv.SetTls(tls.get());
     if (!srv.Start()) return 1;
     if (devIdp) {
         // The issuer names the port actually bound (also for --port 0). Set before io.run(): no request
         // has been read yet, and both are only read from then on.
         const std::string host = o.bind.find(':') != std::string::npos ? "[" + o.bind + "]" : o.bind;
-        const std::string issuer = "http://" + (o.bind == "localhost" ? std::string("127.0.0.1") : host) +
-                                   ":" + std::to_string(srv.port()) +
-                                   server::devidp::DevIdentityProvider::kPath;
+        // With TLS the provider is reached over it too; the server then trusts its own certificate for
+        // its checks of the provider's tokens (a self-signed one is the usual case on a developer machine).
+        const std::string issuer = (tls ? "https://" : "http://") +
+                                   (o.bind == "localhost" ? std::string("127.0.0.1") : host) + ":" +
+                                   std::to_string(srv.port()) + server::devidp::DevIdentityProvider::kPath;
         devIdp->SetIssuer(issuer);
-        providers->UseDevelopmentProvider(issuer, server::devidp::DevIdentityProvider::kClientId);
+        providers->UseDevelopmentProvider(issuer, server::devidp::DevIdentityProvider::kClientId,
+                                          tls ? tlsCert : std::string());
         srv.SetDevIdp(devIdp.get());
         srv.LogLine("development identity provider at " + issuer);
     }
@@ -244,6 +272,7 @@ int main(int argc, char** argv) {
     if (accounts)
         srv.LogLine(accountsDb.rfind("postgres", 0) == 0 ? "accounts in postgresql"
                                                          : "accounts in " + accountsDb);
+    if (tls) srv.LogLine("TLS on, certificate " + tlsCert);
     io.run();
     accounts.reset();  // finishes the requests under way
     srv.LogLine("stopped");

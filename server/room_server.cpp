@@ -133,7 +133,10 @@ void RoomServer::Accept() {
     acceptor_.async_accept(
         boost::asio::make_strand(io_), [this](boost::system::error_code ec, tcp::socket socket) {
             if (stopping_) return;
-            if (!ec) std::make_shared<HttpConnection>(*this, accounts_, std::move(socket))->Start();
+            if (!ec) {
+                std::make_shared<HttpConnection>(*this, accounts_, MakeHttpStream(std::move(socket), tls_))
+                    ->Start();
+            }
             Accept();
         });
 }

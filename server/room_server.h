@@ -5,6 +5,7 @@
 #include <utility>  // before Asio: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
 // clang-format on
 #include <boost/asio.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -85,6 +86,9 @@ class RoomServer {
     // the server.
     void SetDevIdp(devidp::DevIdentityProvider* provider) { devIdp_ = provider; }
     devidp::DevIdentityProvider* devIdp() const { return devIdp_; }
+    // Every connection on the port speaks TLS with this context (null: plain TCP); it must outlive the
+    // server.
+    void SetTls(boost::asio::ssl::context* tls) { tls_ = tls; }
     // An account request counts as activity for --exit-when-idle, like a room connection.
     void NoteActivity() { lastBusy_ = std::chrono::steady_clock::now(); }
     // Stops accepting, says goodbye to every connection and lets the io_context run dry.
@@ -150,6 +154,7 @@ class RoomServer {
     std::unique_ptr<RoomDirectory> directory_;
     accounts::AccountWorker* accounts_ = nullptr;
     devidp::DevIdentityProvider* devIdp_ = nullptr;
+    boost::asio::ssl::context* tls_ = nullptr;
     std::uint16_t port_ = 0;
     bool stopping_ = false;
     bool lobbyFlushScheduled_ = false;

@@ -8,27 +8,22 @@ namespace beast = boost::beast;
 namespace websocket = boost::beast::websocket;
 using platform::net::Direction;
 
-Session::Session(RoomServer& server, boost::asio::ip::tcp::socket socket)
-    : server_(server), ws_(std::move(socket)), helloTimer_(ws_.get_executor()) {
+Session::Session(RoomServer& server, std::unique_ptr<WebSocketStream> ws)
+    : server_(server), ws_(std::move(ws)), helloTimer_(ws_->Executor()) {
     id_ = server_.NextConnectionId();
     beast::error_code ec;
-    const auto ep = beast::get_lowest_layer(ws_).socket().remote_endpoint(ec);
+    const auto ep = ws_->Socket().remote_endpoint(ec);
     peer_ = ec ? std::string("?") : ep.address().to_string() + ":" + std::to_string(ep.port());
     // Calls are small and latency-bound: no waiting to coalesce them.
-    beast::get_lowest_layer(ws_).socket().set_option(boost::asio::ip::tcp::no_delay(true), ec);
+    ws_->Socket().set_option(boost::asio::ip::tcp::no_delay(true), ec);
     tokens_ = server_.options().messageBurst;
     lastRefill_ = std::chrono::steady_clock::now();
-}
-
-void Session::Start() {
-    Configure();
-    ws_.async_accept(beast::bind_front_handler(&Session::OnAccept, shared_from_this()));
 }
 
 void Session::Start(beast::http::request<beast::http::string_body> upgrade) {
     Configure();
     upgrade_ = std::move(upgrade);
-    ws_.async_accept(upgrade_, beast::bind_front_handler(&Session::OnAccept, shared_from_this()));
+    ws_->Accept(upgrade_, beast::bind_front_handler(&Session::OnAccept, shared_from_this()));
 }
 
 void Session::Configure() {
@@ -39,11 +34,7 @@ void Session::Configure() {
     // which also clears half-open connections.
     t.idle_timeout = std::chrono::seconds(o.idleTimeoutSec);
     t.keep_alive_pings = true;
-    ws_.set_option(t);
-    ws_.read_message_max(platform::net::kMaxClientFrameBytes);
-    ws_.binary(true);
-    ws_.set_option(websocket::stream_base::decorator(
-        [](websocket::response_type& res) { res.set(beast::http::field::server, "bubbles-server"); }));
+    ws_->SetOptions(t, platform::net::kMaxClientFrameBytes);
 }
 
 void Session::OnAccept(beast::error_code ec) {
@@ -58,9 +49,7 @@ void Session::OnAccept(beast::error_code ec) {
     Read();
 }
 
-void Session::Read() {
-    ws_.async_read(buffer_, beast::bind_front_handler(&Session::OnRead, shared_from_this()));
-}
+void Session::Read() { ws_->Read(buffer_, beast::bind_front_handler(&Session::OnRead, shared_from_this())); }
 
 bool Session::TakeToken() {
     const auto now = std::chrono::steady_clock::now();
@@ -80,7 +69,7 @@ void Session::OnRead(beast::error_code ec, std::size_t) {
         return Finish(ec.message());
     }
     if (closing_) return;
-    if (!ws_.got_binary()) return Violation("text frame");
+    if (!ws_->GotBinary()) return Violation("text frame");
     if (!TakeToken()) return Violation("message rate limit exceeded");
     const auto data = buffer_.cdata();
     auto decoded = platform::net::Decode(std::string_view(static_cast<const char*>(data.data()), data.size()),
@@ -117,7 +106,7 @@ void Session::SendEncoded(std::shared_ptr<const std::string> frame) {
         // Not at once: the caller may be walking the room's members.
         closing_ = true;
         closedByServer_ = true;
-        boost::asio::post(ws_.get_executor(), [self = shared_from_this()] { self->Finish("not reading"); });
+        boost::asio::post(ws_->Executor(), [self = shared_from_this()] { self->Finish("not reading"); });
         return;
     }
     if (!writing_) WriteNext();
@@ -128,7 +117,7 @@ void Session::WriteNext() {
         writing_ = false;
         if (closing_ && !closeSent_ && opened_ && !finished_) {
             closeSent_ = true;
-            ws_.async_close(closeReason_, [self = shared_from_this()](beast::error_code) {
+            ws_->Close(closeReason_, [self = shared_from_this()](beast::error_code) {
                 const auto& why = self->closeReason_.reason;
                 self->Finish(why.empty() ? std::string("closed") : std::string(why.data(), why.size()));
             });
@@ -137,14 +126,14 @@ void Session::WriteNext() {
     }
     writing_ = true;
     auto frame = queue_.front();
-    ws_.async_write(boost::asio::buffer(*frame),
-                    [self = shared_from_this(), frame](beast::error_code ec, std::size_t) {
-                        if (self->finished_) return;  // the queue was emptied when the session ended
-                        if (ec) return self->Finish("write failed: " + ec.message());
-                        self->queuedBytes_ -= self->queue_.front()->size();
-                        self->queue_.pop_front();
-                        self->WriteNext();
-                    });
+    ws_->Write(boost::asio::buffer(*frame),
+               [self = shared_from_this(), frame](beast::error_code ec, std::size_t) {
+                   if (self->finished_) return;  // the queue was emptied when the session ended
+                   if (ec) return self->Finish("write failed: " + ec.message());
+                   self->queuedBytes_ -= self->queue_.front()->size();
+                   self->queue_.pop_front();
+                   self->WriteNext();
+               });
 }
 
 void Session::Close(websocket::close_code code, const std::string& reason) {
@@ -168,8 +157,8 @@ void Session::Finish(const std::string& reason) {
     closing_ = true;
     helloTimer_.cancel();
     beast::error_code ignored;
-    beast::get_lowest_layer(ws_).socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
-    beast::get_lowest_layer(ws_).socket().close(ignored);
+    ws_->Socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
+    ws_->Socket().close(ignored);
     queue_.clear();
     queuedBytes_ = 0;
     server_.OnSessionClosed(*this, reason);

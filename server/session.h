@@ -1,6 +1,7 @@
 #pragma once
 // One client connection: a WebSocket on its own read loop and write queue, driven by the server's
-// io_context. Frames are decoded and checked here; what they ask for is decided by RoomServer.
+// io_context. Frames are decoded and checked here; what they ask for is decided by RoomServer. The
+// WebSocket runs over plain TCP or TLS, as the connection was accepted.
 // clang-format off
 #include <utility>  // before Asio: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
 // clang-format on
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "connection_stream.h"
 #include "platform/net/room_protocol.h"
 
 namespace server {
@@ -23,9 +25,8 @@ struct Room;
 
 class Session : public std::enable_shared_from_this<Session> {
   public:
-    Session(RoomServer& server, boost::asio::ip::tcp::socket socket);
+    Session(RoomServer& server, std::unique_ptr<WebSocketStream> ws);
 
-    void Start();
     // Starts from an upgrade request the HTTP listener has already read.
     void Start(boost::beast::http::request<boost::beast::http::string_body> upgrade);
     // Queues one message; dropped silently once the session is closing.
@@ -61,7 +62,7 @@ class Session : public std::enable_shared_from_this<Session> {
     bool TakeToken();
 
     RoomServer& server_;
-    boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
+    std::unique_ptr<WebSocketStream> ws_;
     boost::beast::flat_buffer buffer_;
     boost::beast::http::request<boost::beast::http::string_body> upgrade_;
     boost::asio::steady_timer helloTimer_;

@@ -87,12 +87,21 @@ bool IdentityProviders::Configure(const json& config, std::string& error) {
     return true;
 }
 
-void IdentityProviders::UseDevelopmentProvider(const std::string& issuer, const std::string& clientId) {
+void IdentityProviders::UseDevelopmentProvider(const std::string& issuer, const std::string& clientId,
+                                               const std::string& caFile) {
+    HttpFetch fetch = fetch_;
+    if (!caFile.empty()) {
+        fetch = [inner = fetch_, caFile](const platform::HttpRequest& request) {
+            platform::HttpRequest r = request;
+            r.caFile = caFile;
+            return inner(r);
+        };
+    }
     OidcSettings s;
     s.issuer = issuer;
     s.clientIds = {clientId};
-    google_ = std::make_unique<OidcVerifier>(std::move(s), fetch_, now_);
-    facebook_ = std::make_unique<UserinfoChecker>(issuer + "/userinfo", fetch_);
+    google_ = std::make_unique<OidcVerifier>(std::move(s), fetch, now_);
+    facebook_ = std::make_unique<UserinfoChecker>(issuer + "/userinfo", fetch);
 }
 
 }  // namespace server::accounts

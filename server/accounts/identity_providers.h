@@ -19,8 +19,11 @@ class IdentityProviders {
     // False with a reason for a file that cannot be read or does not say that.
     bool LoadFile(const std::string& path, std::string& error);
     bool Configure(const nlohmann::json& config, std::string& error);
-    // Both providers trust the development provider at `issuer` (replacing what a file said).
-    void UseDevelopmentProvider(const std::string& issuer, const std::string& clientId);
+    // Both providers trust the development provider at `issuer` (replacing what a file said). `caFile`
+    // (a PEM file, e.g. the server's own certificate when it runs TLS) is trusted for its requests
+    // besides the system's CA store.
+    void UseDevelopmentProvider(const std::string& issuer, const std::string& clientId,
+                                const std::string& caFile = {});
 
     OidcVerifier* google() const { return google_.get(); }
     UserinfoChecker* facebook() const { return facebook_.get(); }

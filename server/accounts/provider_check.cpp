@@ -17,12 +17,9 @@ platform::HttpResponse FetchUrl(const HttpFetch& fetch, const std::string& url, 
         failed.error = "not an http(s) address";
         return failed;
     }
-    // The shared HTTP request speaks plain HTTP only; a provider behind TLS needs a TLS-capable fetch.
-    if (parsed->scheme != "http") {
-        failed.error = "https is not supported by this server's HTTP client";
-        return failed;
-    }
     platform::HttpRequest r;
+    // https: the provider's certificate must name its host and be trusted (system CA store).
+    r.tls = parsed->scheme == "https";
     r.method = "GET";
     r.host = parsed->host;
     r.port = parsed->port;

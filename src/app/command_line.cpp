@@ -73,7 +73,7 @@ std::string UsageText() {
            "               [--mode upper|left] [--motion all|rows] [--board TEXT] [--taps \"c,r c,r ...\"]\n"
            "               [--refill on|off] [--unlimited-time] [--autoplay best|random]\n"
            "               [--aims \"x,y x,y ...\"] [--descent on|off] [--field TEXT] [--periodic on|off]\n"
-           "               [--server HOST:PORT] [--wait S]\n"
+           "               [--server [wss://]HOST:PORT] [--wait S]\n"
            "\n"
            "Without options the game opens its window at the title screen. Settings are kept in\n"
            "$XDG_DATA_HOME/bubbles (or ~/.local/share/bubbles) unless --prefs names another file.\n"
@@ -82,7 +82,8 @@ std::string UsageText() {
            "  --input FILE    scripted taps, key presses and caption taps (tap \"Play as guest\")\n"
            "  --developer     adds the developer window to the menu\n"
            "  --server HOST:PORT  the room server of online matches (Matchmaking); headless online\n"
-           "                  runs follow real time so that two of them can meet\n"
+           "                  runs follow real time so that two of them can meet; wss://HOST:PORT\n"
+           "                  speaks TLS (the stored \"RoomServerCaFile\" may add a trusted CA)\n"
            "  --wait S        seconds matchmaking waits for an opponent before the computer match\n";
 }
 
@@ -139,13 +140,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
              o.refill = v;
          }},
         {"--server",
-         [&](const std::string& v) {
+         [&](const std::string& given) {
+             const bool tls = given.rfind("wss://", 0) == 0;
+             const std::string v = tls ? given.substr(6) : given;
              const auto colon = v.rfind(':');
              long long port = 0;
-             if (colon == std::string::npos || colon == 0 || !ParseInt(v.substr(colon + 1), port) ||
-                 port < 1 || port > 65535)
-                 return fail("--server needs HOST:PORT, got '" + v + "'");
+             if (colon == std::string::npos || colon == 0 || v.find("://") != std::string::npos ||
+                 !ParseInt(v.substr(colon + 1), port) || port < 1 || port > 65535)
+                 return fail("--server needs HOST:PORT or wss://HOST:PORT, got '" + given + "'");
              o.serverHost = v.substr(0, colon);
+             o.serverTls = tls;
              o.serverPort = static_cast<int>(port);
          }},
         {"--wait",

@@ -41,6 +41,7 @@ struct CommandLine {
     // long matchmaking waits for an opponent before the computer match.
     std::string serverHost;
     int serverPort = 0;
+    bool serverTls = false;  // given as wss://HOST:PORT
     std::optional<float> waitSec;
     // Shooter scripting: release points in world coordinates, "x,y x,y ...".
     std::optional<std::string> aims;

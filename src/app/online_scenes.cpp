@@ -71,6 +71,7 @@ std::optional<RoomServiceSettings> ServerOf(const CommandLine& o) {
     RoomServiceSettings s = RoomServiceSettings::FromPrefs();
     s.host = o.serverHost;
     s.port = o.serverPort;
+    s.tls = o.serverTls;
     // A named server is the one to meet on: starting one of our own would hide that it is unreachable.
     s.startEmbedded = false;
     return s;

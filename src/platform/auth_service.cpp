@@ -53,7 +53,8 @@ std::string Text(const json& j, const char* name) {
 }  // namespace
 
 void AuthService::StartEmbeddedWhenRefused(const AuthServiceSettings& settings, HttpRequest& r) {
-    if (!settings.startEmbedded || !IsLoopback(settings.host)) return;
+    // The embedded server speaks plain HTTP: a player who asked for TLS never ends up there.
+    if (!settings.startEmbedded || settings.tls || !IsLoopback(settings.host)) return;
     const AuthServiceSettings s = settings;
     r.whenRefused = [s] {
         const std::string exe = FindServerExecutable(s.serverExecutable);
@@ -76,6 +77,8 @@ AuthServiceSettings AuthServiceSettings::FromPrefs() {
     s.host = Prefs::GetString("RoomServerHost", s.host);
     s.port = Prefs::GetInt("RoomServerPort", s.port);
     s.startEmbedded = Prefs::GetInt("RoomServerEmbedded", 1) != 0;
+    s.tls = Prefs::GetInt("RoomServerTls", 0) != 0;
+    s.caFile = Prefs::GetString("RoomServerCaFile", "");
     return s;
 }
 
@@ -121,6 +124,8 @@ void AuthService::Post(const std::string& method, const std::string& target, con
     r.target = target;
     r.body = body;
     r.bearer = bearer;
+    r.tls = settings_.tls;
+    r.caFile = settings_.caFile;
     StartEmbeddedWhenRefused(settings_, r);
     http_->Send(std::move(r), [done = std::move(done)](HttpResponse res) {
         const bool ok = res.status >= 200 && res.status < 300;

@@ -55,7 +55,10 @@ struct AuthCredential {
 struct AuthServiceSettings {
     std::string host = "127.0.0.1";  // the room server's address: both services share it
     int port = 7350;
-    bool startEmbedded = true;  // start our own server on loopback when nothing answers
+    bool startEmbedded = true;  // start our own server on loopback when nothing answers (not with TLS)
+    // HTTPS, as for the room service ("RoomServerTls", "RoomServerCaFile").
+    bool tls = false;
+    std::string caFile;
     std::string serverExecutable;
     int embeddedIdleExitSec = 300;
     int embeddedStartWaitSec = 5;

@@ -6,16 +6,20 @@
 #include <algorithm>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
 #include <deque>
 #include <future>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <type_traits>
 
 #include "platform/embedded_server.h"
 #include "platform/log.h"
+#include "platform/net/tls_client.h"
 #include "platform/prefs.h"
 #include "platform/scene_manager.h"
 
@@ -24,6 +28,7 @@ namespace platform {
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = boost::beast::websocket;
+namespace ssl = boost::asio::ssl;
 using asio::ip::tcp;
 
 namespace {
@@ -48,6 +53,8 @@ RoomServiceSettings RoomServiceSettings::FromPrefs() {
     s.host = Prefs::GetString("RoomServerHost", s.host);
     s.port = Prefs::GetInt("RoomServerPort", s.port);
     s.startEmbedded = Prefs::GetInt("RoomServerEmbedded", 1) != 0;
+    s.tls = Prefs::GetInt("RoomServerTls", 0) != 0;
+    s.caFile = Prefs::GetString("RoomServerCaFile", "");
     return s;
 }
 
@@ -99,54 +106,65 @@ class Link : public std::enable_shared_from_this<Link> {
   public:
     using MessageFn = std::function<void(net::Message&&)>;
     using ClosedFn = std::function<void(const std::string&)>;
+    virtual ~Link() = default;
 
-    Link(asio::io_context& io, int heartbeatSec) : resolver_(io), ws_(io), heartbeatSec_(heartbeatSec) {}
+    virtual void Open(const std::string& host, int port, std::chrono::milliseconds timeout,
+                      std::function<void(const std::string& error)> done) = 0;
+    virtual void StartReading(MessageFn onMessage, ClosedFn onClosed) = 0;
+    virtual void Write(std::string frame) = 0;
+    // Sends what is queued, then closes. A quiet close tells nobody (the link was replaced).
+    virtual void Close(const std::string& reason, bool quiet) = 0;
+    // Drops the socket at once, as a crash would.
+    virtual void Abort(const std::string& reason) = 0;
+};
+
+// The link over plain TCP (`Next` = beast::tcp_stream) or TLS (beast::ssl_stream of one).
+template <class Next>
+class WsLink final : public Link {
+  public:
+    static constexpr bool kTls = !std::is_same_v<Next, beast::tcp_stream>;
+
+    WsLink(asio::io_context& io, int heartbeatSec, std::shared_ptr<ssl::context> /*tls*/) requires(!kTls)
+        : resolver_(io), ws_(io), heartbeatSec_(heartbeatSec) {}
+    WsLink(asio::io_context& io, int heartbeatSec, std::shared_ptr<ssl::context> tls) requires(kTls)
+        : tls_(std::move(tls)), resolver_(io), ws_(io, *tls_), heartbeatSec_(heartbeatSec) {}
 
     void Open(const std::string& host, int port, std::chrono::milliseconds timeout,
-              std::function<void(const std::string& error)> done) {
+              std::function<void(const std::string& error)> done) override {
         host_ = host + ":" + std::to_string(port);
         resolver_.async_resolve(
             host, std::to_string(port),
-            [self = shared_from_this(), timeout, done](beast::error_code ec,
-                                                       tcp::resolver::results_type results) {
+            [self = Self(), host, timeout, done](beast::error_code ec, tcp::resolver::results_type results) {
                 if (ec) return done(ec.message());
                 beast::get_lowest_layer(self->ws_).expires_after(timeout);
-                beast::get_lowest_layer(self->ws_).async_connect(results, [self, done](beast::error_code ec2,
-                                                                                       const tcp::endpoint&) {
-                    if (ec2) return done(ec2.message());
-                    beast::get_lowest_layer(self->ws_).expires_never();
-                    beast::error_code noDelayError;
-                    beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true), noDelayError);
-                    websocket::stream_base::timeout t{};
-                    t.handshake_timeout = std::chrono::seconds(5);
-                    t.idle_timeout = std::chrono::seconds(self->heartbeatSec_);
-                    t.keep_alive_pings = true;
-                    self->ws_.set_option(t);
-                    self->ws_.read_message_max(net::kMaxServerFrameBytes);
-                    self->ws_.binary(true);
-                    self->ws_.async_handshake(self->host_, "/", [self, done](beast::error_code ec3) {
-                        if (ec3) return done(ec3.message());
-                        self->open_ = true;
-                        done({});
+                beast::get_lowest_layer(self->ws_).async_connect(
+                    results, [self, host, done](beast::error_code ec2, const tcp::endpoint&) {
+                        if (ec2) return done(ec2.message());
+                        beast::error_code noDelayError;
+                        beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true),
+                                                                               noDelayError);
+                        if constexpr (kTls) {
+                            self->SecureThenUpgrade(host, done);
+                        } else {
+                            self->Upgrade(done);
+                        }
                     });
-                });
             });
     }
 
-    void StartReading(MessageFn onMessage, ClosedFn onClosed) {
+    void StartReading(MessageFn onMessage, ClosedFn onClosed) override {
         onMessage_ = std::move(onMessage);
         onClosed_ = std::move(onClosed);
         Read();
     }
 
-    void Write(std::string frame) {
+    void Write(std::string frame) override {
         if (!open_ || closing_) return;
         queue_.push_back(std::move(frame));
         if (!writing_) WriteNext();
     }
 
-    // Sends what is queued, then closes. A quiet close tells nobody (the link was replaced).
-    void Close(const std::string& reason, bool quiet) {
+    void Close(const std::string& reason, bool quiet) override {
         const auto keep = shared_from_this();  // the close callback may drop the last other owner
         if (quiet) onClosed_ = nullptr;
         closeReason_ = reason;
@@ -161,8 +179,7 @@ class Link : public std::enable_shared_from_this<Link> {
         if (!writing_) WriteNext();
     }
 
-    // Drops the socket at once, as a crash would.
-    void Abort(const std::string& reason) {
+    void Abort(const std::string& reason) override {
         const auto keep = shared_from_this();
         beast::error_code ignored;
         beast::get_lowest_layer(ws_).socket().close(ignored);
@@ -170,8 +187,37 @@ class Link : public std::enable_shared_from_this<Link> {
     }
 
   private:
+    std::shared_ptr<WsLink> Self() { return std::static_pointer_cast<WsLink>(shared_from_this()); }
+
+    // The certificate must be trusted and name the host; a refusal ends the attempt (no plain retry).
+    void SecureThenUpgrade(const std::string& host, std::function<void(const std::string&)> done) {
+        std::string error;
+        if (!net::PrepareClientTls(ws_.next_layer().native_handle(), host, error)) return done(error);
+        ws_.next_layer().async_handshake(
+            ssl::stream_base::client, [self = Self(), done](beast::error_code ec) {
+                if (ec) return done(net::DescribeTlsFailure(self->ws_.next_layer().native_handle(), ec));
+                self->Upgrade(done);
+            });
+    }
+
+    void Upgrade(std::function<void(const std::string&)> done) {
+        beast::get_lowest_layer(ws_).expires_never();
+        websocket::stream_base::timeout t{};
+        t.handshake_timeout = std::chrono::seconds(5);
+        t.idle_timeout = std::chrono::seconds(heartbeatSec_);
+        t.keep_alive_pings = true;
+        ws_.set_option(t);
+        ws_.read_message_max(net::kMaxServerFrameBytes);
+        ws_.binary(true);
+        ws_.async_handshake(host_, "/", [self = Self(), done](beast::error_code ec) {
+            if (ec) return done(ec.message());
+            self->open_ = true;
+            done({});
+        });
+    }
+
     void Read() {
-        ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        ws_.async_read(buffer_, [self = Self()](beast::error_code ec, std::size_t) {
             if (ec) {
                 if (ec == websocket::error::closed) {
                     const auto& r = self->ws_.reason();
@@ -201,25 +247,23 @@ class Link : public std::enable_shared_from_this<Link> {
             writing_ = false;
             if (closing_ && !closeSent_) {
                 closeSent_ = true;
-                ws_.async_close(websocket::close_code::normal,
-                                [self = shared_from_this()](beast::error_code) {
-                                    beast::error_code ignored;
-                                    beast::get_lowest_layer(self->ws_).socket().close(ignored);
-                                    self->Closed(self->closeReason_);
-                                });
+                ws_.async_close(websocket::close_code::normal, [self = Self()](beast::error_code) {
+                    beast::error_code ignored;
+                    beast::get_lowest_layer(self->ws_).socket().close(ignored);
+                    self->Closed(self->closeReason_);
+                });
             }
             return;
         }
         writing_ = true;
-        ws_.async_write(
-            asio::buffer(queue_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                if (self->done_) return;  // closed meanwhile; the queue stays as it was
-                if (ec)
-                    return self->Abort(self->closeReason_.empty() ? "connection lost: " + ec.message()
-                                                                  : self->closeReason_);
-                self->queue_.pop_front();
-                self->WriteNext();
-            });
+        ws_.async_write(asio::buffer(queue_.front()), [self = Self()](beast::error_code ec, std::size_t) {
+            if (self->done_) return;  // closed meanwhile; the queue stays as it was
+            if (ec)
+                return self->Abort(self->closeReason_.empty() ? "connection lost: " + ec.message()
+                                                              : self->closeReason_);
+            self->queue_.pop_front();
+            self->WriteNext();
+        });
     }
 
     void Closed(const std::string& reason) {
@@ -231,8 +275,9 @@ class Link : public std::enable_shared_from_this<Link> {
         onMessage_ = nullptr;
     }
 
+    std::shared_ptr<ssl::context> tls_;  // before ws_, which uses it
     tcp::resolver resolver_;
-    websocket::stream<beast::tcp_stream> ws_;
+    websocket::stream<Next> ws_;
     beast::flat_buffer buffer_;
     std::deque<std::string> queue_;
     std::string host_;
@@ -287,6 +332,14 @@ class RoomService::Network {
             hello_ = std::move(hello);
             closeRequested_ = false;
             redirectOp_.reset();
+            tls_.reset();
+            if (settings_.tls) {
+                std::string error;
+                tls_ = net::MakeClientTlsContext(settings_.caFile, error);
+                if (!tls_)
+                    return Failed("no room server at wss://" + settings_.host + ":" +
+                                  std::to_string(settings_.port) + " (" + error + ")");
+            }
             TryPrimary();
         });
     }
@@ -325,10 +378,17 @@ class RoomService::Network {
         return std::chrono::milliseconds(static_cast<int>(settings_.connectTimeoutSec * 1000));
     }
 
-    // Opens a link and calls done with it, or with nullptr and the error.
-    void Open(const std::string& host, int port,
+    // Opens a link and calls done with it, or with nullptr and the error. `secure`: over TLS, with the
+    // certificate checked.
+    void Open(const std::string& host, int port, bool secure,
               std::function<void(std::shared_ptr<Link>, const std::string&)> done) {
-        auto link = std::make_shared<Link>(io_, settings_.heartbeatTimeoutSec);
+        std::shared_ptr<Link> link;
+        if (secure) {
+            link = std::make_shared<WsLink<beast::ssl_stream<beast::tcp_stream>>>(
+                io_, settings_.heartbeatTimeoutSec, tls_);
+        } else {
+            link = std::make_shared<WsLink<beast::tcp_stream>>(io_, settings_.heartbeatTimeoutSec, nullptr);
+        }
         pending_ = link;
         const auto id = id_;
         link->Open(host, port, Timeout(), [this, link, id, done](const std::string& error) {
@@ -339,19 +399,22 @@ class RoomService::Network {
     }
 
     void TryPrimary() {
-        Open(settings_.host, settings_.port, [this](std::shared_ptr<Link> link, const std::string& error) {
-            if (link) return Established(link);
-            primaryError_ = "no room server at " + settings_.host + ":" + std::to_string(settings_.port) +
-                            " (" + error + ")";
-            if (!settings_.startEmbedded) return Failed(primaryError_);
-            if (!IsLoopback(settings_.host)) return TryEmbedded(false);
-            StartEmbedded();
-        });
+        Open(settings_.host, settings_.port, settings_.tls,
+             [this](std::shared_ptr<Link> link, const std::string& error) {
+                 if (link) return Established(link);
+                 primaryError_ = std::string("no room server at ") + (settings_.tls ? "wss://" : "") +
+                                 settings_.host + ":" + std::to_string(settings_.port) + " (" + error + ")";
+                 // The embedded server speaks plain WebSocket: a player who asked for TLS never ends up
+                 // there.
+                 if (!settings_.startEmbedded || settings_.tls) return Failed(primaryError_);
+                 if (!IsLoopback(settings_.host)) return TryEmbedded(false);
+                 StartEmbedded();
+             });
     }
 
     // A server on loopback at the same port: perhaps one another instance of the game started.
     void TryEmbedded(bool started) {
-        Open("127.0.0.1", settings_.port,
+        Open("127.0.0.1", settings_.port, false,
              [this, started](std::shared_ptr<Link> link, const std::string& error) {
                  if (link) return Established(link);
                  if (!started) return StartEmbedded();
@@ -422,25 +485,27 @@ class RoomService::Network {
     void FollowRedirect(const net::Redirect& r) {
         const auto op = r.operation;
         const auto room = r.roomName;
-        Open(r.host, r.port, [this, op, room](std::shared_ptr<Link> link, const std::string& error) {
-            if (!link) {
-                const auto code = op == net::RoomOperation::JoinRandom ? net::FailureCode::NoMatchFound
-                                                                       : net::FailureCode::RoomNotFound;
-                Report(
-                    Inbound{Inbound::Kind::Message,
-                            id_,
-                            net::Message{net::OperationFailed{op, code, "room's node unreachable: " + error}},
-                            {}});
-                return;
-            }
-            auto old = link_;
-            link_ = link;
-            redirectOp_ = op;
-            if (old) old->Close("moved to another node", true);
-            Listen(link);
-            link->Write(hello_);
-            if (auto frame = net::Encode(net::JoinRoom{room})) link->Write(std::move(*frame));
-        });
+        // Another node of the same deployment: spoken to as securely as the first.
+        Open(r.host, r.port, settings_.tls,
+             [this, op, room](std::shared_ptr<Link> link, const std::string& error) {
+                 if (!link) {
+                     const auto code = op == net::RoomOperation::JoinRandom ? net::FailureCode::NoMatchFound
+                                                                            : net::FailureCode::RoomNotFound;
+                     Report(Inbound{
+                         Inbound::Kind::Message,
+                         id_,
+                         net::Message{net::OperationFailed{op, code, "room's node unreachable: " + error}},
+                         {}});
+                     return;
+                 }
+                 auto old = link_;
+                 link_ = link;
+                 redirectOp_ = op;
+                 if (old) old->Close("moved to another node", true);
+                 Listen(link);
+                 link->Write(hello_);
+                 if (auto frame = net::Encode(net::JoinRoom{room})) link->Write(std::move(*frame));
+             });
     }
 
     asio::io_context io_;
@@ -452,6 +517,7 @@ class RoomService::Network {
 
     std::uint64_t id_ = 0;
     RoomServiceSettings settings_;
+    std::shared_ptr<ssl::context> tls_;  // with settings_.tls
     std::string hello_;
     std::shared_ptr<Link> link_;
     std::shared_ptr<Link> pending_;

@@ -28,6 +28,11 @@ struct RoomServiceSettings {
     // When nothing answers at host:port, start a server of our own on 127.0.0.1:port and use it
     // ("RoomServerEmbedded", 1 by default).
     bool startEmbedded = true;
+    // WebSocket over TLS ("RoomServerTls", 0 by default): the server's certificate must name `host` and
+    // be trusted by the system's CA store or by `caFile` ("RoomServerCaFile", PEM). A failed handshake
+    // is reported as the disconnect reason; there is no plain retry and no embedded server then.
+    bool tls = false;
+    std::string caFile;
     std::string serverExecutable;  // empty: bubbles-server next to the game, else the built one
     int embeddedIdleExitSec = 300;
     std::string roomType = "bubbles";

@@ -51,6 +51,29 @@ TEST(CommandLineTest, BadInputGivesOneLineError) {
     }
 }
 
+TEST(CommandLineTest, TheServerIsPlainOrTls) {
+    const struct {
+        const char* given;
+        std::string host;
+        int port;
+        bool tls;
+    } good[] = {{"10.0.0.2:7350", "10.0.0.2", 7350, false},
+                {"wss://rooms.example.org:443", "rooms.example.org", 443, true},
+                {"wss://127.0.0.1:9000", "127.0.0.1", 9000, true}};
+    for (const auto& c : good) {
+        SCOPED_TRACE(c.given);
+        const auto r = ParseCommandLine({"--server", c.given});
+        ASSERT_EQ(r.error, "");
+        EXPECT_EQ(r.options.serverHost, c.host);
+        EXPECT_EQ(r.options.serverPort, c.port);
+        EXPECT_EQ(r.options.serverTls, c.tls);
+    }
+    for (const char* bad : {"wss://:7350", "ws://host:7350", "https://host:443", "wss://host", "host:0"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(ParseCommandLine({"--server", bad}).error.empty());
+    }
+}
+
 namespace {
 void Build(const app::SceneContext&) {}
 std::string NeedsABoard(const app::CommandLine& o) { return o.board ? "" : "the game needs --board"; }

@@ -10,6 +10,7 @@
 #include "dev_idp_flow.h"
 #include "platform/net/http_request.h"
 #include "server_process.h"
+#include "tls_files.h"
 
 namespace {
 
@@ -284,6 +285,56 @@ TEST(IdpConfig, AFileNamesTheProvidersToTrustAndABadFileStopsTheServer) {
         EXPECT_TRUE(refused.WaitForLine("--idp-config", std::chrono::seconds(10))) << path;
         EXPECT_EQ(refused.WaitForExit(std::chrono::seconds(10)), 2) << path;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DevIdpTls, WithTlsTheIssuerIsHttpsAndTheServerChecksTokensOverIt) {
+    testing_support::TlsFiles files;
+    ASSERT_TRUE(files.ok()) << "openssl could not make a test certificate";
+    RoomServerProcess server({"--dev-idp", "--tls-cert", files.cert(), "--tls-key", files.key()});
+    ASSERT_GT(server.port(), 0);
+    auto request = [&](const std::string& method, const std::string& target, const std::string& body,
+                       const std::string& type) {
+        HttpRequest r;
+        r.method = method;
+        r.port = server.port();
+        r.target = target;
+        r.body = body;
+        r.contentType = type;
+        r.tls = true;
+        r.caFile = files.cert();
+        return platform::PerformHttpRequest(r);
+    };
+    const auto discovery = request("GET", "/dev-idp/.well-known/openid-configuration", "", "");
+    ASSERT_EQ(discovery.status, 200) << discovery.error;
+    const std::string issuer = "https://127.0.0.1:" + std::to_string(server.port()) + "/dev-idp";
+    EXPECT_EQ(json::parse(discovery.body)["issuer"], issuer);
+    EXPECT_EQ(json::parse(discovery.body)["jwks_uri"], issuer + "/jwks");
+
+    const auto authorized =
+        request("GET",
+                "/dev-idp/authorize?response_type=code&client_id=bubbles-desktop&redirect_uri=" +
+                    UrlEncode(kRedirect) + "&scope=openid&state=s&nonce=n&code_challenge=" +
+                    testing_support::DevChallenge() + "&code_challenge_method=S256",
+                "", "");
+    const auto fields =
+        server::accounts::ParseForm(authorized.location.substr(authorized.location.find('?') + 1));
+    ASSERT_TRUE(fields && fields->count("code")) << authorized.location;
+    const auto tokens = request(
+        "POST", "/dev-idp/token",
+        "grant_type=authorization_code&client_id=bubbles-desktop&code=" + UrlEncode(fields->at("code")) +
+            "&redirect_uri=" + UrlEncode(kRedirect) + "&code_verifier=" + testing_support::kDevVerifier,
+        "application/x-www-form-urlencoded");
+    ASSERT_EQ(tokens.status, 200) << tokens.body;
+    const json t = json::parse(tokens.body);
+    const auto signedIn = request(
+        "POST", "/v1/signin/idp",
+        json{{"provider", "google"}, {"idToken", t["id_token"]}, {"nonce", "n"}}.dump(), "application/json");
+    ASSERT_EQ(signedIn.status, 200) << signedIn.body;
+    EXPECT_EQ(json::parse(signedIn.body)["email"], "dev@example.org");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// One plain HTTP/1.1 request on the calling thread, over Boost.Beast: the game's HTTP client runs it on
-// its own thread, and bubbles-server uses it to reach identity providers.
+// One HTTP/1.1 request, plain or over TLS, on the calling thread, over Boost.Beast: the game's HTTP client
+// runs it on its own thread, and bubbles-server uses it to reach identity providers.
 #include <functional>
 #include <string>
 
@@ -14,7 +14,11 @@ struct HttpRequest {
     std::string bearer;  // sent as "Authorization: Bearer ..." when set
     std::string body;    // sent with `contentType` when set
     std::string contentType = "application/json";
-    int timeoutSec = 10;
+    int timeoutSec = 10;  // for the whole exchange
+    // HTTPS: the certificate must name `host` and be trusted by the system's CA store or `caFile`. A
+    // failed handshake is an error; the request is never sent in plain text instead.
+    bool tls = false;
+    std::string caFile;
     // When nothing listens at the address: run this once on the client's thread (to start a server of
     // our own) and try again until this many seconds have passed.
     std::function<void()> whenRefused;

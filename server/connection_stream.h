@@ -1,0 +1,64 @@
+#pragma once
+// The byte stream under one accepted connection, plain TCP or TLS. HttpConnection and Session are written
+// once against these two small interfaces; the Beast stream types behind them are chosen at accept time.
+// clang-format off
+#include <utility>  // before Asio: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
+// clang-format on
+#include <boost/asio.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+namespace server {
+
+// A WebSocket over the connection, after the HTTP upgrade request has been read.
+class WebSocketStream {
+  public:
+    using Done = std::function<void(boost::beast::error_code)>;
+    using Transferred = std::function<void(boost::beast::error_code, std::size_t)>;
+    virtual ~WebSocketStream() = default;
+
+    virtual boost::asio::any_io_executor Executor() = 0;
+    virtual boost::asio::ip::tcp::socket& Socket() = 0;
+    virtual void SetOptions(const boost::beast::websocket::stream_base::timeout& timeout,
+                            std::size_t maxMessageBytes) = 0;
+    virtual void Accept(const boost::beast::http::request<boost::beast::http::string_body>& upgrade,
+                        Done done) = 0;
+    virtual void Read(boost::beast::flat_buffer& buffer, Transferred done) = 0;
+    virtual bool GotBinary() const = 0;
+    virtual void Write(boost::asio::const_buffer frame, Transferred done) = 0;
+    virtual void Close(const boost::beast::websocket::close_reason& reason, Done done) = 0;
+};
+
+// HTTP/1.1 requests and answers over the connection, until it is upgraded to a WebSocket.
+class HttpStream {
+  public:
+    using Request = boost::beast::http::request<boost::beast::http::string_body>;
+    using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;
+    using Response = boost::beast::http::response<boost::beast::http::string_body>;
+    using Done = std::function<void(boost::beast::error_code)>;
+    using Transferred = std::function<void(boost::beast::error_code, std::size_t)>;
+    virtual ~HttpStream() = default;
+
+    virtual boost::asio::any_io_executor Executor() = 0;
+    // The TLS handshake, at most `timeout` long; at once without TLS.
+    virtual void Handshake(std::chrono::steady_clock::duration timeout, Done done) = 0;
+    virtual void ExpiresAfter(std::chrono::steady_clock::duration timeout) = 0;
+    virtual void ReadRequest(boost::beast::flat_buffer& buffer, Parser& parser, Transferred done) = 0;
+    virtual void WriteResponse(Response& response, Transferred done) = 0;
+    // Ends the connection (no TLS close_notify: every answer carries its length); call once, last.
+    virtual void Shutdown() = 0;
+    // Hands the connection over to a WebSocket; this stream is unusable afterwards.
+    virtual std::unique_ptr<WebSocketStream> Upgrade() = 0;
+};
+
+// `tls` null: plain TCP. Otherwise it must outlive every stream made with it.
+std::unique_ptr<HttpStream> MakeHttpStream(boost::asio::ip::tcp::socket socket,
+                                           boost::asio::ssl::context* tls);
+
+}  // namespace server
