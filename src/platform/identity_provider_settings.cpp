@@ -41,11 +41,12 @@ OidcProviderSettings ProviderOf(const json& j) {
     return p;
 }
 
-std::string DevelopmentIssuer(std::string host, int port) {
+std::string DevelopmentIssuer(const IdentityProviderSettings::Server& server) {
     // The server names itself by its loopback address.
-    if (host == "localhost") host = "127.0.0.1";
+    std::string host = server.host == "localhost" ? "127.0.0.1" : server.host;
     const bool v6 = host.find(':') != std::string::npos;
-    return "http://" + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port) + kDevelopmentPath;
+    return std::string(server.tls ? "https://" : "http://") + (v6 ? "[" + host + "]" : host) + ":" +
+           std::to_string(server.port) + kDevelopmentPath;
 }
 
 bool ReadFile(const std::string& path, json& j) {
@@ -57,21 +58,19 @@ bool ReadFile(const std::string& path, json& j) {
 
 }  // namespace
 
-IdentityProviderSettings IdentityProviderSettings::Load(const std::string& path,
-                                                        const std::string& serverHost, int serverPort) {
+IdentityProviderSettings IdentityProviderSettings::Load(const std::string& path, const Server& server) {
     IdentityProviderSettings s;
     json j;
     if (!ReadFile(path, j)) return s;
     try {
-        return FromJson(j, serverHost, serverPort);
+        return FromJson(j, server);
     } catch (const std::exception& e) {
         LogWarning("Sign-in providers: " + path + ": " + e.what());
         return s;
     }
 }
 
-IdentityProviderSettings IdentityProviderSettings::FromJson(const nlohmann::json& j,
-                                                            const std::string& serverHost, int serverPort) {
+IdentityProviderSettings IdentityProviderSettings::FromJson(const nlohmann::json& j, const Server& server) {
     IdentityProviderSettings s;
     s.useDevelopmentProvider = j.value("useDevelopmentProvider", false);
     s.redirectPath = j.value("redirectPath", s.redirectPath);
@@ -89,13 +88,14 @@ IdentityProviderSettings IdentityProviderSettings::FromJson(const nlohmann::json
     if (s.useDevelopmentProvider) {
         // Both providers become the account server's own test provider, found by discovery.
         const json dev = j.value("development", json::object());
-        const std::string issuer = DevelopmentIssuer(serverHost, serverPort);
+        const std::string issuer = DevelopmentIssuer(server);
         const std::string client =
             dev.is_object() && !Text(dev, "clientId").empty() ? Text(dev, "clientId") : kDevelopmentClient;
         OidcProviderSettings p;
         p.issuer = issuer;
         p.clientId = client;
         p.scopes = {"openid"};
+        p.caFile = server.caFile;
         s.google = p;
         s.webClientId = client;
         s.facebook = p;
@@ -106,8 +106,9 @@ IdentityProviderSettings IdentityProviderSettings::FromJson(const nlohmann::json
 }
 
 IdentityProviderSettings IdentityProviderSettings::FromAssets() {
-    const AuthServiceSettings server = AuthServiceSettings::FromPrefs();
-    return Load(Application::AssetDir() + "/" + kFile, server.host, server.port);
+    const AuthServiceSettings account = AuthServiceSettings::FromPrefs();
+    return Load(Application::AssetDir() + "/" + kFile,
+                {account.host, account.port, account.tls, account.caFile});
 }
 
 bool IdentityProviderSettings::DevelopmentProviderWanted() {

@@ -19,6 +19,7 @@ struct OidcProviderSettings {
     std::string userinfoEndpoint;
     std::string clientId;
     std::vector<std::string> scopes;  // asked for in every authorization, before the caller's own
+    std::string caFile;               // for an https provider: trust this CA besides the system's
 };
 
 struct IdentityProviderSettings {
@@ -34,13 +35,17 @@ struct IdentityProviderSettings {
     // The provider's scope for each read permission; a permission without one is asked for as it is.
     std::map<std::string, std::string> facebookPermissionScopes;
 
-    // From the file; `serverHost`/`serverPort` name the account server for the development switch.
-    // A missing or broken file gives the defaults with a warning in the log.
-    static IdentityProviderSettings Load(const std::string& path, const std::string& serverHost,
-                                         int serverPort);
+    // Where the account server is, for the development switch: over TLS its issuer is https://.
+    struct Server {
+        std::string host = "127.0.0.1";
+        int port = 0;
+        bool tls = false;
+        std::string caFile;
+    };
+    // From the file. A missing or broken file gives the defaults with a warning in the log.
+    static IdentityProviderSettings Load(const std::string& path, const Server& server);
     // The same from the file's text; throws on a value of the wrong type.
-    static IdentityProviderSettings FromJson(const nlohmann::json& j, const std::string& serverHost,
-                                             int serverPort);
+    static IdentityProviderSettings FromJson(const nlohmann::json& j, const Server& server);
     // assets/auth_providers.json for the account server of the stored settings.
     static IdentityProviderSettings FromAssets();
     // Whether the deployment file's development switch is on (read without the server's address).

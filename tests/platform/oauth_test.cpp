@@ -210,17 +210,21 @@ TEST(IdentityProviderSettings, TheDevelopmentSwitchPointsBothProvidersAtTheAccou
     const json file = {{"useDevelopmentProvider", true},
                        {"google", {{"issuer", "https://accounts.google.com"}, {"webClientId", "web.apps"}}},
                        {"facebook", {{"clientId", "fb"}, {"pictureBase", "https://graph.facebook.com"}}}};
-    const auto s = platform::IdentityProviderSettings::FromJson(file, "127.0.0.1", 40123);
+    const auto s = platform::IdentityProviderSettings::FromJson(file, {"127.0.0.1", 40123, false, ""});
     EXPECT_EQ(s.google.issuer, "http://127.0.0.1:40123/dev-idp");
     EXPECT_EQ(s.facebook.issuer, "http://127.0.0.1:40123/dev-idp");
     EXPECT_EQ(s.webClientId, "bubbles-desktop");
     EXPECT_EQ(s.facebook.clientId, "bubbles-desktop");
-    EXPECT_EQ(platform::IdentityProviderSettings::FromJson(file, "::1", 7).google.issuer,
+    EXPECT_EQ(platform::IdentityProviderSettings::FromJson(file, {"::1", 7, false, ""}).google.issuer,
               "http://[::1]:7/dev-idp");
+    // Over TLS the server's provider is an https issuer, trusted through the server's CA.
+    const auto tls = platform::IdentityProviderSettings::FromJson(file, {"localhost", 7, true, "/ca.pem"});
+    EXPECT_EQ(tls.facebook.issuer, "https://127.0.0.1:7/dev-idp");
+    EXPECT_EQ(tls.google.caFile, "/ca.pem");
 
     json real = file;
     real["useDevelopmentProvider"] = false;
-    const auto r = platform::IdentityProviderSettings::FromJson(real, "127.0.0.1", 40123);
+    const auto r = platform::IdentityProviderSettings::FromJson(real, {"127.0.0.1", 40123, false, ""});
     EXPECT_EQ(r.google.issuer, "https://accounts.google.com");
     EXPECT_EQ(r.webClientId, "web.apps");
     EXPECT_EQ(r.facebook.clientId, "fb");

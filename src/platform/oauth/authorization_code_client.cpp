@@ -15,19 +15,14 @@ using nlohmann::json;
 
 namespace {
 
-// One plain request to an address. This build speaks plain HTTP only: a provider behind TLS is refused
-// with a clear reason instead of being sent anything in the clear.
+// One request to an address; https ones over TLS, checked against the system's CAs (and `caFile`).
 HttpResponse Fetch(const std::string& method, const std::string& address, const std::string& body,
-                   const std::string& contentType, const std::string& bearer,
+                   const std::string& contentType, const std::string& bearer, const std::string& caFile,
                    const std::function<void(HttpRequest&)>& prepare = {}) {
     HttpResponse res;
     const auto url = ParseUrl(address);
     if (!url) {
         res.error = "not a usable address";
-        return res;
-    }
-    if (url->scheme != "http") {
-        res.error = "https providers need a build with TLS";
         return res;
     }
     HttpRequest r;
@@ -38,6 +33,8 @@ HttpResponse Fetch(const std::string& method, const std::string& address, const 
     r.body = body;
     r.contentType = contentType;
     r.bearer = bearer;
+    r.tls = url->scheme == "https";
+    if (r.tls) r.caFile = caFile;
     if (prepare) prepare(r);
     if (r.whenRefused) {
         // As the account service's own client does: start the server, then try until it answers.
@@ -97,7 +94,8 @@ bool DiscoverEndpoints(const OidcProviderSettings& provider, ProviderEndpoints& 
     }
     std::string base = provider.issuer;
     while (!base.empty() && base.back() == '/') base.pop_back();
-    const HttpResponse res = Fetch("GET", base + "/.well-known/openid-configuration", {}, {}, {}, prepare);
+    const HttpResponse res =
+        Fetch("GET", base + "/.well-known/openid-configuration", {}, {}, {}, provider.caFile, prepare);
     if (res.status != 200) {
         error = "discovery failed: " + Refusal(res);
         return false;
@@ -279,8 +277,8 @@ void AuthorizationCodeClient::Run(const std::shared_ptr<Flow>& flow) {
                                            {"redirect_uri", redirectUri},
                                            {"client_id", req.provider.clientId},
                                            {"code_verifier", pkce.verifier}});
-    const HttpResponse res =
-        Fetch("POST", out.endpoints.token, form, "application/x-www-form-urlencoded", {});
+    const HttpResponse res = Fetch("POST", out.endpoints.token, form, "application/x-www-form-urlencoded", {},
+                                   req.provider.caFile);
     if (res.status != 200)
         return finish(AuthorizationOutcome::Status::Failed, "token exchange failed: " + Refusal(res));
     const json j = json::parse(res.body, nullptr, false);
@@ -296,7 +294,8 @@ void AuthorizationCodeClient::Run(const std::shared_ptr<Flow>& flow) {
     if (req.fetchUserinfo) {
         if (out.endpoints.userinfo.empty())
             return finish(AuthorizationOutcome::Status::Failed, "the provider has no userinfo endpoint");
-        const HttpResponse info = Fetch("GET", out.endpoints.userinfo, {}, {}, out.tokens.accessToken);
+        const HttpResponse info =
+            Fetch("GET", out.endpoints.userinfo, {}, {}, out.tokens.accessToken, req.provider.caFile);
         out.userinfo = json::parse(info.body, nullptr, false);
         if (info.status != 200 || !out.userinfo.is_object())
             return finish(AuthorizationOutcome::Status::Failed, "userinfo failed: " + Refusal(info));
