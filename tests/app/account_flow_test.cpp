@@ -16,6 +16,7 @@
 #include "../platform/browser_stand_in.h"
 #include "../platform/temp_dir.h"
 #include "../server/server_process.h"
+#include "../server/tls_files.h"
 #include "platform/prefs.h"
 
 namespace {
@@ -67,7 +68,7 @@ GameRun Play(const std::string& script, const testing_support::TempDir& dir, flo
 // A run whose sign-in opens the browser: the test reads the address from the run's `browser` line while
 // the game waits, follows it at the provider and delivers the redirect to the game's listener.
 GameRun PlayWithBrowser(const std::string& script, const testing_support::TempDir& dir, float seconds,
-                        testing_support::BrowserVisit& visit) {
+                        testing_support::BrowserVisit& visit, const std::string& caFile = "") {
     const std::string scriptPath = dir / "script.txt";
     std::ofstream(scriptPath) << script;
     testing_support::ChildProcess game({"env", "XDG_DATA_HOME=" + dir.Path().string(), BUBBLES_EXE,
@@ -76,7 +77,7 @@ GameRun PlayWithBrowser(const std::string& script, const testing_support::TempDi
     GameRun r;
     if (const auto line = game.WaitForLine("\"event\":\"browser\"", std::chrono::seconds(20))) {
         const json browser = json::parse(*line, nullptr, false);
-        visit = testing_support::FollowAuthorization(browser.value("url", ""));
+        visit = testing_support::FollowAuthorization(browser.value("url", ""), caFile);
     }
     for (int i = 0; i < 3000 && game.Running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -211,5 +212,35 @@ TEST_P(BrowserSignInTest, SignsInThroughTheBrowserRestartsSignedInAndSignsOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Providers, BrowserSignInTest, ::testing::Values("Google", "Facebook"));
+
+// With the account server behind TLS, its development provider is an https issuer that the game
+// reaches over TLS too, trusting the deployment's CA.
+TEST(BrowserSignInOverTls, GoogleSignsInAtTheServersHttpsProvider) {
+    testing_support::TlsFiles tls;
+    ASSERT_TRUE(tls.ok()) << "openssl could not make a test certificate";
+    testing_support::RoomServerProcess server(
+        {"--tls-cert", tls.cert(), "--tls-key", tls.key(), "--dev-idp"});
+    ASSERT_GT(server.port(), 0);
+    testing_support::TempDir dir;
+    platform::Prefs::Open(dir / "prefs.db");
+    platform::Prefs::SetInt("RoomServerPort", server.port());
+    platform::Prefs::SetInt("RoomServerEmbedded", 0);
+    platform::Prefs::SetInt("RoomServerTls", 1);
+    platform::Prefs::SetString("RoomServerCaFile", tls.cert());
+    platform::Prefs::Close();
+    testing_support::BrowserVisit visit;
+    const GameRun run = PlayWithBrowser("0 tap \"Sign in with Google\"\n", dir, 6, visit, tls.cert());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto browser = run.Of("browser");
+    ASSERT_EQ(browser.size(), 1u) << run.err;
+    EXPECT_EQ(browser[0]["url"].get<std::string>().rfind(
+                  "https://127.0.0.1:" + std::to_string(server.port()) + "/dev-idp/", 0),
+              0u);
+    EXPECT_EQ(visit.listenerStatus, 200) << visit.redirect;
+    const auto signedIn = run.Of("signed");
+    ASSERT_EQ(signedIn.size(), 1u) << run.err;
+    EXPECT_EQ(signedIn[0]["name"], "Dev Player");
+    EXPECT_EQ(StoredInt(dir, "LOGGED"), 2);
+}
 
 }  // namespace

@@ -9,7 +9,8 @@
 
 namespace testing_support {
 
-inline platform::HttpResponse Get(const std::string& address) {
+// An https address is asked over TLS, trusting `caFile`.
+inline platform::HttpResponse Get(const std::string& address, const std::string& caFile = "") {
     const auto url = platform::oauth::ParseUrl(address);
     if (!url) return {};
     platform::HttpRequest r;
@@ -17,6 +18,8 @@ inline platform::HttpResponse Get(const std::string& address) {
     r.port = url->port;
     r.target = url->target;
     r.timeoutSec = 5;
+    r.tls = url->scheme == "https";
+    r.caFile = caFile;
     return platform::PerformHttpRequest(r);
 }
 
@@ -28,9 +31,9 @@ struct BrowserVisit {
 };
 
 // Follows the authorization address and delivers the redirect to the listener.
-inline BrowserVisit FollowAuthorization(const std::string& address) {
+inline BrowserVisit FollowAuthorization(const std::string& address, const std::string& caFile = "") {
     BrowserVisit v;
-    const auto provider = Get(address);
+    const auto provider = Get(address, caFile);
     v.providerStatus = provider.status;
     v.redirect = provider.location;
     if (provider.status != 302 || provider.location.empty()) return v;
