@@ -82,7 +82,24 @@ bool IdentityProviders::Configure(const json& config, std::string& error) {
             error = "facebook.userinfo must be an http(s) address";
             return false;
         }
-        facebook_ = std::make_unique<UserinfoChecker>(f["userinfo"].get<std::string>(), fetch_);
+        std::optional<AppTokenCheck> appCheck;
+        const bool anyApp = f.contains("debugToken") || f.contains("appId") || f.contains("appToken");
+        if (anyApp) {
+            for (const char* name : {"debugToken", "appId", "appToken"}) {
+                if (!f.contains(name) || !f[name].is_string() || f[name].get<std::string>().empty()) {
+                    error = "facebook.debugToken, appId and appToken go together, as strings";
+                    return false;
+                }
+            }
+            if (!ParseHttpUrl(f["debugToken"].get<std::string>())) {
+                error = "facebook.debugToken must be an http(s) address";
+                return false;
+            }
+            appCheck = AppTokenCheck{f["debugToken"].get<std::string>(), f["appId"].get<std::string>(),
+                                     f["appToken"].get<std::string>()};
+        }
+        facebook_ =
+            std::make_unique<UserinfoChecker>(f["userinfo"].get<std::string>(), fetch_, std::move(appCheck));
     }
     return true;
 }
