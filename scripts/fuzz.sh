@@ -2,9 +2,10 @@
 # Builds the libFuzzer targets of fuzz/ with clang into build-fuzz/ and runs each for SECONDS.
 #   scripts/fuzz.sh SECONDS [TARGET...]     e.g. scripts/fuzz.sh 60, scripts/fuzz.sh 5 po_file_fuzz
 # Seeds come from tests/fuzz/corpus/NAME/ (NAME = target without _fuzz), a dictionary from
-# tests/fuzz/NAME.dict when there is one. New inputs go to build-fuzz/corpus/NAME/, so the seeds stay as
-# committed. Any crash, leak, hang (FUZZ_TIMEOUT seconds for one input), memory blow-up or sanitizer
-# report fails the run; its input is kept in build-fuzz/artifacts/. FUZZ_JOBS targets run at once.
+# tests/fuzz/NAME.dict and extra libFuzzer options from tests/fuzz/NAME.options when there are. New
+# inputs go to build-fuzz/corpus/NAME/, so the seeds stay as committed. Any crash, leak, hang
+# (FUZZ_TIMEOUT seconds for one input), memory blow-up or sanitizer report fails the run; its input is
+# kept in build-fuzz/artifacts/. FUZZ_JOBS targets run at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:?usage: scripts/fuzz.sh SECONDS [TARGET...]}
@@ -46,6 +47,8 @@ run_one() {
   local args=(-max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -print_final_stats=1
               -artifact_prefix="$build_dir/artifacts/$name-")
   [ -f "tests/fuzz/${name%_fuzz}.dict" ] && args+=(-dict="tests/fuzz/${name%_fuzz}.dict")
+  # Options of one target (e.g. -max_len for a parser whose inputs run long), one a line.
+  [ -f "tests/fuzz/${name%_fuzz}.options" ] && mapfile -t -O "${#args[@]}" args <"tests/fuzz/${name%_fuzz}.options"
   mkdir -p "$work"
   [ -d "$seeds" ] || { echo "$name: no seed folder $seeds" >&2; return 1; }
   "$build_dir/$name" "${args[@]}" "$work" "$seeds" >"$build_dir/logs/$name.log" 2>&1

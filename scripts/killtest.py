@@ -3,12 +3,16 @@
 
 Each round starts `bubbles --headless` on one settings file with an input script that opens the
 settings, moves both volume sliders, may switch the language, closes the window, and lets autoplay
-finish the match. Most rounds are killed at a random moment of the run; some run to the end.
+finish the match. Some rounds begin in the tap game's tutorial and skip it first (which stores the
+"TutorialTap" flag); others skip the gun game's tutorial ("TutorialGun"), or open the menu's settings
+and reset the tutorials (which deletes both flags). Most rounds are killed at a random moment of the
+run; some run to the end.
 
 Just before a kill the settings file is read from outside: whatever was committed by then is a
 completed write and must be there after the kill. After every kill:
   - the file passes SQLite's integrity check and nothing was moved aside as damaged;
-  - every value is what the last read saw or what this round was about to write, never another;
+  - every value (volumes, language, tutorial flags) is what the last read saw or what this round was
+    about to write, never another;
   - no total goes down, and a finished match has added its score to the profile's total;
   - the next start opens the settings without a warning or error about them.
 Rounds that ran to the end must have stored exactly what they wrote.
@@ -29,12 +33,19 @@ GEAR = (268, 55)
 MUSIC_Y, SOUNDS_Y = 370, 440
 LANGUAGE = (365, 510)
 BACK = (170, 620)
+SKIP = (401, 56)  # the tutorials' top bar
+MENU_SETTINGS, RESET_TUTORIALS, MENU_BACK = (392, 574), (270, 660), (270, 779)
 SLIDER_XS = [280, 305, 330, 355, 380, 405, 430]  # inside the track: both ends would clamp
 VOLUME_KEYS = ("SoundBack", "SoundSFX")
 LANGUAGE_KEYS = ("LangEN", "LangGER")
 # The profile's running totals: they only ever grow. A tap-game match adds its score to the classic one.
 TOTAL_KEYS = ("GuestScoreClassic", "GuestScoreArcade", "GuestScoreMultiplayer")
 CLASSIC_TOTAL = "GuestScoreClassic"
+# Stored (as 1) once a tutorial is done or skipped, deleted by the settings' "Reset tutorials".
+FLAG_KEYS = ("TutorialTap", "TutorialGun")
+# Kinds of round and how often each comes: (kind, scene, weight).
+KINDS = (("settings", "TapGame", 0.55), ("tap_tutorial", "TapTutorial", 0.2),
+         ("gun_tutorial", "GunTutorial", 0.1), ("reset", "Menu", 0.15))
 
 
 def read_prefs(path):
@@ -81,14 +92,35 @@ def language_of(prefs):
     return None
 
 
-def script(music_x, sounds_x, switch_language):
-    lines = [f"0.10 tap {GEAR[0]} {GEAR[1]}",
-             f"0.25 tap {music_x} {MUSIC_Y}",
-             f"0.40 tap {sounds_x} {SOUNDS_Y}"]
+def script(music_x, sounds_x, switch_language, kind="settings"):
+    if kind == "gun_tutorial":
+        return f"0.10 tap {SKIP[0]} {SKIP[1]}\n"
+    if kind == "reset":
+        # After the menu's loader has gone.
+        return "".join(f"{t:.2f} tap {x} {y}\n" for t, (x, y) in
+                       ((1.0, MENU_SETTINGS), (1.3, RESET_TUTORIALS), (1.5, MENU_BACK)))
+    lines = []
+    start = 0.0
+    if kind == "tap_tutorial":
+        lines.append(f"0.10 tap {SKIP[0]} {SKIP[1]}")
+        start = 0.3
+    lines += [f"{start + 0.10:.2f} tap {GEAR[0]} {GEAR[1]}",
+              f"{start + 0.25:.2f} tap {music_x} {MUSIC_Y}",
+              f"{start + 0.40:.2f} tap {sounds_x} {SOUNDS_Y}"]
     if switch_language:
-        lines.append(f"0.55 tap {LANGUAGE[0]} {LANGUAGE[1]}")
-    lines.append(f"0.70 tap {BACK[0]} {BACK[1]}")
+        lines.append(f"{start + 0.55:.2f} tap {LANGUAGE[0]} {LANGUAGE[1]}")
+    lines.append(f"{start + 0.70:.2f} tap {BACK[0]} {BACK[1]}")
     return "\n".join(lines) + "\n"
+
+
+def scene_args(kind):
+    """The scene and run length of a kind of round (autoplay finishes the tap game's match)."""
+    scene = next(k[1] for k in KINDS if k[0] == kind)
+    if kind == "gun_tutorial":
+        return ["--scene", scene, "--seconds", "3"]
+    if kind == "reset":
+        return ["--scene", scene, "--seconds", "2"]
+    return ["--scene", scene, "--seconds", "70", "--autoplay", "best"]
 
 
 class Harness:
@@ -100,7 +132,7 @@ class Harness:
         self.failures = []
         self.round = 0
 
-    def start(self, script_text, log_name):
+    def start(self, script_text, log_name, kind="settings"):
         script_path = os.path.join(self.work, "input.txt")
         with open(script_path, "w") as f:
             f.write(script_text)
@@ -109,7 +141,7 @@ class Harness:
             os.remove(log)
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
         proc = subprocess.Popen(
-            [self.exe, "--headless", "--scene", "TapGame", "--seconds", "70", "--autoplay", "best",
+            [self.exe, "--headless"] + scene_args(kind) + [
              "--seed", str(self.rng.randrange(1 << 30)), "--prefs", self.prefs, "--log", log,
              "--input", script_path, "--print-state"],
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
@@ -147,22 +179,45 @@ class Harness:
             sys.exit("slider positions do not give distinct volumes")
         # The first start may draw and cache the art; the runs after it are what the rounds take.
         later = sorted(lengths[1:])
-        return values, later[len(later) // 2]
+        lengths = {"settings": later[len(later) // 2]}
+        for kind, _, _ in KINDS[1:]:
+            begun = time.monotonic()
+            proc, log = self.start(script(SLIDER_XS[0], SLIDER_XS[0], False, kind), "calibrate.log", kind)
+            _, err = proc.communicate()
+            lengths[kind] = time.monotonic() - begun
+            if proc.returncode != 0:
+                sys.exit(f"calibration run ({kind}) failed ({proc.returncode}): {err.decode(errors='replace')}")
+        return values, lengths
 
     def run(self, kills, finish_every):
-        volumes, full_length = self.calibrate()
-        print(f"full run {full_length:.2f} s; slider volumes {sorted(round(v, 3) for v in volumes.values())}")
-        stats = {"killed": 0, "finished": 0, "writes_seen": 0, "killed_after_writes": 0, "kill_after_s": []}
+        volumes, lengths = self.calibrate()
+        print("full runs " + ", ".join(f"{k} {v:.2f} s" for k, v in lengths.items()) +
+              f"; slider volumes {sorted(round(v, 3) for v in volumes.values())}")
+        stats = {"killed": 0, "finished": 0, "writes_seen": 0, "killed_after_writes": 0, "kill_after_s": [],
+                 "flag_writes_seen": 0, "kinds": {k[0]: 0 for k in KINDS}}
         before = read_prefs(self.prefs)
         while stats["killed"] < kills:
             self.round += 1
+            kind = self.rng.choices([k[0] for k in KINDS], [k[2] for k in KINDS])[0]
+            stats["kinds"][kind] += 1
+            full_length = lengths[kind]
             music_x, sounds_x = self.rng.choice(SLIDER_XS), self.rng.choice(SLIDER_XS)
-            switch = self.rng.random() < 0.5
+            switch = self.rng.random() < 0.5 and kind in ("settings", "tap_tutorial")
             now_lang = language_of(before) or "en"
-            target = {"SoundBack": volumes[music_x], "SoundSFX": volumes[sounds_x],
-                      "lang": ("de" if now_lang == "en" else "en") if switch else now_lang}
+            target = {"lang": ("de" if now_lang == "en" else "en") if switch else now_lang}
+            if kind in ("settings", "tap_tutorial"):
+                target.update({"SoundBack": volumes[music_x], "SoundSFX": volumes[sounds_x]})
+            else:
+                target.update({k: before.get(k) for k in VOLUME_KEYS})
+            for key in FLAG_KEYS:
+                target[key] = None if kind == "reset" else before.get(key)
+            if kind == "tap_tutorial":
+                target["TutorialTap"] = 1
+            if kind == "gun_tutorial":
+                target["TutorialGun"] = 1
+            target["kind"] = kind
             finish = self.round % finish_every == 0
-            proc, log = self.start(script(music_x, sounds_x, switch), "round.log")
+            proc, log = self.start(script(music_x, sounds_x, switch, kind), "round.log", kind)
             seen = None
             if not finish:
                 # Half the kills anywhere in the run, half in its second half, where the writes are
@@ -192,6 +247,7 @@ class Harness:
                 changed = sum(1 for k in seen if before.get(k) != seen[k])
                 stats["writes_seen"] += changed
                 stats["killed_after_writes"] += changed > 0
+                stats["flag_writes_seen"] += sum(1 for k in FLAG_KEYS if before.get(k) != seen.get(k))
             before = after
             if stats["killed"] and stats["killed"] % 50 == 0 and killed:
                 print(f"  {stats['killed']} kills, {stats['finished']} finished, "
@@ -210,6 +266,13 @@ class Harness:
         if verdict != "ok":
             self.fail(f"integrity check: {verdict}")
         after = read_prefs(self.prefs)
+        for key in FLAG_KEYS:
+            # A flag is there or not; what was read before the kill is durable, as for the volumes.
+            allowed = {target[key]}
+            if not complete:
+                allowed.add((seen if seen is not None else before).get(key))
+            if after.get(key) not in allowed:
+                self.fail(f"{key} is {after.get(key)}, expected one of {allowed}")
         for key in VOLUME_KEYS:
             allowed = {target[key]}
             if not complete:
@@ -230,7 +293,10 @@ class Harness:
             for earlier in (before, seen or {}):
                 if key in earlier and after.get(key, 0) < earlier[key]:
                     self.fail(f"total {key} went down from {earlier[key]} to {after.get(key)}")
-        if complete:
+        if complete and target["kind"] in ("gun_tutorial", "reset"):
+            if after.get(CLASSIC_TOTAL, 0) != before.get(CLASSIC_TOTAL, 0):
+                self.fail(f"{CLASSIC_TOTAL} changed in a round that played no tap match")
+        elif complete:
             if target.get("score") is None:
                 self.fail("a finished run printed no final score")
             elif after.get(CLASSIC_TOTAL, 0) != before.get(CLASSIC_TOTAL, 0) + target["score"]:
@@ -254,7 +320,8 @@ def main():
         print(f"{stats['killed']} kills (after {moments[0]:.3f} to {moments[-1]:.3f} s, median "
               f"{moments[len(moments) // 2]:.3f} s), {stats['finished']} rounds ran to the end, "
               f"{stats['killed_after_writes']} kills after the round had stored changes "
-              f"({stats['writes_seen']} changed values read just before those kills), "
+              f"({stats['writes_seen']} changed values read just before those kills, "
+              f"{stats['flag_writes_seen']} of them tutorial flags), rounds by kind {stats['kinds']}, "
               f"{time.monotonic() - begun:.0f} s in all")
         if harness.failures:
             print(f"{len(harness.failures)} failures", file=sys.stderr)

@@ -2,6 +2,7 @@
 
 #include <boost/beast/websocket.hpp>
 
+#include "accounts/account_http.h"
 #include "accounts/account_worker.h"
 #include "devidp/dev_idp_http.h"
 #include "room_server.h"
@@ -65,7 +66,9 @@ void HttpConnection::Answer(const Request& request) {
         rooms_.NoteActivity();
         return Write(devidp::AnswerDevIdp(*idp, request), !keepAlive);
     }
-    if (!accounts_ || target.rfind("/v1/", 0) != 0) {
+    std::optional<accounts::AccountRequest> r;
+    if (accounts_) r = accounts::ToAccountRequest(request);
+    if (!r) {
         Response res{http::status::not_found, version};
         res.set(http::field::content_type, "application/json");
         res.body() = R"({"error":"not_found"})";
@@ -73,12 +76,7 @@ void HttpConnection::Answer(const Request& request) {
         return Write(std::move(res), !keepAlive);
     }
     rooms_.NoteActivity();
-    accounts::AccountRequest r;
-    r.method = std::string(request.method_string());
-    r.target = target;
-    r.authorization = std::string(request[http::field::authorization]);
-    r.body = request.body();
-    accounts_->Submit(std::move(r), stream_->Executor(),
+    accounts_->Submit(std::move(*r), stream_->Executor(),
                       [self = shared_from_this(), keepAlive, version](accounts::AccountResponse answer) {
                           Response res{static_cast<http::status>(answer.status), version};
                           res.set(http::field::content_type, "application/json");

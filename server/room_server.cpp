@@ -413,7 +413,7 @@ void RoomServer::CloseRoom(Room& room) {
         if (m.awayTimer) m.awayTimer->cancel();
         rejoinTokens_.erase(m.rejoinToken);
     }
-    if (auto j = joinable_.find(room.key); j != joinable_.end()) j->second.erase(&room);
+    Unjoinable(room);
     if (lobby_.count(room.key)) {
         lobbyDeltas_[room.key][room.name] = EntryOf(room, true);
         ScheduleLobbyFlush();
@@ -422,12 +422,19 @@ void RoomServer::CloseRoom(Room& room) {
     rooms_.erase(room.name);
 }
 
+void RoomServer::Unjoinable(Room& room) {
+    // A key goes with its last joinable room: keys come from clients (every game version ever seen).
+    auto j = joinable_.find(room.key);
+    if (j == joinable_.end()) return;
+    j->second.erase(&room);
+    if (j->second.empty()) joinable_.erase(j);
+}
+
 void RoomServer::RoomChanged(Room& room) {
-    auto& set = joinable_[room.key];
     if (room.Joinable()) {
-        set.insert(&room);
+        joinable_[room.key].insert(&room);
     } else {
-        set.erase(&room);
+        Unjoinable(room);
     }
     if (directory_) {
         directory_->Update(RecordOf(room));

@@ -134,6 +134,7 @@ class RoomServer {
     void SendServerCall(Room& room, std::int32_t except, const std::string& method,
                         std::vector<platform::net::RpcArg> args);
     void CloseRoom(Room& room);
+    void Unjoinable(Room& room);   // out of join random's choice
     void RoomChanged(Room& room);  // joinable set, lobby deltas, directory
     std::string UniqueRoomName();
     Room* FindLocalRandom(const std::string& key);

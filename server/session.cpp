@@ -27,11 +27,21 @@ void Session::Start(beast::http::request<beast::http::string_body> upgrade) {
 }
 
 void Session::Configure() {
+    // Until the Hello the greeting deadline alone bounds a connection. The keep-alive starts with the
+    // greeting: at the default times its first tick falls on the deadline, and a tick that meets the
+    // closing handshake resets the socket instead of letting the client read why it was closed.
+    websocket::stream_base::timeout t{};
+    t.handshake_timeout = std::chrono::seconds(server_.options().helloTimeoutSec);
+    t.idle_timeout = websocket::stream_base::none();
+    ws_->SetOptions(t, platform::net::kMaxClientFrameBytes);
+}
+
+void Session::StartKeepAlive() {
+    // Pings go out after half the idle time; a peer that answers nothing for the whole time is dropped,
+    // which also clears half-open connections. The next read arms it.
     const auto& o = server_.options();
     websocket::stream_base::timeout t{};
     t.handshake_timeout = std::chrono::seconds(o.helloTimeoutSec);
-    // Pings go out after half the idle time; a peer that answers nothing for the whole time is dropped,
-    // which also clears half-open connections.
     t.idle_timeout = std::chrono::seconds(o.idleTimeoutSec);
     t.keep_alive_pings = true;
     ws_->SetOptions(t, platform::net::kMaxClientFrameBytes);
@@ -79,9 +89,12 @@ void Session::OnRead(beast::error_code ec, std::size_t) {
     if (!greeted && !std::holds_alternative<platform::net::Hello>(*decoded.message)) {
         return Violation("first message must be Hello");
     }
-    if (greeted) helloTimer_.cancel();
+    const bool wasGreeted = greeted;
     server_.OnMessage(*this, std::move(*decoded.message));
-    if (greeted) helloTimer_.cancel();
+    if (greeted && !wasGreeted) {
+        helloTimer_.cancel();
+        StartKeepAlive();
+    }
     if (!closing_) Read();
 }
 

@@ -54,6 +54,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   private:
     void Configure();
+    void StartKeepAlive();
     void OnAccept(boost::beast::error_code ec);
     void Read();
     void OnRead(boost::beast::error_code ec, std::size_t bytes);

@@ -85,6 +85,11 @@ std::int64_t AccountService::Now() const {
 
 AccountResponse AccountService::TooLarge() { return Error(413, "body_too_large"); }
 
+AccountResponse AccountService::InternalError(const std::string& cause) const {
+    if (options_.log) options_.log("request failed: " + cause);
+    return Error(500, "internal_error");
+}
+
 AccountResponse AccountService::Handle(const AccountRequest& r) {
     const std::string path = PathOf(r.target);
     auto is = [&](const char* method, const char* p) { return r.method == method && path == p; };
@@ -260,14 +265,20 @@ AccountResponse AccountService::SignInAsIdentity(const std::string& provider,
     return Error(500, "storage_failed");
 }
 
-std::optional<std::string> AccountService::BearerUser(const std::string& authorization) {
+std::optional<std::string> BearerToken(const std::string& authorization) {
     const std::string prefix = "bearer ";
     if (authorization.size() <= prefix.size() || Lower(authorization.substr(0, prefix.size())) != prefix) {
         return std::nullopt;
     }
-    const std::string token = Trim(authorization.substr(prefix.size()));
+    std::string token = Trim(authorization.substr(prefix.size()));
     if (token.empty()) return std::nullopt;
-    return store_->AccessTokenUser(TokenDigest(token), Now());
+    return token;
+}
+
+std::optional<std::string> AccountService::BearerUser(const std::string& authorization) {
+    const auto token = BearerToken(authorization);
+    if (!token) return std::nullopt;
+    return store_->AccessTokenUser(TokenDigest(*token), Now());
 }
 
 AccountResponse AccountService::GetMe(const std::string& authorization) {

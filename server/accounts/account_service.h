@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "accounts/account_crypto.h"
@@ -42,6 +43,10 @@ struct AccountOptions {
 // Request bodies above this are refused with 413 before they reach the handler.
 constexpr std::size_t kMaxAccountBodyBytes = 64 * 1024;
 
+// The token of an "Authorization: Bearer TOKEN" header (the scheme in any case, blanks around the
+// token dropped); nullopt for any other header.
+std::optional<std::string> BearerToken(const std::string& authorization);
+
 class AccountService {
   public:
     AccountService(std::unique_ptr<AccountStore> store, AccountOptions options);
@@ -49,6 +54,8 @@ class AccountService {
     AccountResponse Handle(const AccountRequest& request);
     // The answer for a request whose body was too large to read.
     static AccountResponse TooLarge();
+    // The answer to a request whose handling failed unexpectedly: 500, and one log line with the cause.
+    AccountResponse InternalError(const std::string& cause) const;
 
   private:
     AccountResponse SignUp(const std::string& body);

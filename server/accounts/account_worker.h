@@ -22,7 +22,13 @@ class AccountWorker {
     void Submit(AccountRequest request, Executor executor, std::function<void(AccountResponse)> done) {
         boost::asio::post(pool_, [this, request = std::move(request), executor,
                                   done = std::move(done)]() mutable {
-            auto response = service_->Handle(request);
+            // Whatever one request runs into must not end the pool's thread (and with it the server).
+            AccountResponse response;
+            try {
+                response = service_->Handle(request);
+            } catch (const std::exception& e) {
+                response = service_->InternalError(e.what());
+            }
             boost::asio::post(executor, [done = std::move(done), response = std::move(response)]() mutable {
                 done(std::move(response));
             });

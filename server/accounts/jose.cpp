@@ -104,8 +104,14 @@ std::optional<RsaKey> RsaKey::Generate(int bits) {
     return RsaKey(key);
 }
 
+std::string StringMember(const json& object, const char* name) {
+    if (!object.is_object()) return {};
+    const auto it = object.find(name);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 std::optional<RsaKey> RsaKey::FromJwk(const json& jwk) {
-    if (!jwk.is_object() || jwk.value("kty", "") != "RSA") return std::nullopt;
+    if (StringMember(jwk, "kty") != "RSA") return std::nullopt;
     const auto n = jwk.find("n");
     const auto e = jwk.find("e");
     if (n == jwk.end() || e == jwk.end() || !n->is_string() || !e->is_string()) return std::nullopt;

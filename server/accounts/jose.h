@@ -17,6 +17,10 @@ std::optional<std::string> Base64UrlDecode(std::string_view text);
 // The raw 32-byte digest.
 std::string Sha256(std::string_view bytes);
 
+// A string member of a provider's JSON object, or empty when it is absent or of another type: their
+// documents are outside input, and nlohmann's value() throws on a type it did not expect.
+std::string StringMember(const nlohmann::json& object, const char* name);
+
 class RsaKey {
   public:
     // A fresh key pair; nullopt when OpenSSL fails.

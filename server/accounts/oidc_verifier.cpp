@@ -10,10 +10,7 @@ namespace {
 
 ProviderCheck Refuse(const std::string& reason) { return {CheckStatus::Invalid, {}, reason}; }
 
-std::string StringClaim(const json& claims, const char* name) {
-    const auto it = claims.find(name);
-    return it != claims.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
+std::string StringClaim(const json& claims, const char* name) { return StringMember(claims, name); }
 
 // A NumericDate: a JSON number of seconds; nullopt for anything else.
 std::optional<std::int64_t> TimeClaim(const json& claims, const char* name) {
@@ -111,11 +108,10 @@ bool OidcVerifier::RefreshKeys(std::int64_t now, ProviderCheck& check) {
             return unreachable("discovery: " +
                                (answer.status ? std::to_string(answer.status) : answer.error));
         const json doc = json::parse(answer.body, nullptr, false);
-        if (!doc.is_object() || doc.value("issuer", "") != settings_.issuer || !doc.contains("jwks_uri") ||
-            !doc["jwks_uri"].is_string()) {
+        if (StringMember(doc, "issuer") != settings_.issuer || StringMember(doc, "jwks_uri").empty()) {
             return unreachable("discovery document unusable");
         }
-        jwksUri_ = doc["jwks_uri"].get<std::string>();
+        jwksUri_ = StringMember(doc, "jwks_uri");
     }
     const auto answer = FetchUrl(fetch_, jwksUri_);
     if (answer.status != 200)
@@ -125,10 +121,10 @@ bool OidcVerifier::RefreshKeys(std::int64_t now, ProviderCheck& check) {
         return unreachable("key set unusable");
     std::map<std::string, RsaKey> keys;
     for (const auto& jwk : set["keys"]) {
-        if (!jwk.is_object() || jwk.value("kty", "") != "RSA") continue;
+        if (StringMember(jwk, "kty") != "RSA") continue;
         if (jwk.contains("use") && jwk["use"] != "sig") continue;
         if (jwk.contains("alg") && jwk["alg"] != "RS256") continue;
-        if (auto key = RsaKey::FromJwk(jwk)) keys.emplace(jwk.value("kid", ""), std::move(*key));
+        if (auto key = RsaKey::FromJwk(jwk)) keys.emplace(StringMember(jwk, "kid"), std::move(*key));
     }
     keys_ = std::move(keys);
     keysFetchedAt_ = now;

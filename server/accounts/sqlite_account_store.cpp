@@ -171,14 +171,25 @@ std::optional<std::string> SqliteAccountStore::RefreshTokenUser(const std::strin
 
 bool SqliteAccountStore::RevokeRefreshToken(const std::string& digest) {
     std::lock_guard lock(mutex_);
-    SqliteStatement access(db_, "DELETE FROM access_tokens WHERE refresh_digest = ?1");
-    if (!access.Ok()) return false;
-    access.BindText(1, digest);
-    if (!access.Run()) return false;
-    SqliteStatement refresh(db_, "DELETE FROM refresh_tokens WHERE digest = ?1");
-    if (!refresh.Ok()) return false;
-    refresh.BindText(1, digest);
-    return refresh.Run() && sqlite3_changes(db_.Handle()) == 1;
+    // One transaction: a server killed in between must not leave the refresh token working while the
+    // access tokens under it are gone.
+    std::string error;
+    if (!db_.Exec("BEGIN IMMEDIATE", error)) return false;
+    bool revoked = false;
+    {
+        SqliteStatement access(db_, "DELETE FROM access_tokens WHERE refresh_digest = ?1");
+        SqliteStatement refresh(db_, "DELETE FROM refresh_tokens WHERE digest = ?1");
+        if (access.Ok() && refresh.Ok()) {
+            access.BindText(1, digest);
+            refresh.BindText(1, digest);
+            revoked = access.Run() && refresh.Run() && sqlite3_changes(db_.Handle()) == 1;
+        }
+    }
+    if (!db_.Exec(revoked ? "COMMIT" : "ROLLBACK", error)) {
+        db_.Exec("ROLLBACK", error);
+        return false;
+    }
+    return revoked;
 }
 
 bool SqliteAccountStore::InsertAccessToken(const std::string& digest, const std::string& userId,

@@ -28,7 +28,9 @@ ProviderCheck UserinfoChecker::CheckApp(const std::string& accessToken, std::str
                 {},
                 "token check unusable"};
     }
-    if (!data.value("is_valid", false)) return {CheckStatus::Invalid, {}, "token not valid"};
+    const auto valid = data.find("is_valid");
+    if (valid == data.end() || !valid->is_boolean() || !valid->get<bool>())
+        return {CheckStatus::Invalid, {}, "token not valid"};
     const auto app = data.find("app_id");
     const std::string appId = app == data.end()          ? std::string()
                               : app->is_string()         ? app->get<std::string>()

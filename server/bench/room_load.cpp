@@ -21,17 +21,16 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/net/room_protocol.h"
+#include "proc_stat.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -39,6 +38,9 @@ namespace websocket = boost::beast::websocket;
 namespace net = platform::net;
 using asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
+using bench::NowNs;
+using bench::ProcStat;
+using bench::ReadProc;
 
 namespace {
 
@@ -84,10 +86,6 @@ std::int64_t ColyseusPingTime(std::string_view f) {
     }
     if (f.size() < at + len) return -1;
     return std::stoll(std::string(f.substr(at, len)));
-}
-
-std::int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
 class Worker;
@@ -385,34 +383,6 @@ void Conn::Fail(const std::string& why) {
     if (failed) return;
     failed = true;
     worker_.OnFailed(room_, why);
-}
-
-struct ProcStat {
-    double cpuSec = 0;
-    long rssKb = 0;
-};
-
-ProcStat ReadProc(int pid) {
-    ProcStat s;
-    if (pid <= 0) return s;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
-    if (close != std::string::npos) {
-        std::istringstream rest(line.substr(close + 2));
-        std::string field;
-        std::vector<std::string> f;
-        while (rest >> field) f.push_back(field);
-        // After the name: state is field 3 of the whole line, utime 14 and stime 15.
-        if (f.size() > 13)
-            s.cpuSec = (std::stod(f[11]) + std::stod(f[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    }
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) s.rssKb = std::atol(line.c_str() + 6);
-    }
-    return s;
 }
 
 bool ReadAll(int fd, void* p, std::size_t n) {

@@ -71,6 +71,34 @@ TEST(MatrixParserTest, BadEntriesAndSizesAbortTheParse) {
     }
 }
 
+TEST(MatrixParserTest, EntriesAreFoundWhereverThePatternMatchesAndLongWordsAreCheap) {
+    const struct {
+        std::string text;
+        bool keepEmpty;
+        MatrixGroup expected;
+    } cases[] = {
+        // A word before the entry is skipped as a whole; the entry after it still counts.
+        {"a:0:1=3;", false, {{0, 3}, {0, 0}}},
+        {"0:0=1=2;1:1=4", false, {{1, 0}, {0, 4}}},
+        {"-1:0=2;", false, {{0, 0}, {2, 0}}},
+        {"1:1=-3;0:0=-", true, {{-1, -1}, {-1, -3}}},
+        // A word tens of thousands of characters long (a received text may be that long): no entry, and
+        // no stack overflow in the matcher.
+        {std::string(300000, '7') + ":", false, {{0, 0}, {0, 0}}},
+        {std::string(300000, 'w') + ":1;", true, {{-1, -1}, {-1, -1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        const auto parsed = c.keepEmpty ? MatrixParser::ParseStrToMatrixKeepEmpty(c.text, 2, 2)
+                                        : MatrixParser::ParseStrToMatrix(c.text, 2, 2);
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        EXPECT_EQ(parsed.matrix, c.expected);
+    }
+    const auto overflow = MatrixParser::ParseStrToMatrix("0:0=" + std::string(300000, '1'), 2, 2);
+    EXPECT_NE(overflow.error.find("not made of decimal numbers"), std::string::npos);
+    EXPECT_LT(overflow.error.size(), 200u) << "the error quotes the start of the entry only";
+}
+
 TEST(BoardHashLedgerTest, AMoveIsComparedOnceBothHashesAreKnown) {
     const auto a = MatrixParser::HashMatrix({{0, 1}, {2, -1}});
     EXPECT_EQ(a, MatrixParser::HashMatrix({{0, 1}, {2, -1}}));

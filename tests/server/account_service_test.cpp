@@ -452,4 +452,27 @@ INSTANTIATE_TEST_SUITE_P(Stores, AccountServiceTest, ::testing::Values(Store::Sq
                                                                 : std::string("PostgreSQL");
                          });
 
+TEST(AccountBearerTest, OnlyABearerHeaderWithATokenGivesOne) {
+    const struct {
+        const char* header;
+        const char* token;  // nullptr: none
+    } cases[] = {
+        {"Bearer abc", "abc"},           {"bearer  abc \t", "abc"},
+        {"BEARER a b", "a b"},           {"Bearer ", nullptr},
+        {"Bearer \t  ", nullptr},        {"Bearerabc", nullptr},
+        {"Basic YWJjOmRlZg==", nullptr}, {"", nullptr},
+        {" Bearer abc", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        const auto token = server::accounts::BearerToken(c.header);
+        if (c.token) {
+            ASSERT_TRUE(token.has_value());
+            EXPECT_EQ(*token, c.token);
+        } else {
+            EXPECT_FALSE(token.has_value()) << *token;
+        }
+    }
+}
+
 }  // namespace

@@ -16,6 +16,7 @@ using server::accounts::Base64UrlEncode;
 using server::accounts::CheckStatus;
 using server::accounts::OidcSettings;
 using server::accounts::OidcVerifier;
+using server::accounts::ProviderCheck;
 using server::accounts::RsaKey;
 
 constexpr std::int64_t kNow = 1'800'000'000;
@@ -68,6 +69,8 @@ class FakeProvider {
     std::vector<std::pair<std::string, const RsaKey*>> keys = {{"k1", &ProviderKey()}};
     bool down = false;
     int fetches = 0;
+    std::string discoveryBody;  // served instead of the usual document when set
+    std::string keysBody;       // served instead of the usual key set when set
 
     server::accounts::HttpFetch Fetch() {
         return [this](const platform::HttpRequest& r) {
@@ -79,8 +82,12 @@ class FakeProvider {
                 return out;
             }
             out.status = 200;
-            if (r.target == "/idp/.well-known/openid-configuration") {
+            if (r.target == "/idp/.well-known/openid-configuration" && !discoveryBody.empty()) {
+                out.body = discoveryBody;
+            } else if (r.target == "/idp/.well-known/openid-configuration") {
                 out.body = json{{"issuer", kIssuer}, {"jwks_uri", "http://127.0.0.1:9/idp/keys"}}.dump();
+            } else if (r.target == "/idp/keys" && !keysBody.empty()) {
+                out.body = keysBody;
             } else if (r.target == "/idp/keys") {
                 json set = {{"keys", json::array()}};
                 for (const auto& [kid, key] : keys) set["keys"].push_back(key->PublicJwk(kid));
@@ -205,6 +212,32 @@ TEST_F(OidcVerifierTest, AProviderThatCannotBeReachedIsNotAnInvalidToken) {
     // Once it is back, the same token verifies.
     provider_.down = false;
     EXPECT_EQ(verifier.Verify(SignRs(ProviderKey(), Header(), Claims()), "").status, CheckStatus::Verified);
+}
+
+// A provider's documents are outside input too: members of the wrong type make the provider unusable,
+// they do not throw out of the worker that verifies.
+TEST_F(OidcVerifierTest, ADiscoveryOrKeySetOfTheWrongShapeLeavesTheProviderUnusable) {
+    const std::string token = SignRs(ProviderKey(), Header(), Claims());
+    const struct {
+        const char* what;
+        std::string discovery;
+        std::string keys;
+    } cases[] = {
+        {"issuer a number", R"({"issuer":7,"jwks_uri":"http://127.0.0.1:9/idp/keys"})", ""},
+        {"discovery an array", "[1,2]", ""},
+        {"kty a number", "", R"({"keys":[{"kty":5,"kid":"k1"}]})"},
+        {"kid a number", "", R"({"keys":[{"kty":"RSA","kid":1,"n":"AQAB","e":"AQAB"}]})"},
+        {"a key that is no object", "", R"({"keys":[7,"x",null]})"},
+        {"modulus a number", "", R"({"keys":[{"kty":"RSA","kid":"k1","n":5,"e":"AQAB"}]})"},
+    };
+    for (const auto& c : cases) {
+        provider_.discoveryBody = c.discovery;
+        provider_.keysBody = c.keys;
+        auto verifier = Verifier();
+        ProviderCheck check;
+        EXPECT_NO_THROW(check = verifier.Verify(token, "")) << c.what;
+        EXPECT_NE(check.status, CheckStatus::Verified) << c.what;
+    }
 }
 
 }  // namespace

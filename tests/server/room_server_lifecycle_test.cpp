@@ -177,6 +177,24 @@ TEST(RoomServerHeartbeat, AClientThatNeverSaysHelloIsDropped) {
     EXPECT_TRUE(ec);
 }
 
+// With the default times the greeting deadline falls on the first keep-alive ping (half the idle time);
+// the client must still hear why it is closed, not meet a reset socket.
+TEST(RoomServerHeartbeat, AClientThatNeverSaysHelloHearsWhyWhenTheDeadlineMeetsTheKeepAlive) {
+    RoomServerProcess server({"--hello-timeout", "2", "--idle-timeout", "4"});
+    ASSERT_GT(server.port(), 0);
+    boost::asio::io_context io;
+    boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws(io);
+    ws.next_layer().connect(
+        {boost::asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(server.port())});
+    ws.handshake("127.0.0.1", "/");
+    boost::beast::flat_buffer buffer;
+    boost::beast::error_code ec;
+    ws.read(buffer, ec);
+    EXPECT_EQ(ec, boost::beast::websocket::error::closed) << ec.message();
+    EXPECT_EQ(ws.reason().code, boost::beast::websocket::close_code::policy_error);
+    EXPECT_EQ(std::string(ws.reason().reason.c_str()), "no Hello in time");
+}
+
 TEST(RoomServerCommandLine, HelpAndBadOptions) {
     {
         ChildProcess help({BUBBLES_SERVER_EXE, "--help"});

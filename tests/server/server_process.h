@@ -95,6 +95,7 @@ class ChildProcess {
         return _lines;
     }
     bool Running() { return _pid > 0 && !Reap(); }
+    pid_t pid() const { return _pid; }
     // Waits for the process to end by itself; its exit status, or -1 when it was still running (then it
     // is stopped) or was killed.
     int WaitForExit(std::chrono::milliseconds timeout) {
