@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev libsodium-dev libboost-dev libhiredis-dev redis-server
   libssl-dev openssl
-  libpqxx-dev postgresql python3-authlib
+  libpqxx-dev postgresql python3-authlib python3-requests
   xvfb xauth clang-format python3
 )
 missing=()

@@ -22,6 +22,8 @@
 #include "platform/frame_pacer.h"
 #include "platform/image_io.h"
 #include "platform/log.h"
+#include "platform/oauth/authorization_code_client.h"
+#include "platform/oauth/system_browser.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/renderer.h"
@@ -118,6 +120,7 @@ int RunGame(const std::vector<std::string>& args) {
     }
     platform::Random::Seed(context.seed);
     platform::StateOutput::SetEnabled(o.printState);
+    platform::oauth::SystemBrowser::SetHeadless(o.headless);
 
     // An online run meets another device over the network, which keeps real time: such a headless run
     // follows the real clock too, at most 60 frames a second.
@@ -157,7 +160,10 @@ int RunGame(const std::vector<std::string>& args) {
         if (o.seconds && platform::Time::unscaledTime() >= *o.seconds - 1e-4f) break;
         // The fixed clock of a headless run does not run ahead of the account service: a player waits
         // for its answer in real time too.
-        if (o.headless) platform::AuthService::WaitForAnswers(10.0);
+        if (o.headless) {
+            platform::AuthService::WaitForAnswers(10.0);
+            platform::oauth::AuthorizationCodeClient::WaitForAnswers(10.0);
+        }
         const auto frameStart = std::chrono::steady_clock::now();
         world.RunFrame();
         if (!o.headless) pacer.WaitForNextFrame();
@@ -173,6 +179,8 @@ int RunGame(const std::vector<std::string>& args) {
     if (!o.screenshot.empty() && !platform::Video::SaveScreenshot(o.screenshot) && code == 0) code = 1;
 
     if (scriptPlayer) world.RemoveSystem(scriptPlayer.get());
+    // A sign-in still waiting for the browser ends with the game.
+    platform::oauth::AuthorizationCodeClient::Shutdown();
     // Pictures and music still being made are not needed any more.
     platform::BackgroundJobs::Shutdown();
     platform::World::Reset();

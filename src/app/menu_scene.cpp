@@ -13,6 +13,7 @@
 #include "platform/scene_manager.h"
 #include "platform/system.h"
 #include "platform/world.h"
+#include "profile/signin/facebook_init.h"
 #include "profile/signin/log_out_profile.h"
 #include "profile/signin/menu_log_out_log_in.h"
 #include "profile/utils.h"
@@ -127,6 +128,9 @@ void BuildMenuScene(const SceneContext& context) {
     UIText& version = MakeLabel(m, "VersionLabel", "", UIAnchor::Bottom, {0, -14}, {300, 26}, 16);
     version.alignment = TextAlign::MiddleCenter;
     m.AddComponent<shell::GetAppVersion>()._currentVersion = &version;
+
+    // A start straight into the menu still brings the social network's client up.
+    shellRoot.AddComponent<bubbles::FacebookInit>();
 
     loader.nextOpenWindow = &m;
     menu.firstWindow = &loader.gameObject();

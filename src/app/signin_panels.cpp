@@ -2,6 +2,7 @@
 
 #include "app/art/art_catalogue.h"
 #include "app/ui_factory.h"
+#include "platform/oauth/authorization_code_client.h"
 #include "platform/scene_manager.h"
 #include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
@@ -41,6 +42,17 @@ InputField& Field(GameObject& parent, const std::string& name, const std::string
     shell::LocalizedText::Set(*f.placeholder.get(), placeholder);
     return f;
 }
+
+// The busy overlay offers "Cancel" while a sign-in waits for the browser, so a player who closed the
+// browser need not wait for its time-out.
+class BrowserWaitCancel : public Component {
+  public:
+    Ref<GameObject> button;
+    void Update() override {
+        const bool waiting = oauth::AuthorizationCodeClient::DefaultInstance().Busy();
+        if (button && button->activeSelf() != waiting) button->SetActive(waiting);
+    }
+};
 
 GameObject& Panel(GameObject& canvas, const std::string& name, Vec2 size = kPanelSize) {
     return MakePanel(canvas, name, UIAnchor::Center, {0, 0}, size).gameObject();
@@ -126,6 +138,11 @@ SignInPanels BuildSignInPanels(GameObject& canvas, const std::string& nextScene)
     loading.GetComponent<UIImage>()->raycastTarget = true;
     MakeLabel(loading, "Wait", "", UIAnchor::Center, {0, 0}, {460, 80}, 36);
     shell::LocalizedText::Set(*loading.FindChild("Wait")->GetComponent<UIText>(), "Please wait...");
+    Button& cancel = TextButton(loading, "Cancel", "Cancel", {0, 110}, {220, 64});
+    cancel.onClick.Add(controller, "CancelBrowserSignIn",
+                       call(&bubbles::AuthController::CancelBrowserSignIn));
+    cancel.gameObject().SetActive(false);
+    loading.AddComponent<BrowserWaitCancel>().button = &cancel.gameObject();
     loading.SetActive(false);
     ui.PanelLoading = &loading;
 

@@ -52,6 +52,22 @@ std::string Text(const json& j, const char* name) {
 
 }  // namespace
 
+void AuthService::StartEmbeddedWhenRefused(const AuthServiceSettings& settings, HttpRequest& r) {
+    // The embedded server speaks plain HTTP: a player who asked for TLS never ends up there.
+    if (!settings.startEmbedded || settings.tls || !IsLoopback(settings.host)) return;
+    const AuthServiceSettings s = settings;
+    r.whenRefused = [s] {
+        const std::string exe = FindServerExecutable(s.serverExecutable);
+        std::string error;
+        if (exe.empty() ||
+            !StartDetachedServer(exe, s.port, s.embeddedIdleExitSec, EmbeddedLogPath(), error)) {
+            LogWarning("Account service: no server of our own could be started" +
+                       (error.empty() ? std::string() : ": " + error));
+        }
+    };
+    r.retryRefusedSec = settings.embeddedStartWaitSec;
+}
+
 const char* DependencyStatusName(DependencyStatus status) {
     return status == DependencyStatus::Available ? "Available" : "UnavailableOther";
 }
@@ -110,20 +126,7 @@ void AuthService::Post(const std::string& method, const std::string& target, con
     r.bearer = bearer;
     r.tls = settings_.tls;
     r.caFile = settings_.caFile;
-    // The embedded server speaks plain HTTP: a player who asked for TLS never ends up there.
-    if (settings_.startEmbedded && !settings_.tls && IsLoopback(settings_.host)) {
-        const AuthServiceSettings s = settings_;
-        r.whenRefused = [s] {
-            const std::string exe = FindServerExecutable(s.serverExecutable);
-            std::string error;
-            if (exe.empty() ||
-                !StartDetachedServer(exe, s.port, s.embeddedIdleExitSec, EmbeddedLogPath(), error)) {
-                LogWarning("Account service: no server of our own could be started" +
-                           (error.empty() ? std::string() : ": " + error));
-            }
-        };
-        r.retryRefusedSec = settings_.embeddedStartWaitSec;
-    }
+    StartEmbeddedWhenRefused(settings_, r);
     http_->Send(std::move(r), [done = std::move(done)](HttpResponse res) {
         const bool ok = res.status >= 200 && res.status < 300;
         done(res.status, res.body,
@@ -170,6 +173,7 @@ void AuthService::SignInWithCredentialAsync(const AuthCredential& credential, Re
     json body = {{"provider", credential.provider}};
     if (!credential.idToken.empty()) body["idToken"] = credential.idToken;
     if (!credential.accessToken.empty()) body["accessToken"] = credential.accessToken;
+    if (!credential.nonce.empty()) body["nonce"] = credential.nonce;
     SignInRequest("/v1/signin/idp", body.dump(), std::move(done));
 }
 

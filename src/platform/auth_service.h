@@ -18,6 +18,7 @@
 namespace platform {
 
 class HttpClient;
+struct HttpRequest;
 
 enum class DependencyStatus { Available, UnavailableOther };
 const char* DependencyStatusName(DependencyStatus status);
@@ -48,6 +49,7 @@ struct AuthCredential {
     std::string provider;     // "google" or "facebook"
     std::string idToken;      // google
     std::string accessToken;  // facebook
+    std::string nonce;        // google: the authorization's, which the id token must carry
 };
 
 struct AuthServiceSettings {
@@ -97,6 +99,10 @@ class AuthService : public WorldSystem {
 
     void Dispatch();
     void PollInput() override { Dispatch(); }
+
+    // When the settings ask for it, a request refused on loopback starts our own server and tries again
+    // (the sign-in providers' first request uses it too).
+    static void StartEmbeddedWhenRefused(const AuthServiceSettings& settings, HttpRequest& request);
 
   private:
     struct Tokens {

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/identity_provider_settings.h"
+
 namespace platform {
 namespace {
 
@@ -42,6 +44,8 @@ bool StartDetachedServer(const std::string& exe, int port, int idleExitSec, cons
     const std::string idleText = std::to_string(idleExitSec);
     std::vector<std::string> args = {exe,      "--bind",           "127.0.0.1", "--port",
                                      portText, "--exit-when-idle", idleText};
+    // The developer build signs in with Google and Facebook at the server's own test provider.
+    if (IdentityProviderSettings::DevelopmentProviderWanted()) args.push_back("--dev-idp");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -5,9 +5,12 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "../platform/browser_stand_in.h"
 #include "../server/server_process.h"
 #include "platform/credential_store.h"
 #include "platform/http_client.h"
+#include "platform/oauth/authorization_code_client.h"
+#include "platform/oauth/system_browser.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
 #include "platform/world.h"
@@ -16,6 +19,7 @@
 #include "profile/signin/auth_log.h"
 #include "profile/signin/auth_refusals.h"
 #include "profile/signin/check_password.h"
+#include "profile/signin/facebook_init.h"
 #include "profile/signin/interface_auth.h"
 #include "profile/signin/log_out_profile.h"
 #include "profile/signin/menu_log_out_log_in.h"
@@ -328,6 +332,316 @@ TEST_F(SignInFlowTest, HidingTheGameStopsItsTime) {
     EXPECT_EQ(Time::timeScale(), 0.0f);
     controller_->OnHideGame(true);
     EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+// A Google account sign-in that the provider has answered already, with a token nobody signed.
+class ForgedGoogleSignIn : public oauth::GoogleSignIn {
+  public:
+    void SignIn(std::function<void(oauth::GoogleSignInResult)> done) override {
+        oauth::GoogleSignInResult r;
+        r.status = oauth::GoogleSignInStatus::Success;
+        r.user.IdToken = "eyJhbGciOiJub25lIn0.eyJzdWIiOiJtYWxsb3J5In0.";
+        r.user.DisplayName = "Mallory";
+        r.user.GivenName = "Mallory";
+        done(r);
+    }
+};
+
+TEST_F(SignInFlowTest, AGoogleTokenTheServiceRefusesEndsInTheGooglePopupAndSignsNobodyIn) {
+    BuildScreen();
+    Settle();
+    ForgedGoogleSignIn forged;
+    controller_->google = &forged;
+    ui_->SignInGoogle();
+    Settle();
+    EXPECT_TRUE(Has("] Google Sign-In successed"));
+    EXPECT_TRUE(Has("] Name: Mallory"));
+    EXPECT_TRUE(Has("] SignInWithCredentialAsync encountered an error: the account service refused"))
+        << AuthLog::Text();
+    EXPECT_EQ(PopupTitle(), "Error Message");
+    EXPECT_EQ(PopupMessage(), "Error google autorization! Check email or password!");
+    EXPECT_FALSE(ui_->PanelLoading->activeSelf());
+    EXPECT_FALSE(ui_->PanelSigned->activeSelf());
+    EXPECT_EQ(Prefs::GetInt(Utils::LOGGED), Utils::NONE);
+    PlayerProfile p;
+    p.Initialization();
+    EXPECT_EQ(p.Id(), "Guest");
+}
+
+// The provider sign-ins through the browser, against the account server's development provider.
+class ProviderSignInFlowTest : public SignInFlowTest {
+  protected:
+    void SetUp() override {
+        SignInFlowTest::SetUp();
+        ASSERT_GT(devServer_.port(), 0);
+        World::Get().RemoveSystem(service_.get());
+        AuthServiceSettings s;
+        s.port = devServer_.port();
+        s.startEmbedded = false;
+        service_ = std::make_unique<AuthService>(s);
+        World::Get().AddSystem(service_.get());
+        const std::string issuer = "http://127.0.0.1:" + std::to_string(devServer_.port()) + "/dev-idp";
+        provider_.issuer = issuer;
+        provider_.clientId = "bubbles-desktop";
+        provider_.scopes = {"openid"};
+        google_.SetProvider(provider_, "/oauth2/callback", 10);
+        MakeSocial();
+        oauth::SystemBrowser::SetOpenerForTesting([this](const std::string& address) {
+            ++browserOpened_;
+            if (browserClosed_) return;
+            if (declineInBrowser_) {
+                EXPECT_EQ(testing_support::DeclineAuthorization(address), 200);
+            } else {
+                visit_ = testing_support::FollowAuthorization(address);
+            }
+        });
+    }
+    void TearDown() override {
+        // Nothing of this test's sign-ins may answer into the next test.
+        oauth::AuthorizationCodeClient::Shutdown();
+        oauth::AuthorizationCodeClient::DefaultInstance().Dispatch();
+        oauth::SystemBrowser::SetOpenerForTesting(nullptr);
+        SignInFlowTest::TearDown();
+    }
+    // A fresh client, as a new start of the game makes it: it knows only what the protected store kept.
+    void MakeSocial() {
+        social_ = std::make_unique<oauth::SocialLogin>();
+        social_->SetProvider(provider_, "/oauth2/callback", 10,
+                             {{"public_profile", "profile"}, {"email", "email"}}, provider_.issuer);
+    }
+    void BuildProviderScreen() {
+        BuildScreen();
+        controller_->google = &google_;
+        controller_->social = social_.get();
+        controller_->webClientId = "bubbles-desktop";
+        SettleAll();
+    }
+    // Frames until the browser step and the service have answered.
+    void SettleAll() {
+        for (int i = 0; i < 4000; ++i) {
+            World::Get().RunFrame();
+            if (service_->Idle() && !oauth::AuthorizationCodeClient::DefaultInstance().Busy()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        Settle();
+    }
+    // No token of any kind (a JWS starts with "eyJ") in the log or the stored texts of the profile.
+    void ExpectNoTokenShown() {
+        EXPECT_EQ(AuthLog::Text().find("eyJ"), std::string::npos) << AuthLog::Text();
+        if (social_->CurrentAccessToken()) {
+            EXPECT_EQ(AuthLog::Text().find(social_->CurrentAccessToken()->TokenString), std::string::npos);
+        }
+        PlayerProfile p;
+        p.Initialization();
+        EXPECT_EQ(p.ToString().find("eyJ"), std::string::npos);
+    }
+
+    testing_support::RoomServerProcess devServer_{{"--dev-idp"}};
+    OidcProviderSettings provider_;
+    oauth::GoogleSignIn google_;
+    std::unique_ptr<oauth::SocialLogin> social_;
+    testing_support::BrowserVisit visit_;
+    int browserOpened_ = 0;
+    bool declineInBrowser_ = false;
+    bool browserClosed_ = false;
+};
+
+TEST_F(ProviderSignInFlowTest, GoogleSignsInTheProvidersAccountWithItsOwnName) {
+    BuildProviderScreen();
+    ui_->SignInGoogle();
+    SettleAll();
+    EXPECT_EQ(browserOpened_, 1);
+    EXPECT_EQ(visit_.providerStatus, 302);
+    EXPECT_EQ(visit_.listenerStatus, 200);
+    EXPECT_TRUE(Has("] Google Sign-In successed")) << AuthLog::Text();
+    EXPECT_TRUE(Has("] Name: Dev Player\n"));
+    EXPECT_TRUE(Has("] FamilyName: Player\n"));
+    EXPECT_TRUE(Has("] GivenName: Dev\n"));
+    EXPECT_TRUE(Has("] ImageUrl: http"));
+    ASSERT_TRUE(service_->CurrentUser().has_value()) << AuthLog::Text();
+    const std::string id = service_->CurrentUser()->UserId;
+    EXPECT_TRUE(Has("] Sign in with credential done: Dev Player (" + id + ")"));
+    EXPECT_EQ(Prefs::GetInt(Utils::LOGGED), Utils::GG);
+    PlayerProfile p;
+    p.Initialization();
+    EXPECT_EQ(p.Id(), id);
+    EXPECT_EQ(p.Name(), "Dev Player");
+    EXPECT_EQ(p.Email(), "dev@example.org");
+    EXPECT_TRUE(ui_->PanelSigned->activeSelf());
+    EXPECT_FALSE(ui_->PanelSignIn->activeSelf());
+    EXPECT_FALSE(ui_->PanelLoading->activeSelf());
+    EXPECT_FALSE(ui_->PanelPopup->activeSelf());
+    ExpectNoTokenShown();
+
+    controller_->Logout_Click();
+    EXPECT_EQ(Prefs::GetInt(Utils::LOGGED), Utils::NONE);
+    EXPECT_FALSE(google_.SignedIn());
+    EXPECT_FALSE(service_->CurrentUser().has_value());
+}
+
+TEST_F(ProviderSignInFlowTest, GoogleDeclinedInTheBrowserShowsTheGooglePopup) {
+    BuildProviderScreen();
+    declineInBrowser_ = true;
+    ui_->SignInGoogle();
+    EXPECT_TRUE(ui_->PanelLoading->activeSelf());
+    SettleAll();
+    EXPECT_EQ(browserOpened_, 1);
+    EXPECT_EQ(PopupTitle(), "Error Message");
+    EXPECT_EQ(PopupMessage(), "Error google autorization! Check email or password!");
+    EXPECT_FALSE(ui_->PanelLoading->activeSelf());
+    EXPECT_FALSE(Has("Google Sign-In successed"));
+    EXPECT_EQ(Prefs::GetInt(Utils::LOGGED), Utils::NONE);
+}
+
+TEST_F(ProviderSignInFlowTest, APlayerWhoClosedTheBrowserCancelsFromTheBusyOverlay) {
+    BuildProviderScreen();
+    browserClosed_ = true;
+    ui_->SignInGoogle();
+    for (int i = 0; i < 200 && browserOpened_ == 0; ++i) {
+        World::Get().RunFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(browserOpened_, 1);
+    EXPECT_TRUE(ui_->PanelLoading->activeSelf());
+    controller_->CancelBrowserSignIn();
+    SettleAll();
+    EXPECT_EQ(PopupMessage(), "Error google autorization! Check email or password!");
+    EXPECT_FALSE(ui_->PanelLoading->activeSelf());
+    EXPECT_EQ(Prefs::GetInt(Utils::LOGGED), Utils::NONE);
+}
+
+TEST_F(ProviderSignInFlowTest, FacebookSignsInRemembersTheTokenAndSignsInAgainAtTheNextStart) {
+    BuildProviderScreen();
+    EXPECT_TRUE(Has("] FB Init done."));
+    EXPECT_TRUE(Has("] User cancelled login"));  // nobody logged in at the first start
+    controller_->OnFacebookSignIn();
+    SettleAll();
+    EXPECT_EQ(visit_.listenerStatus, 200);
+    EXPECT_TRUE(Has("[OnFacebookAuthenticationFinished] FB Logged In.")) << AuthLog::Text();
+    ASSERT_TRUE(social_->CurrentAccessToken().has_value());
+    const std::string sub = social_->CurrentAccessToken()->UserId;
+    EXPECT_TRUE(
+        Has("] ImageUrl: " + provider_.issuer + "/" + sub + "/picture?type=large&width=100&height=100"));
+    ASSERT_TRUE(service_->CurrentUser().has_value()) << AuthLog::Text();
+    const std::string id = service_->CurrentUser()->UserId;
+    EXPECT_TRUE(Has("] User signed in successfully: Dev Player (" + id + ")"));
+    EXPECT_TRUE(Has("] PhotoUrl:"));
+    EXPECT_EQ(Prefs::GetInt(Utils::LOGGED), Utils::FB);
+    PlayerProfile p;
+    p.Initialization();
+    EXPECT_EQ(p.Id(), id);
+    EXPECT_EQ(p.Name(), "Dev Player");
+    EXPECT_EQ(p.Email(), "dev@example.org");
+    EXPECT_TRUE(ui_->PanelSigned->activeSelf());
+    ExpectNoTokenShown();
+
+    // The next start: the remembered token signs in again by itself, and the next window opens.
+    World::Reset();
+    AuthLog::ResetForTesting();
+    nextWindowOpened_ = 0;
+    MakeSocial();
+    BuildProviderScreen();
+    Frames(1.0f);
+    EXPECT_TRUE(Has("[InitCallback] FB Init done."));
+    EXPECT_TRUE(Has("[InitCallback] FB Logged In."));
+    EXPECT_TRUE(Has("] User signed in successfully: Dev Player (" + id + ")")) << AuthLog::Text();
+    EXPECT_EQ(nextWindowOpened_, 1);
+    EXPECT_EQ(browserOpened_, 1);
+
+    // Signed out, the token is gone: the next start finds nobody logged in.
+    controller_->Logout_Click();
+    EXPECT_EQ(Prefs::GetInt(Utils::LOGGED), Utils::NONE);
+    World::Reset();
+    AuthLog::ResetForTesting();
+    MakeSocial();
+    BuildProviderScreen();
+    EXPECT_TRUE(Has("[InitCallback] User cancelled login"));
+    EXPECT_FALSE(Has("User signed in successfully"));
+}
+
+TEST_F(ProviderSignInFlowTest, ALoggedInNetworkWithoutAFacebookSignInIsNotUsedByItself) {
+    BuildProviderScreen();
+    controller_->OnFacebookSignIn();
+    SettleAll();
+    ASSERT_EQ(Prefs::GetInt(Utils::LOGGED), Utils::FB) << AuthLog::Text();
+    // Signed in with e-mail since, on this device.
+    Prefs::SetInt(Utils::LOGGED, Utils::EM);
+    World::Reset();
+    AuthLog::ResetForTesting();
+    MakeSocial();
+    BuildProviderScreen();
+    EXPECT_TRUE(Has("[InitCallback] FB Logged In."));
+    EXPECT_TRUE(Has("[InitCallback] User not yet loged FB or loged out"));
+    EXPECT_FALSE(Has("User signed in successfully"));
+}
+
+TEST_F(ProviderSignInFlowTest, FacebookDeclinedInTheBrowserIsACancelledLogin) {
+    BuildProviderScreen();
+    AuthLog::ResetForTesting();
+    declineInBrowser_ = true;
+    controller_->OnFacebookSignIn();
+    SettleAll();
+    EXPECT_EQ(browserOpened_, 1);
+    EXPECT_EQ(AuthLog::Text(), "1. [OnFacebookAuthenticationFinished] User cancelled login\n");
+    EXPECT_EQ(Prefs::GetInt(Utils::LOGGED), Utils::NONE);
+    EXPECT_TRUE(ui_->PanelSignIn->activeSelf());
+    EXPECT_FALSE(ui_->PanelSigned->activeSelf());
+    EXPECT_FALSE(social_->IsLoggedIn());
+}
+
+TEST_F(SignInFlowTest, WithNoServerRunningGoogleStartsOurOwnWithItsDevelopmentProvider) {
+    const int port = testing_support::FreeLoopbackPort();
+    AuthServiceSettings settings;
+    settings.port = port;
+    settings.startEmbedded = true;
+    settings.serverExecutable = BUBBLES_SERVER_EXE;
+    settings.embeddedIdleExitSec = 1;
+    World::Get().RemoveSystem(service_.get());
+    service_ = std::make_unique<AuthService>(settings);
+    World::Get().AddSystem(service_.get());
+    oauth::GoogleSignIn google;
+    OidcProviderSettings provider;
+    provider.issuer = "http://127.0.0.1:" + std::to_string(port) + "/dev-idp";
+    provider.clientId = "bubbles-desktop";
+    google.SetProvider(provider, "/oauth2/callback", 10);
+    google.prepareFirstRequest = [settings](HttpRequest& r) {
+        AuthService::StartEmbeddedWhenRefused(settings, r);
+    };
+    testing_support::BrowserVisit visit;
+    oauth::SystemBrowser::SetOpenerForTesting(
+        [&visit](const std::string& address) { visit = testing_support::FollowAuthorization(address); });
+    BuildScreen();
+    controller_->google = &google;
+    controller_->webClientId = "bubbles-desktop";
+    Settle();
+    ui_->SignInGoogle();
+    for (int i = 0; i < 4000; ++i) {
+        World::Get().RunFrame();
+        if (service_->Idle() && !oauth::AuthorizationCodeClient::DefaultInstance().Busy()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Settle();
+    oauth::SystemBrowser::SetOpenerForTesting(nullptr);
+    EXPECT_EQ(visit.listenerStatus, 200);
+    EXPECT_TRUE(Has("] Sign in with credential done: Dev Player (")) << AuthLog::Text();
+    EXPECT_EQ(Prefs::GetInt(Utils::LOGGED), Utils::GG);
+    service_->SignOut();
+    Settle();
+}
+
+TEST_F(SignInFlowTest, FacebookInitBringsTheClientUpOnceAndReportsEachActivation) {
+    oauth::SocialLogin social;
+    auto make = [] { World::Get().CreateObject("FacebookInit").AddComponent<bubbles::FacebookInit>(); };
+    // The component finds its client through the default instance, as a scene makes it.
+    oauth::SocialLogin::SetDefaultInstanceForTesting(&social);
+    make();
+    EXPECT_TRUE(social.IsInitialized());
+    EXPECT_EQ(Prefs::GetInt("SocialLoginActivations"), 0);  // once the init callback has run
+    World::Get().RunFrames(2);
+    EXPECT_EQ(Prefs::GetInt("SocialLoginActivations"), 1);
+    make();
+    EXPECT_EQ(Prefs::GetInt("SocialLoginActivations"), 2);
+    oauth::SocialLogin::SetDefaultInstanceForTesting(nullptr);
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ bool AuthlibInstalled() {
 }
 
 TEST(DevIdpAuthlib, AStandardClientSignsInAndItsIdTokenIsAccepted) {
-    if (!AuthlibInstalled()) GTEST_SKIP() << "python3-authlib is not installed";
+    // scripts/setup.sh installs both; a silent skip would leave the provider untested against a real client.
+    ASSERT_TRUE(AuthlibInstalled()) << "python3-authlib and python3-requests are needed (scripts/setup.sh)";
     testing_support::RoomServerProcess server({"--dev-idp"});
     ASSERT_GT(server.port(), 0);
     const std::string issuer = "http://127.0.0.1:" + std::to_string(server.port()) + "/dev-idp";

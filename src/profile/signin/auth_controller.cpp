@@ -1,6 +1,8 @@
 #include "profile/signin/auth_controller.h"
 
+#include "platform/identity_provider_settings.h"
 #include "platform/log.h"
+#include "platform/oauth/authorization_code_client.h"
 #include "platform/prefs.h"
 #include "platform/state_output.h"
 #include "platform/time.h"
@@ -41,11 +43,22 @@ platform::AuthService& AuthController::Service() {
     return *service;
 }
 
+platform::oauth::GoogleSignIn& AuthController::Google() {
+    if (!google) google = &platform::oauth::GoogleSignIn::DefaultInstance();
+    return *google;
+}
+
+platform::oauth::SocialLogin& AuthController::Social() {
+    if (!social) social = &platform::oauth::SocialLogin::DefaultInstance();
+    return *social;
+}
+
 void AuthController::Awake() {
     if (Prefs::GetInt(Utils::REMEMBER_ME) == 1 && Prefs::GetInt(Utils::LOGGED) != Utils::NONE) {
         StartRoutine(OpenNextWin());
     }
     Prefs::SetInt(Utils::REMEMBER_ME, 1);
+    if (webClientId.empty()) webClientId = platform::IdentityProviderSettings::FromAssets().webClientId;
     configuration = "WebClientId=" + webClientId + ";RequestIdToken=true";
 }
 
@@ -93,6 +106,23 @@ void AuthController::InitializeAuthentication() {
             WriteLog("InitializeAuthentication", std::string("Profile not loaded: ") + e.what());
         }
         if (!profile.Pwd().empty()) SigninAsync(profile.Email(), profile.Pwd());
+    }
+    auto& fb = Social();
+    if (fb.IsInitialized()) {
+        fb.ActivateApp();
+    } else {
+        const platform::Ref<AuthController> self(this);
+        fb.Init(
+            [self] {
+                if (self) self->InitCallback();
+            },
+            [self](bool isGameShown) {
+                if (self) {
+                    self->OnHideGame(isGameShown);
+                } else {
+                    platform::Time::SetTimeScale(isGameShown ? 1.0f : 0.0f);
+                }
+            });
     }
 }
 
@@ -253,28 +283,197 @@ void AuthController::UpdateUserProfileAsync(const std::string& username) {
     });
 }
 
-void AuthController::GoogleSignIn_Click() {
+void AuthController::GoogleSignIn_Click() { OnGoogleSignIn(); }
+
+void AuthController::OnGoogleSignIn() {
     platform::Log("OnGoogleSignIn");
     if (Interface) SetPanel(Interface->PanelLoading, true);
-    // No Google account client is configured in this build, so the account sign-in cannot succeed.
-    platform::Log("OnGoogleSignIn: no Google account sign-in is configured");
+    auto& g = Google();
+    g.Configuration.WebClientId = webClientId;
+    g.Configuration.UseGameSignIn = false;
+    g.Configuration.RequestIdToken = true;
+    g.Configuration.RequestEmail = true;
+    const platform::Ref<AuthController> self(this);
+    g.SignIn([self](platform::oauth::GoogleSignInResult result) {
+        if (self) self->OnGoogleAuthenticationFinished(result);
+    });
+}
+
+void AuthController::GoogleSignInFailed() {
     ShowPopup("Error Message", "Error google autorization! Check email or password!");
     if (Interface) SetPanel(Interface->PanelLoading, false);
 }
 
+void AuthController::OnGoogleAuthenticationFinished(const platform::oauth::GoogleSignInResult& result) {
+    using platform::oauth::GoogleSignInStatus;
+    if (result.status != GoogleSignInStatus::Success) {
+        platform::Log(std::string("OnGoogleAuthenticationFinished: ") +
+                      (result.status == GoogleSignInStatus::Canceled ? "canceled: " : "faulted: ") +
+                      result.error);
+        GoogleSignInFailed();
+        return;
+    }
+    platform::Log("OnGoogleAuthenticationFinished");
+    const auto& account = result.user;
+    WriteLog("OnGoogleAuthenticationFinished", "Google Sign-In successed");
+    WriteLog("OnGoogleAuthenticationFinished", "ImageUrl: " + account.ImageUrl);
+    WriteLog("OnGoogleAuthenticationFinished", "Name: " + account.DisplayName);
+    WriteLog("OnGoogleAuthenticationFinished", "FamilyName: " + account.FamilyName);
+    WriteLog("OnGoogleAuthenticationFinished", "GivenName: " + account.GivenName);
+    platform::AuthCredential credential;
+    credential.provider = "google";
+    credential.idToken = account.IdToken;
+    credential.nonce = account.Nonce;
+    const platform::Ref<AuthController> self(this);
+    Service().SignInWithCredentialAsync(credential, [self, account](platform::AuthResult answer) {
+        if (self) self->GoogleCredentialSignedIn(account, answer);
+    });
+}
+
+void AuthController::GoogleCredentialSignedIn(const platform::oauth::GoogleSignInUser& account,
+                                              const platform::AuthResult& result) {
+    if (result.ok) {
+        WriteLog(
+            "OnGoogleAuthenticationFinished",
+            "Sign in with credential done: " + result.user.DisplayName + " (" + result.user.UserId + ")");
+    } else {
+        WriteLog("OnGoogleAuthenticationFinished",
+                 "SignInWithCredentialAsync encountered an error: " + result.error.message);
+    }
+    // Without a service user there is nobody to sign in as: the flow fails instead of marking a
+    // Google sign-in that never happened.
+    const auto& current = Service().CurrentUser();
+    // The account's own name as the service knows it; the provider's names when it has none.
+    std::string name = current ? current->DisplayName : std::string();
+    if (name.empty()) name = account.DisplayName;
+    if (name.empty()) name = account.GivenName;
+    if (!current || name.empty()) {
+        GoogleSignInFailed();
+        return;
+    }
+    user = current;
+    Prefs::SetInt(Utils::LOGGED, Utils::GG);
+    PlayerProfile profile;
+    try {
+        profile.SetId(current->UserId);
+        profile.Initialization();
+        profile.SetName(name);
+        const std::string address = !current->Email.empty() ? current->Email : account.Email;
+        if (!address.empty()) profile.SetEmail(address);
+    } catch (const ArgumentException& e) {
+        WriteLog("OnGoogleAuthenticationFinished", std::string("Profile not stored: ") + e.what());
+        GoogleSignInFailed();
+        return;
+    }
+    if (Interface) {
+        SetPanel(Interface->PanelLoading, false);
+        SetPanel(Interface->PanelSignIn, false);
+        SetPanel(Interface->PanelSignUp, false);
+        SetPanel(Interface->PanelSigned, true);
+    }
+}
+
 void AuthController::OnFacebookSignIn() {
-    // The social network's login is not configured in this build: nobody ends up logged in.
-    platform::Log("OnFacebookSignIn: no Facebook login is configured");
-    WriteLog("OnFacebookAuthenticationFinished", "User cancelled login");
+    const platform::Ref<AuthController> self(this);
+    Social().LogInWithReadPermissions({"public_profile", "email"},
+                                      [self](platform::oauth::SocialLoginResult result) {
+                                          if (self) self->OnFacebookAuthenticationFinished(result);
+                                      });
 }
 
 void AuthController::FacebookSignIn_Click() { OnFacebookSignIn(); }
 
+void AuthController::OnFacebookAuthenticationFinished(const platform::oauth::SocialLoginResult& result) {
+    if (!result.AccessToken || !Social().IsLoggedIn()) {
+        if (!result.Error.empty()) platform::Log("OnFacebookAuthenticationFinished: " + result.Error);
+        WriteLog("OnFacebookAuthenticationFinished", "User cancelled login");
+        return;
+    }
+    WriteLog("OnFacebookAuthenticationFinished", "FB Logged In.");
+    // The provider's e-mail, for the profile once the service knows the account.
+    email = result.Email;
+    WriteLog("OnFacebookAuthenticationFinished", "Signing in to the auth service with Facebook");
+    WriteLog("OnFacebookAuthenticationFinished",
+             "ImageUrl: " + Social().PictureUrl(result.AccessToken->UserId));
+    // The signed panel waits for the service: it shows the account it signed in.
+    if (Interface) SetPanel(Interface->PanelLoading, true);
+    FacebookAuth(result.AccessToken->TokenString);
+}
+
+void AuthController::FacebookAuth(const std::string& accessToken) {
+    platform::AuthCredential credential;
+    credential.provider = "facebook";
+    credential.accessToken = accessToken;
+    const platform::Ref<AuthController> self(this);
+    Service().SignInWithCredentialAsync(credential, [self](platform::AuthResult result) {
+        if (!self) return;
+        auto* c = self.get();
+        if (c->Interface) SetPanel(c->Interface->PanelLoading, false);
+        if (!result.ok) {
+            c->WriteLog("FacebookAuth",
+                        "SignInWithCredentialAsync encountered an error: " + result.error.message);
+            return;
+        }
+        c->user = result.user;
+        PlayerProfile profile;
+        try {
+            profile.SetId(result.user.UserId);
+            profile.Initialization();
+            const std::string name = result.user.DisplayName;
+            if (!name.empty()) profile.SetName(name);
+            const std::string address = !c->email.empty() ? c->email : result.user.Email;
+            if (!address.empty()) profile.SetEmail(address);
+        } catch (const ArgumentException& e) {
+            c->WriteLog("FacebookAuth", std::string("Profile not stored: ") + e.what());
+            return;
+        }
+        c->WriteLog("FacebookAuth", "User signed in successfully: " + result.user.DisplayName + " (" +
+                                        result.user.UserId + ")");
+        c->WriteLog("FacebookAuth", "PhotoUrl:" + result.user.PhotoUrl);
+        Prefs::SetInt(Utils::LOGGED, Utils::FB);
+        Prefs::Save();
+        if (c->Interface) {
+            SetPanel(c->Interface->PanelSignIn, false);
+            SetPanel(c->Interface->PanelSignUp, false);
+            SetPanel(c->Interface->PanelSigned, true);
+        }
+    });
+}
+
+void AuthController::InitCallback() {
+    WriteLog("InitCallback", "FB Init done.");
+    auto& fb = Social();
+    if (!fb.IsLoggedIn() || !fb.CurrentAccessToken()) {
+        WriteLog("InitCallback", "User cancelled login");
+        return;
+    }
+    WriteLog("InitCallback", "FB Logged In.");
+    if (Prefs::GetInt(Utils::LOGGED) != Utils::FB) {
+        WriteLog("InitCallback", "User not yet loged FB or loged out");
+        return;
+    }
+    if (Interface) {
+        SetPanel(Interface->PanelSignIn, false);
+        SetPanel(Interface->PanelSigned, true);
+    }
+    FacebookAuth(fb.CurrentAccessToken()->TokenString);
+}
+
 void AuthController::Logout_Click() {
     Service().SignOut();
+    const int kind = Prefs::GetInt(Utils::LOGGED);
+    if (kind == Utils::FB) {
+        Social().LogOut();
+    } else if (kind == Utils::GG) {
+        Google().SignOut();
+    }
     user.reset();
     Prefs::SetInt(Utils::LOGGED, Utils::NONE);
     Prefs::Save();
+}
+
+void AuthController::CancelBrowserSignIn() {
+    platform::oauth::AuthorizationCodeClient::DefaultInstance().Cancel();
 }
 
 void AuthController::GotoSignUp() {

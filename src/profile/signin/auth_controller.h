@@ -6,6 +6,8 @@
 
 #include "platform/auth_service.h"
 #include "platform/game_object.h"
+#include "platform/oauth/google_sign_in.h"
+#include "platform/oauth/social_login.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
 
@@ -24,6 +26,9 @@ class AuthController : public platform::Component {
     std::string email;
     // The service to use; the default instance when null at first use (tests hand in their own).
     platform::AuthService* service = nullptr;
+    // The Google account sign-in and the social network's login; the default instances when null.
+    platform::oauth::GoogleSignIn* google = nullptr;
+    platform::oauth::SocialLogin* social = nullptr;
 
     void Awake() override;
     void Start() override;
@@ -40,6 +45,13 @@ class AuthController : public platform::Component {
     void GotoSignIn();
     void Log_Click();
     void CloseLog_Click();
+    // Gives up a sign-in that waits for the browser (the busy overlay's "Cancel").
+    void CancelBrowserSignIn();
+
+    void OnGoogleSignIn();
+    void OnFacebookAuthenticationFinished(const platform::oauth::SocialLoginResult& result);
+    void FacebookAuth(const std::string& accessToken);
+    void InitCallback();
 
     void ShowPopup(const std::string& title, const std::string& mes);
     void WriteLog(const std::string& operation, const std::string& mes);
@@ -55,6 +67,12 @@ class AuthController : public platform::Component {
 
   private:
     platform::AuthService& Service();
+    platform::oauth::GoogleSignIn& Google();
+    platform::oauth::SocialLogin& Social();
+    void OnGoogleAuthenticationFinished(const platform::oauth::GoogleSignInResult& result);
+    void GoogleCredentialSignedIn(const platform::oauth::GoogleSignInUser& account,
+                                  const platform::AuthResult& result);
+    void GoogleSignInFailed();
     void HandleEmailSigninResult(const platform::AuthResult& result, const std::string& pwd);
     void OnAuthStateChanged();
     static void SetPanel(const platform::Ref<platform::GameObject>& panel, bool on);

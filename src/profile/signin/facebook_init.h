@@ -1,0 +1,16 @@
+#pragma once
+// Initialises the social network's login where a scene needs it without the sign-in screen (a start
+// straight into the menu): reports the app as activated once the client is ready.
+#include "platform/game_object.h"
+#include "platform/oauth/social_login.h"
+
+namespace bubbles {
+
+class FacebookInit : public platform::Component {
+  public:
+    // The login to use; the default instance when null (tests hand in their own).
+    platform::oauth::SocialLogin* social = nullptr;
+    void Awake() override;
+};
+
+}  // namespace bubbles
