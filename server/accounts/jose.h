@@ -7,13 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/net/base64url.h"
+
 struct evp_pkey_st;
 
 namespace server::accounts {
 
-std::string Base64UrlEncode(std::string_view bytes);
-// Strict: the URL alphabet, no padding, no blanks; nullopt for anything else.
-std::optional<std::string> Base64UrlDecode(std::string_view text);
+using platform::net::Base64UrlDecode;
+using platform::net::Base64UrlEncode;
 // The raw 32-byte digest.
 std::string Sha256(std::string_view bytes);
 

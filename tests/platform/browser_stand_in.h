@@ -5,13 +5,13 @@
 #include <string>
 
 #include "platform/net/http_request.h"
-#include "platform/oauth/url_codec.h"
+#include "platform/net/url_codec.h"
 
 namespace testing_support {
 
 // An https address is asked over TLS, trusting `caFile`.
 inline platform::HttpResponse Get(const std::string& address, const std::string& caFile = "") {
-    const auto url = platform::oauth::ParseUrl(address);
+    const auto url = platform::net::ParseUrl(address);
     if (!url) return {};
     platform::HttpRequest r;
     r.host = url->host;
@@ -45,11 +45,11 @@ inline BrowserVisit FollowAuthorization(const std::string& address, const std::s
 
 // The player says no at the provider: the redirect carries error=access_denied and the request's state.
 inline int DeclineAuthorization(const std::string& address) {
-    const auto url = platform::oauth::ParseUrl(address);
+    const auto url = platform::net::ParseUrl(address);
     if (!url) return 0;
-    auto query = platform::oauth::ParseQuery(url->query);
-    return Get(platform::oauth::AppendQuery(query["redirect_uri"],
-                                            {{"error", "access_denied"}, {"state", query["state"]}}))
+    auto query = platform::net::ParseQuery(url->query);
+    return Get(platform::net::AppendQuery(query["redirect_uri"],
+                                          {{"error", "access_denied"}, {"state", query["state"]}}))
         .status;
 }
 

@@ -4,12 +4,17 @@
 
 #include "platform/log.h"
 #include "platform/net/http_request.h"
+#include "platform/net/url_codec.h"
 #include "platform/oauth/loopback_redirect_listener.h"
 #include "platform/oauth/pkce.h"
 #include "platform/oauth/system_browser.h"
-#include "platform/oauth/url_codec.h"
 
 namespace platform::oauth {
+
+using net::AppendQuery;
+using net::EncodeParams;
+using net::Params;
+using net::ParseUrl;
 
 using nlohmann::json;
 

@@ -8,9 +8,11 @@
 #include <boost/beast/http.hpp>
 #include <optional>
 
-#include "platform/oauth/url_codec.h"
+#include "platform/net/url_codec.h"
 
 namespace platform::oauth {
+
+using net::ParseQuery;
 
 namespace beast = boost::beast;
 namespace http = boost::beast::http;

@@ -2,8 +2,6 @@
 
 #include <sodium.h>
 
-#include <vector>
-
 namespace platform::oauth {
 
 namespace {
@@ -14,28 +12,6 @@ void EnsureSodium() {
 }
 
 }  // namespace
-
-std::string Base64UrlEncode(std::string_view bytes) {
-    const int variant = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
-    std::string out(sodium_base64_encoded_len(bytes.size(), variant), '\0');
-    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                      bytes.size(), variant);
-    out.resize(std::char_traits<char>::length(out.c_str()));
-    return out;
-}
-
-std::optional<std::string> Base64UrlDecode(std::string_view text) {
-    while (!text.empty() && text.back() == '=') text.remove_suffix(1);
-    std::vector<unsigned char> out(text.size() * 3 / 4 + 3);
-    std::size_t len = 0;
-    const char* end = nullptr;
-    if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &len, &end,
-                          sodium_base64_VARIANT_URLSAFE_NO_PADDING) != 0 ||
-        end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return std::string(reinterpret_cast<const char*>(out.data()), len);
-}
 
 std::string RandomToken(std::size_t bytes) {
     EnsureSodium();

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/net/base64url.h"
+
 namespace platform::oauth {
 
-// Base64url without padding (RFC 4648 section 5).
-std::string Base64UrlEncode(std::string_view bytes);
-// Null for text that is not base64url (padding is accepted).
-std::optional<std::string> Base64UrlDecode(std::string_view text);
+using net::Base64UrlDecode;
+using net::Base64UrlEncode;
 
 // `bytes` random bytes as base64url text: 32 give 43 characters.
 std::string RandomToken(std::size_t bytes = 32);

@@ -6,11 +6,13 @@
 #include "platform/auth_service.h"
 #include "platform/credential_store.h"
 #include "platform/log.h"
+#include "platform/net/url_codec.h"
 #include "platform/oauth/authorization_code_client.h"
-#include "platform/oauth/url_codec.h"
 #include "platform/prefs.h"
 
 namespace platform::oauth {
+
+using net::UrlEncode;
 
 using nlohmann::json;
 

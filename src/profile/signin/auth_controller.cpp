@@ -38,6 +38,32 @@ void AuthController::SetPanel(const platform::Ref<platform::GameObject>& panel, 
     if (panel) panel->SetActive(on);
 }
 
+void AuthController::ShowSignedPanel() {
+    if (!Interface) return;
+    SetPanel(Interface->PanelLoading, false);
+    SetPanel(Interface->PanelSignIn, false);
+    SetPanel(Interface->PanelSignUp, false);
+    SetPanel(Interface->PanelSigned, true);
+}
+
+bool AuthController::StoreAccountProfile(const std::string& operation, const std::string& id,
+                                         const std::string& name, const std::string& email,
+                                         const std::string& pwd) {
+    PlayerProfile profile;
+    try {
+        profile.SetId(id);
+        profile.Initialization();
+        if (!name.empty()) profile.SetName(name);
+        if (!email.empty()) profile.SetEmail(email);
+        // Kept in the protected store only, for the sign-in of the next start.
+        if (!pwd.empty()) profile.SetPwd(pwd);
+        return true;
+    } catch (const ArgumentException& e) {
+        WriteLog(operation, std::string("Profile not stored: ") + e.what());
+        return false;
+    }
+}
+
 platform::AuthService& AuthController::Service() {
     if (!service) service = &platform::AuthService::DefaultInstance();
     return *service;
@@ -171,24 +197,13 @@ void AuthController::HandleEmailSigninResult(const platform::AuthResult& result,
         user = result.user;
         // On a device that never saw this account, its own name and address, not the guest's.
         const bool known = Prefs::HasKey(result.user.UserId + "UserName");
-        PlayerProfile profile;
-        try {
-            profile.SetId(result.user.UserId);
-            profile.Initialization();
-            if (!known && !result.user.DisplayName.empty()) profile.SetName(result.user.DisplayName);
-            if (!known && !result.user.Email.empty()) profile.SetEmail(result.user.Email);
-            // Kept in the protected store only, for the sign-in of the next start.
-            profile.SetPwd(pwd);
-        } catch (const ArgumentException& e) {
-            WriteLog("HandleEmailSigninResult", std::string("Profile not stored: ") + e.what());
-        }
+        StoreAccountProfile("HandleEmailSigninResult", result.user.UserId,
+                            known ? std::string() : result.user.DisplayName,
+                            known ? std::string() : result.user.Email, pwd);
         Prefs::SetInt(Utils::LOGGED, Utils::EM);
         Prefs::Save();
         WriteLog("HandleEmailSigninResult", "Email signin done.");
-        if (Interface) {
-            SetPanel(Interface->PanelSignIn, false);
-            SetPanel(Interface->PanelSigned, true);
-        }
+        ShowSignedPanel();
     } else {
         WriteLog("HandleEmailSigninResult", "SigninAsync encountered an error: " + result.error.message);
         if (result.error.status == 429) {
@@ -238,26 +253,14 @@ void AuthController::CreateUserAsync(const std::string& emailText, const std::st
                 return;
             }
             c->user = result.user;
-            PlayerProfile profile;
-            try {
-                profile.SetId(result.user.UserId);
-                profile.Initialization();
-                profile.SetName(username);
-                profile.SetEmail(result.user.Email.empty() ? emailText : result.user.Email);
-                profile.SetPwd(pwd);
-            } catch (const ArgumentException& e) {
-                c->WriteLog("CreateUserAsync", std::string("Profile not stored: ") + e.what());
-            }
+            c->StoreAccountProfile("CreateUserAsync", result.user.UserId, username,
+                                   result.user.Email.empty() ? emailText : result.user.Email, pwd);
             Prefs::SetInt(Utils::LOGGED, Utils::EM);
             c->WriteLog("CreateUserAsync",
                         "User created successfully: " + username + " (" + result.user.UserId + ")");
             platform::Log("CreateUserAsync: user created, id " + result.user.UserId);
             c->UpdateUserProfileAsync(username);
-            if (c->Interface) {
-                SetPanel(c->Interface->PanelLoading, false);
-                SetPanel(c->Interface->PanelSignIn, false);
-                SetPanel(c->Interface->PanelSigned, true);
-            }
+            c->ShowSignedPanel();
         });
 }
 
@@ -353,24 +356,12 @@ void AuthController::GoogleCredentialSignedIn(const platform::oauth::GoogleSignI
     }
     user = current;
     Prefs::SetInt(Utils::LOGGED, Utils::GG);
-    PlayerProfile profile;
-    try {
-        profile.SetId(current->UserId);
-        profile.Initialization();
-        profile.SetName(name);
-        const std::string address = !current->Email.empty() ? current->Email : account.Email;
-        if (!address.empty()) profile.SetEmail(address);
-    } catch (const ArgumentException& e) {
-        WriteLog("OnGoogleAuthenticationFinished", std::string("Profile not stored: ") + e.what());
+    if (!StoreAccountProfile("OnGoogleAuthenticationFinished", current->UserId, name,
+                             !current->Email.empty() ? current->Email : account.Email, std::string())) {
         GoogleSignInFailed();
         return;
     }
-    if (Interface) {
-        SetPanel(Interface->PanelLoading, false);
-        SetPanel(Interface->PanelSignIn, false);
-        SetPanel(Interface->PanelSignUp, false);
-        SetPanel(Interface->PanelSigned, true);
-    }
+    ShowSignedPanel();
 }
 
 void AuthController::OnFacebookSignIn() {
@@ -415,16 +406,8 @@ void AuthController::FacebookAuth(const std::string& accessToken) {
             return;
         }
         c->user = result.user;
-        PlayerProfile profile;
-        try {
-            profile.SetId(result.user.UserId);
-            profile.Initialization();
-            const std::string name = result.user.DisplayName;
-            if (!name.empty()) profile.SetName(name);
-            const std::string address = !c->email.empty() ? c->email : result.user.Email;
-            if (!address.empty()) profile.SetEmail(address);
-        } catch (const ArgumentException& e) {
-            c->WriteLog("FacebookAuth", std::string("Profile not stored: ") + e.what());
+        if (!c->StoreAccountProfile("FacebookAuth", result.user.UserId, result.user.DisplayName,
+                                    !c->email.empty() ? c->email : result.user.Email, std::string())) {
             return;
         }
         c->WriteLog("FacebookAuth", "User signed in successfully: " + result.user.DisplayName + " (" +
@@ -432,11 +415,7 @@ void AuthController::FacebookAuth(const std::string& accessToken) {
         c->WriteLog("FacebookAuth", "PhotoUrl:" + result.user.PhotoUrl);
         Prefs::SetInt(Utils::LOGGED, Utils::FB);
         Prefs::Save();
-        if (c->Interface) {
-            SetPanel(c->Interface->PanelSignIn, false);
-            SetPanel(c->Interface->PanelSignUp, false);
-            SetPanel(c->Interface->PanelSigned, true);
-        }
+        c->ShowSignedPanel();
     });
 }
 

@@ -76,6 +76,13 @@ class AuthController : public platform::Component {
     void HandleEmailSigninResult(const platform::AuthResult& result, const std::string& pwd);
     void OnAuthStateChanged();
     static void SetPanel(const platform::Ref<platform::GameObject>& panel, bool on);
+    // The signed panel in place of every other one.
+    void ShowSignedPanel();
+    // The signed-in account's profile on this device: its stored record, then the name, address and
+    // password given (empty ones keep what is stored); false, logged under `operation`, when the profile
+    // refuses a value.
+    bool StoreAccountProfile(const std::string& operation, const std::string& id, const std::string& name,
+                             const std::string& email, const std::string& pwd);
 
     std::string log_;
     int logSeen_ = -1;

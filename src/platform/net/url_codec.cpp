@@ -1,9 +1,9 @@
-#include "platform/oauth/url_codec.h"
+#include "platform/net/url_codec.h"
 
 #include <cctype>
 #include <cstdlib>
 
-namespace platform::oauth {
+namespace platform::net {
 
 namespace {
 
@@ -17,6 +17,24 @@ int HexValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
+}
+
+// Calls `take(name, value)` for each non-empty "name=value" pair, each decoded (nullopt for a broken
+// escape); false as soon as `take` answers false.
+template <typename Take>
+bool EachPair(std::string_view text, Take&& take) {
+    while (!text.empty()) {
+        const auto amp = text.find('&');
+        const std::string_view part = text.substr(0, amp);
+        text = amp == std::string_view::npos ? std::string_view() : text.substr(amp + 1);
+        if (part.empty()) continue;
+        const auto eq = part.find('=');
+        if (!take(UrlDecode(part.substr(0, eq)),
+                  UrlDecode(eq == std::string_view::npos ? std::string_view() : part.substr(eq + 1)))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -46,7 +64,8 @@ std::optional<Url> ParseUrl(const std::string& address) {
             portText = after.substr(1);
         }
     } else {
-        const auto colon = authority.rfind(':');
+        // An unbracketed host holds no colon: "a:b:80" is no address.
+        const auto colon = authority.find(':');
         url.host = authority.substr(0, colon);
         if (colon != std::string::npos) portText = authority.substr(colon + 1);
     }
@@ -115,17 +134,20 @@ std::string EncodeParams(const Params& params) {
 
 std::map<std::string, std::string> ParseQuery(std::string_view query) {
     std::map<std::string, std::string> out;
-    while (!query.empty()) {
-        const auto amp = query.find('&');
-        const std::string_view part = query.substr(0, amp);
-        query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
-        if (part.empty()) continue;
-        const auto eq = part.find('=');
-        const auto name = UrlDecode(part.substr(0, eq));
-        const auto value = UrlDecode(eq == std::string_view::npos ? std::string_view() : part.substr(eq + 1));
-        if (!name || !value || name->empty()) continue;
-        out.emplace(*name, *value);
-    }
+    EachPair(query, [&out](const std::optional<std::string>& name, const std::optional<std::string>& value) {
+        if (name && value && !name->empty()) out.emplace(*name, *value);
+        return true;
+    });
+    return out;
+}
+
+std::optional<std::map<std::string, std::string>> ParseForm(std::string_view text) {
+    std::map<std::string, std::string> out;
+    const bool whole = EachPair(
+        text, [&out](const std::optional<std::string>& name, const std::optional<std::string>& value) {
+            return name && value && out.emplace(*name, *value).second;
+        });
+    if (!whole) return std::nullopt;
     return out;
 }
 
@@ -135,4 +157,4 @@ std::string AppendQuery(const std::string& base, const Params& params) {
     return base + joint + EncodeParams(params);
 }
 
-}  // namespace platform::oauth
+}  // namespace platform::net

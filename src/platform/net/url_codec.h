@@ -1,6 +1,6 @@
 #pragma once
-// The pieces of web addresses an OAuth client needs: splitting an http(s) address, percent-encoding of
-// query and form values, and reading a query string.
+// Web addresses as OAuth 2.0 speaks them, for the game's sign-in client and the server's providers alike:
+// splitting an http(s) address, percent-encoding of query and form values, reading queries and forms.
 #include <map>
 #include <optional>
 #include <string>
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform::oauth {
+namespace platform::net {
 
 struct Url {
     std::string scheme;  // "http" or "https"
@@ -32,8 +32,11 @@ using Params = std::vector<std::pair<std::string, std::string>>;
 std::string EncodeParams(const Params& params);
 // The query's values by name; a name given twice keeps its first value. Broken escapes are dropped.
 std::map<std::string, std::string> ParseQuery(std::string_view query);
+// The same strictly, for what a provider must refuse: a name given twice or a broken escape makes the
+// whole query or form body nullopt (OAuth refuses repeated parameters).
+std::optional<std::map<std::string, std::string>> ParseForm(std::string_view text);
 
 // `base` with the pairs appended as its query ('?' or '&' as needed).
 std::string AppendQuery(const std::string& base, const Params& params);
 
-}  // namespace platform::oauth
+}  // namespace platform::net
