@@ -58,6 +58,15 @@ GameObject& Panel(GameObject& canvas, const std::string& name, Vec2 size = kPane
     return MakePanel(canvas, name, UIAnchor::Center, {0, 0}, size).gameObject();
 }
 
+// A dimmed screen for a card on top: taps beside the card land on it, so the panels under it wait.
+GameObject& Shade(GameObject& canvas, const std::string& name, float alpha) {
+    GameObject& shade = MakeRect(canvas, name, UIAnchor::Stretch, {}, {});
+    UIImage& image = shade.AddComponent<UIImage>();
+    image.color = Color{0.0f, 0.0f, 0.0f, alpha};
+    image.raycastTarget = true;
+    return shade;
+}
+
 }  // namespace
 
 SignInPanels BuildSignInPanels(GameObject& canvas, const std::string& nextScene) {
@@ -133,9 +142,7 @@ SignInPanels BuildSignInPanels(GameObject& canvas, const std::string& nextScene)
     ui.PanelSigned = &signed_;
 
     // Busy overlay.
-    GameObject& loading = MakeRect(canvas, "PanelLoading", UIAnchor::Stretch, {}, {});
-    loading.AddComponent<UIImage>().color = Color{0.0f, 0.0f, 0.0f, 0.55f};
-    loading.GetComponent<UIImage>()->raycastTarget = true;
+    GameObject& loading = Shade(canvas, "PanelLoading", 0.55f);
     MakeLabel(loading, "Wait", "", UIAnchor::Center, {0, 0}, {460, 80}, 36);
     shell::LocalizedText::Set(*loading.FindChild("Wait")->GetComponent<UIText>(), "Please wait...");
     Button& cancel = TextButton(loading, "Cancel", "Cancel", {0, 110}, {220, 64});
@@ -147,30 +154,32 @@ SignInPanels BuildSignInPanels(GameObject& canvas, const std::string& nextScene)
     ui.PanelLoading = &loading;
 
     // Popup on top.
-    GameObject& popup = Panel(canvas, "PanelPopup", {480, 400});
+    GameObject& popupShade = Shade(canvas, "PanelPopup", 0.4f);
+    GameObject& popup = Panel(popupShade, "Card", {480, 400});
     ui.PopupTitle = &MakeLabel(popup, "Title", "", UIAnchor::Top, {0, 40}, {420, 64}, 34, palette::kTextDark);
     ui.PopupMessage =
         &MakeLabel(popup, "Message", "", UIAnchor::Center, {0, -30}, {420, 160}, 26, palette::kTextDark);
     ui.PopupMessage->wrap = true;
-    GameObject* popupObject = &popup;
+    GameObject* popupObject = &popupShade;
     TextButton(popup, "Close", "Close", {-105, 125}, {190, 64}).onClick.Add(&popup, "close", [popupObject] {
         popupObject->SetActive(false);
     });
     TextButton(popup, "Log", "Log", {105, 125}, {190, 64})
         .onClick.Add(controller, "Log_Click", call(&bubbles::AuthController::Log_Click));
-    popup.SetActive(false);
-    ui.PanelPopup = &popup;
+    popupShade.SetActive(false);
+    ui.PanelPopup = &popupShade;
 
     // The numbered log.
-    GameObject& logPanel = Panel(canvas, "PanelLog", {520, 900});
+    GameObject& logShade = Shade(canvas, "PanelLog", 0.4f);
+    GameObject& logPanel = Panel(logShade, "Card", {520, 900});
     ui.txtLog =
         &MakeLabel(logPanel, "Text", "", UIAnchor::Stretch, {0, -40}, {-50, -150}, 18, palette::kTextDark);
     ui.txtLog->alignment = TextAlign::UpperLeft;
     ui.txtLog->wrap = true;
     TextButton(logPanel, "Close", "Close", {0, 380}, {220, 64})
         .onClick.Add(controller, "CloseLog_Click", call(&bubbles::AuthController::CloseLog_Click));
-    logPanel.SetActive(false);
-    ui.PanelLog = &logPanel;
+    logShade.SetActive(false);
+    ui.PanelLog = &logShade;
 
     ui.Attach();
     return out;
