@@ -152,6 +152,15 @@ TEST(AccountFlowTest, SignUpRestartSignedInThenSignOut) {
     EXPECT_EQ(fourth.Scenes(), (Names{"First", "SignIn"}));
 }
 
+// A popup holds the screen: a tap beside it, on "Play as guest" under the shade, does nothing.
+TEST(AccountFlowTest, APopupHoldsTheScreen) {
+    testing_support::TempDir dir;
+    const GameRun run = Play("2 tap \"Sign in\"\n3 tap 270 723\n", dir, 5);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.Of("popup").size(), 1u) << run.err;
+    EXPECT_EQ(run.Scenes(), (Names{"First", "SignIn"}));
+}
+
 class BrowserSignInTest : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
