@@ -16,18 +16,6 @@ using nlohmann::json;
 
 namespace {
 
-// Beside the stored settings; the folder may not exist yet on a fresh device.
-std::string EmbeddedLogPath() {
-    const std::filesystem::path dir = std::filesystem::path(Prefs::DefaultPath()).parent_path();
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    return ec ? std::string() : (dir / "bubbles-server.log").string();
-}
-
-bool IsLoopback(const std::string& host) {
-    return host == "127.0.0.1" || host == "localhost" || host == "::1";
-}
-
 AuthError ErrorOf(int status, const std::string& body, const std::string& transportError, int retryAfterSec) {
     AuthError e;
     e.status = status;
@@ -54,13 +42,13 @@ std::string Text(const json& j, const char* name) {
 
 void AuthService::StartEmbeddedWhenRefused(const AuthServiceSettings& settings, HttpRequest& r) {
     // The embedded server speaks plain HTTP: a player who asked for TLS never ends up there.
-    if (!settings.startEmbedded || settings.tls || !IsLoopback(settings.host)) return;
+    if (!settings.startEmbedded || settings.tls || !IsLoopbackHost(settings.host)) return;
     const AuthServiceSettings s = settings;
     r.whenRefused = [s] {
         const std::string exe = FindServerExecutable(s.serverExecutable);
         std::string error;
         if (exe.empty() ||
-            !StartDetachedServer(exe, s.port, s.embeddedIdleExitSec, EmbeddedLogPath(), error)) {
+            !StartDetachedServer(exe, s.port, s.embeddedIdleExitSec, EmbeddedServerLogPath(), error)) {
             LogWarning("Account service: no server of our own could be started" +
                        (error.empty() ? std::string() : ": " + error));
         }
@@ -74,11 +62,7 @@ const char* DependencyStatusName(DependencyStatus status) {
 
 AuthServiceSettings AuthServiceSettings::FromPrefs() {
     AuthServiceSettings s;
-    s.host = Prefs::GetString("RoomServerHost", s.host);
-    s.port = Prefs::GetInt("RoomServerPort", s.port);
-    s.startEmbedded = Prefs::GetInt("RoomServerEmbedded", 1) != 0;
-    s.tls = Prefs::GetInt("RoomServerTls", 0) != 0;
-    s.caFile = Prefs::GetString("RoomServerCaFile", "");
+    s.ReadPrefs();
     return s;
 }
 

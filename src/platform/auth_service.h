@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/embedded_server.h"
 #include "platform/event.h"
 #include "platform/world.h"
 
@@ -52,15 +53,8 @@ struct AuthCredential {
     std::string nonce;        // google: the authorization's, which the id token must carry
 };
 
-struct AuthServiceSettings {
-    std::string host = "127.0.0.1";  // the room server's address: both services share it
-    int port = 7350;
-    bool startEmbedded = true;  // start our own server on loopback when nothing answers (not with TLS)
-    // HTTPS, as for the room service ("RoomServerTls", "RoomServerCaFile").
-    bool tls = false;
-    std::string caFile;
-    std::string serverExecutable;
-    int embeddedIdleExitSec = 300;
+// The room server's address: with TLS the requests are HTTPS.
+struct AuthServiceSettings : ServerAddress {
     int embeddedStartWaitSec = 5;
     static AuthServiceSettings FromPrefs();
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/identity_provider_settings.h"
+#include "platform/prefs.h"
 
 namespace platform {
 namespace {
@@ -21,6 +22,25 @@ bool IsExecutable(const std::filesystem::path& p) {
 }
 
 }  // namespace
+
+void ServerAddress::ReadPrefs() {
+    host = Prefs::GetString("RoomServerHost", host);
+    port = Prefs::GetInt("RoomServerPort", port);
+    startEmbedded = Prefs::GetInt("RoomServerEmbedded", startEmbedded ? 1 : 0) != 0;
+    tls = Prefs::GetInt("RoomServerTls", tls ? 1 : 0) != 0;
+    caFile = Prefs::GetString("RoomServerCaFile", caFile);
+}
+
+bool IsLoopbackHost(const std::string& host) {
+    return host == "127.0.0.1" || host == "localhost" || host == "::1";
+}
+
+std::string EmbeddedServerLogPath() {
+    const std::filesystem::path dir = std::filesystem::path(Prefs::DefaultPath()).parent_path();
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return ec ? std::string() : (dir / "bubbles-server.log").string();
+}
 
 std::string FindServerExecutable(const std::string& configured) {
     if (!configured.empty()) return IsExecutable(configured) ? configured : std::string();

@@ -5,6 +5,30 @@
 
 namespace platform {
 
+// Where the game finds its server: the room service and the account service share one address.
+struct ServerAddress {
+    std::string host = "127.0.0.1";  // "RoomServerHost"
+    int port = 7350;                 // "RoomServerPort"
+    // When nothing answers at host:port, start a server of our own on 127.0.0.1:port and use it
+    // ("RoomServerEmbedded", 1 by default). Never with TLS or for an address that is not loopback.
+    bool startEmbedded = true;
+    // TLS ("RoomServerTls", 0 by default): the server's certificate must name `host` and be trusted by
+    // the system's CA store or by `caFile` ("RoomServerCaFile", PEM).
+    bool tls = false;
+    std::string caFile;
+    std::string serverExecutable;  // empty: bubbles-server next to the game, else the built one
+    int embeddedIdleExitSec = 300;
+
+    // The stored settings over these values.
+    void ReadPrefs();
+};
+
+bool IsLoopbackHost(const std::string& host);
+
+// The embedded server's log, beside the stored settings (the folder is made when missing); empty when
+// it cannot be.
+std::string EmbeddedServerLogPath();
+
 // The server program: `configured` when set, else bubbles-server beside the running executable (or in
 // its server/ folder), else the one built with the game. Empty when none exists.
 std::string FindServerExecutable(const std::string& configured);

@@ -36,25 +36,11 @@ namespace {
 constexpr auto kEmbeddedStartWait = std::chrono::seconds(5);
 constexpr auto kEmbeddedRetry = std::chrono::milliseconds(150);
 
-bool IsLoopback(const std::string& host) {
-    return host == "127.0.0.1" || host == "localhost" || host == "::1";
-}
-
-std::string EmbeddedLogPath() {
-    const std::string prefs = Prefs::DefaultPath();
-    const auto slash = prefs.rfind('/');
-    return slash == std::string::npos ? std::string() : prefs.substr(0, slash + 1) + "bubbles-server.log";
-}
-
 }  // namespace
 
 RoomServiceSettings RoomServiceSettings::FromPrefs() {
     RoomServiceSettings s;
-    s.host = Prefs::GetString("RoomServerHost", s.host);
-    s.port = Prefs::GetInt("RoomServerPort", s.port);
-    s.startEmbedded = Prefs::GetInt("RoomServerEmbedded", 1) != 0;
-    s.tls = Prefs::GetInt("RoomServerTls", 0) != 0;
-    s.caFile = Prefs::GetString("RoomServerCaFile", "");
+    s.ReadPrefs();
     return s;
 }
 
@@ -407,7 +393,7 @@ class RoomService::Network {
                  // The embedded server speaks plain WebSocket: a player who asked for TLS never ends up
                  // there.
                  if (!settings_.startEmbedded || settings_.tls) return Failed(primaryError_);
-                 if (!IsLoopback(settings_.host)) return TryEmbedded(false);
+                 if (!IsLoopbackHost(settings_.host)) return TryEmbedded(false);
                  StartEmbedded();
              });
     }
@@ -432,7 +418,7 @@ class RoomService::Network {
         const std::string exe = FindServerExecutable(settings_.serverExecutable);
         if (exe.empty()) return Failed(primaryError_ + "; no bubbles-server program to start");
         std::string error;
-        if (!StartDetachedServer(exe, settings_.port, settings_.embeddedIdleExitSec, EmbeddedLogPath(),
+        if (!StartDetachedServer(exe, settings_.port, settings_.embeddedIdleExitSec, EmbeddedServerLogPath(),
                                  error)) {
             return Failed(primaryError_ + "; " + error);
         }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/embedded_server.h"
 #include "platform/net/room_protocol.h"
 #include "platform/world.h"
 
@@ -22,19 +23,9 @@ using net::RpcArg;
 using net::RpcTarget;
 
 // Where to find the room server. Read from stored settings by ConnectUsingSettings().
-struct RoomServiceSettings {
-    std::string host = "127.0.0.1";  // "RoomServerHost"
-    int port = 7350;                 // "RoomServerPort"
-    // When nothing answers at host:port, start a server of our own on 127.0.0.1:port and use it
-    // ("RoomServerEmbedded", 1 by default).
-    bool startEmbedded = true;
-    // WebSocket over TLS ("RoomServerTls", 0 by default): the server's certificate must name `host` and
-    // be trusted by the system's CA store or by `caFile` ("RoomServerCaFile", PEM). A failed handshake
-    // is reported as the disconnect reason; there is no plain retry and no embedded server then.
-    bool tls = false;
-    std::string caFile;
-    std::string serverExecutable;  // empty: bubbles-server next to the game, else the built one
-    int embeddedIdleExitSec = 300;
+// With TLS the WebSocket runs over it; a failed handshake is reported as the disconnect reason, with no
+// plain retry and no embedded server.
+struct RoomServiceSettings : ServerAddress {
     std::string roomType = "bubbles";
     float connectTimeoutSec = 3.0f;
     int heartbeatTimeoutSec = 20;
