@@ -2,13 +2,9 @@
 // starts again and is signed in by itself, then signs out from the menu; the same with Google and
 // Facebook at the server's development provider, the test playing the browser with plain HTTP.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,52 +13,18 @@
 #include "../platform/temp_dir.h"
 #include "../server/server_process.h"
 #include "../server/tls_files.h"
+#include "cli_runner.h"
 #include "platform/prefs.h"
 
 namespace {
 
 using nlohmann::json;
 
-struct GameRun {
-    int exitCode = -1;
-    std::vector<json> events;
-    std::string err;
-    std::vector<std::string> Scenes() const {
-        std::vector<std::string> out;
-        for (const auto& e : events)
-            if (e.value("event", "") == "scene") out.push_back(e.value("name", ""));
-        return out;
-    }
-    std::vector<json> Of(const std::string& kind) const {
-        std::vector<json> out;
-        for (const auto& e : events)
-            if (e.value("event", "") == kind) out.push_back(e);
-        return out;
-    }
-};
+using GameRun = testing_support::ScriptedRun;
 
+// Each run keeps its data (the embedded server's account file among them) in dir.
 GameRun Play(const std::string& script, const testing_support::TempDir& dir, float seconds) {
-    const std::string scriptPath = dir / "script.txt";
-    std::ofstream(scriptPath) << script;
-    const std::string errPath = dir / "err.txt";
-    const std::string cmd = "XDG_DATA_HOME=" + dir.Path().string() + " " + std::string(BUBBLES_EXE) +
-                            " --headless --print-state --prefs " + (dir / "prefs.db") + " --seconds " +
-                            std::to_string(seconds) + " --input " + scriptPath + " 2>" + errPath;
-    GameRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        auto j = json::parse(line, nullptr, false);
-        if (j.is_object()) r.events.push_back(std::move(j));
-    }
-    r.err = testing_support::ReadFileBytes(errPath);
-    return r;
+    return testing_support::RunScript(script, dir, seconds, "", "XDG_DATA_HOME=" + dir.Path().string());
 }
 
 // A run whose sign-in opens the browser: the test reads the address from the run's `browser` line while

@@ -1,18 +1,14 @@
 // The whole application as a player walks it, driven by caption taps: start-up, sign-in, the menu's
 // windows, the first game through its tutorial, and what a script learns when a button never appears.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../platform/temp_dir.h"
+#include "cli_runner.h"
 
 namespace {
 
@@ -27,33 +23,13 @@ struct FlowRun {
 // Runs a headless bubbles with the script, on the settings file of dir, and sorts its state lines.
 FlowRun Play(const std::string& script, const testing_support::TempDir& dir, float seconds = 12.0f,
              const std::string& extra = "") {
-    const std::string scriptPath = dir / "script.txt";
-    std::ofstream(scriptPath) << script;
-    const std::string errPath = dir / "err.txt";
-    const std::string cmd = std::string(BUBBLES_EXE) + " --headless --print-state --prefs " +
-                            (dir / "prefs.db") + " --seconds " + std::to_string(seconds) + " --input " +
-                            scriptPath + " " + extra + " 2>" + errPath;
+    const testing_support::ScriptedRun run = testing_support::RunScript(script, dir, seconds, extra);
     FlowRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        const auto j = nlohmann::json::parse(line, nullptr, false);
-        if (!j.is_object()) continue;
-        const std::string event = j.value("event", "");
-        r.events.push_back(event);
-        if (event == "scene") r.scenes.push_back(j.value("name", ""));
-        if (event == "window") r.windows.push_back(j.value("name", ""));
-    }
-    std::ifstream e(errPath);
-    std::ostringstream s;
-    s << e.rdbuf();
-    r.err = s.str();
+    r.exitCode = run.exitCode;
+    r.err = run.err;
+    r.scenes = run.Scenes();
+    r.windows = run.Names("window");
+    for (const auto& e : run.events) r.events.push_back(e.value("event", ""));
     return r;
 }
 

@@ -5,8 +5,10 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../platform/temp_dir.h"
 
@@ -39,6 +41,47 @@ inline RunResult RunBubbles(const std::string& args, const TempDir& dir, const s
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (err) *err = ReadAll(errPath);
     return r;
+}
+
+// A headless run with --print-state: its state lines in order, its exit code and standard error.
+struct ScriptedRun {
+    int exitCode = -1;
+    std::vector<nlohmann::json> events;
+    std::string err;
+
+    std::vector<nlohmann::json> Of(const std::string& kind) const {
+        std::vector<nlohmann::json> out;
+        for (const auto& e : events)
+            if (e.value("event", "") == kind) out.push_back(e);
+        return out;
+    }
+    // The names of the scene (or window) events, in order.
+    std::vector<std::string> Names(const std::string& kind) const {
+        std::vector<std::string> out;
+        for (const auto& e : Of(kind)) out.push_back(e.value("name", ""));
+        return out;
+    }
+    std::vector<std::string> Scenes() const { return Names("scene"); }
+};
+
+// Plays `script` as an --input file for `seconds` on the settings file of dir.
+inline ScriptedRun RunScript(const std::string& script, const TempDir& dir, float seconds,
+                             const std::string& extra = "", const std::string& envPrefix = "") {
+    const std::string scriptPath = dir / "script.txt";
+    std::ofstream(scriptPath) << script;
+    std::string err;
+    const RunResult r = RunBubbles("--headless --print-state --seconds " + std::to_string(seconds) +
+                                       " --input " + scriptPath + " " + extra,
+                                   dir, envPrefix, &err);
+    ScriptedRun run;
+    run.exitCode = r.exitCode;
+    run.err = std::move(err);
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_object()) run.events.push_back(std::move(j));
+    }
+    return run;
 }
 
 }  // namespace testing_support
