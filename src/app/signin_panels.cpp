@@ -58,6 +58,13 @@ GameObject& Panel(GameObject& canvas, const std::string& name, Vec2 size = kPane
     return MakePanel(canvas, name, UIAnchor::Center, {0, 0}, size).gameObject();
 }
 
+// A card over the other panels: solid, so they do not show through it.
+GameObject& Card(GameObject& shade, Vec2 size) {
+    UIImage& card = MakePanel(shade, "Card", UIAnchor::Center, {0, 0}, size);
+    card.sprite = art::ArtCatalogue::Get().Find("panel_solid");
+    return card.gameObject();
+}
+
 // A dimmed screen for a card on top: taps beside the card land on it, so the panels under it wait.
 GameObject& Shade(GameObject& canvas, const std::string& name, float alpha) {
     GameObject& shade = MakeRect(canvas, name, UIAnchor::Stretch, {}, {});
@@ -155,7 +162,7 @@ SignInPanels BuildSignInPanels(GameObject& canvas, const std::string& nextScene)
 
     // Popup on top.
     GameObject& popupShade = Shade(canvas, "PanelPopup", 0.4f);
-    GameObject& popup = Panel(popupShade, "Card", {480, 400});
+    GameObject& popup = Card(popupShade, {480, 400});
     ui.PopupTitle = &MakeLabel(popup, "Title", "", UIAnchor::Top, {0, 40}, {420, 64}, 34, palette::kTextDark);
     ui.PopupMessage =
         &MakeLabel(popup, "Message", "", UIAnchor::Center, {0, -30}, {420, 160}, 26, palette::kTextDark);
@@ -171,7 +178,7 @@ SignInPanels BuildSignInPanels(GameObject& canvas, const std::string& nextScene)
 
     // The numbered log.
     GameObject& logShade = Shade(canvas, "PanelLog", 0.4f);
-    GameObject& logPanel = Panel(logShade, "Card", {520, 900});
+    GameObject& logPanel = Card(logShade, {520, 900});
     ui.txtLog =
         &MakeLabel(logPanel, "Text", "", UIAnchor::Stretch, {0, -40}, {-50, -150}, 18, palette::kTextDark);
     ui.txtLog->alignment = TextAlign::UpperLeft;

@@ -45,6 +45,7 @@ ArtCatalogue::ArtCatalogue() : cache_(platform::ImageCache::UserFolder("art")) {
     for (int k = 0; k < kBubbleColorCount; ++k)
         Add(BubbleSpriteName(k), kBubblePixelsPerUnit, [k] { return DrawBubble(k); });
     Add("panel", kUiPixelsPerUnit, [] { return DrawPanel(); });
+    Add("panel_solid", kUiPixelsPerUnit, [] { return DrawPanel(true); });
     Add("button", kUiPixelsPerUnit, [] { return DrawButton(false); });
     Add("icon_clock", kUiPixelsPerUnit, [] { return DrawIconClock(); });
     Add("icon_star", kUiPixelsPerUnit, [] { return DrawIconStar(); });

@@ -119,13 +119,14 @@ Canvas DrawBackground() {
     return c;
 }
 
-Canvas DrawPanel() {
+Canvas DrawPanel(bool solid) {
     const float s = kPanelPx;
     Canvas c(kPanelPx, kPanelPx);
     const Shape body = RoundRect(8.0f, 6.0f, s - 16.0f, s - 16.0f, 38.0f);
     c.Fill(Translate(body, 0.0f, 4.0f), Hex(0x0B1A4A), 0.35f, Blend::Over, 10.0f);
-    c.Fill(body,
-           LinearGradient({0, 6}, {0, s - 10}, {{0.0f, Hex(0xFFFFFF, 0.93f)}, {1.0f, Hex(0xE6F0FC, 0.9f)}}));
+    c.Fill(body, LinearGradient({0, 6}, {0, s - 10},
+                                {{0.0f, Hex(0xFFFFFF, solid ? 1.0f : 0.93f)},
+                                 {1.0f, Hex(0xE6F0FC, solid ? 1.0f : 0.9f)}}));
     c.Fill(Outline(Grow(body, -1.5f), 3.0f), Hex(0xFFFFFF), 0.95f);
     c.Fill(Outline(Grow(body, -8.0f), 2.0f), Hex(0x9CC4EE), 0.7f);
     c.Fill(Outline(body, 1.5f), Hex(0x3B5EA8), 0.55f);

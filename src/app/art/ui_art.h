@@ -10,7 +10,8 @@ constexpr int kPanelPx = 256;
 constexpr int kPanelCornerPx = 48;  // 9-slice border: corners hold all the rounding and shadow
 
 Canvas DrawBackground();
-Canvas DrawPanel();
+// A glassy window panel; `solid` for a card over another panel, which must not show through.
+Canvas DrawPanel(bool solid = false);
 Canvas DrawButton(bool pressed);  // 256x96
 Canvas DrawSliderTrack();         // 256x32, the empty groove
 Canvas DrawSliderFill();          // 256x32, the filled part, same outline as the track
