@@ -425,6 +425,17 @@ class ProviderSignInFlowTest : public SignInFlowTest {
         }
         Settle();
     }
+    // The development provider's test user is the device's profile now, signed in as `logged`, with
+    // the signed panel up.
+    void ExpectSignedInAsTheDevUser(const std::string& id, int logged) {
+        EXPECT_EQ(Prefs::GetInt(Utils::LOGGED), logged);
+        PlayerProfile p;
+        p.Initialization();
+        EXPECT_EQ(p.Id(), id);
+        EXPECT_EQ(p.Name(), "Dev Player");
+        EXPECT_EQ(p.Email(), "dev@example.org");
+        EXPECT_TRUE(ui_->PanelSigned->activeSelf());
+    }
     // No token of any kind (a JWS starts with "eyJ") in the log or the stored texts of the profile.
     void ExpectNoTokenShown() {
         EXPECT_EQ(AuthLog::Text().find("eyJ"), std::string::npos) << AuthLog::Text();
@@ -461,13 +472,7 @@ TEST_F(ProviderSignInFlowTest, GoogleSignsInTheProvidersAccountWithItsOwnName) {
     ASSERT_TRUE(service_->CurrentUser().has_value()) << AuthLog::Text();
     const std::string id = service_->CurrentUser()->UserId;
     EXPECT_TRUE(Has("] Sign in with credential done: Dev Player (" + id + ")"));
-    EXPECT_EQ(Prefs::GetInt(Utils::LOGGED), Utils::GG);
-    PlayerProfile p;
-    p.Initialization();
-    EXPECT_EQ(p.Id(), id);
-    EXPECT_EQ(p.Name(), "Dev Player");
-    EXPECT_EQ(p.Email(), "dev@example.org");
-    EXPECT_TRUE(ui_->PanelSigned->activeSelf());
+    ExpectSignedInAsTheDevUser(id, Utils::GG);
     EXPECT_FALSE(ui_->PanelSignIn->activeSelf());
     EXPECT_FALSE(ui_->PanelLoading->activeSelf());
     EXPECT_FALSE(ui_->PanelPopup->activeSelf());
@@ -526,13 +531,7 @@ TEST_F(ProviderSignInFlowTest, FacebookSignsInRemembersTheTokenAndSignsInAgainAt
     const std::string id = service_->CurrentUser()->UserId;
     EXPECT_TRUE(Has("] User signed in successfully: Dev Player (" + id + ")"));
     EXPECT_TRUE(Has("] PhotoUrl:"));
-    EXPECT_EQ(Prefs::GetInt(Utils::LOGGED), Utils::FB);
-    PlayerProfile p;
-    p.Initialization();
-    EXPECT_EQ(p.Id(), id);
-    EXPECT_EQ(p.Name(), "Dev Player");
-    EXPECT_EQ(p.Email(), "dev@example.org");
-    EXPECT_TRUE(ui_->PanelSigned->activeSelf());
+    ExpectSignedInAsTheDevUser(id, Utils::FB);
     ExpectNoTokenShown();
 
     // The next start: the remembered token signs in again by itself, and the next window opens.
