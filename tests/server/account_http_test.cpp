@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../platform/temp_dir.h"
+#include "auth_wait.h"
 #include "platform/auth_service.h"
 #include "platform/http_client.h"
 #include "platform/room_service.h"
@@ -92,13 +93,9 @@ TEST(AccountHttp, WithNoServerAnsweringTheClientStartsItsOwn) {
     s.port = testing_support::FreeLoopbackPort();
     s.embeddedIdleExitSec = 1;  // gone again soon after the test
     platform::AuthService auth(s);
-    std::optional<platform::AuthResult> result;
-    auth.CreateUserWithEmailAndPasswordAsync("ann@example.org", "correct horse", "Ann",
-                                             [&](platform::AuthResult r) { result = std::move(r); });
-    for (int i = 0; i < 1000 && !result; ++i) {
-        auth.Dispatch();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const auto result = testing_support::AwaitAuth(auth, [&](auto done) {
+        auth.CreateUserWithEmailAndPasswordAsync("ann@example.org", "correct horse", "Ann", done);
+    });
     ASSERT_TRUE(result.has_value());
     EXPECT_TRUE(result->ok) << result->error.message;
     EXPECT_EQ(auth.CurrentUser()->DisplayName, "Ann");

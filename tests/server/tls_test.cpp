@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../platform/temp_dir.h"
+#include "auth_wait.h"
 #include "platform/auth_service.h"
 #include "platform/net/http_request.h"
 #include "platform/prefs.h"
@@ -98,13 +99,9 @@ TEST_F(Tls, AccountsOverHttpsAnswerAsOverHttp) {
     s.tls = true;
     s.caFile = files_->cert();
     platform::AuthService auth(s);
-    std::optional<platform::AuthResult> created;
-    auth.CreateUserWithEmailAndPasswordAsync("ann@example.org", "correct horse", "Ann",
-                                             [&](platform::AuthResult r) { created = std::move(r); });
-    for (int i = 0; i < 1000 && !created; ++i) {
-        auth.Dispatch();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const auto created = testing_support::AwaitAuth(auth, [&](auto done) {
+        auth.CreateUserWithEmailAndPasswordAsync("ann@example.org", "correct horse", "Ann", done);
+    });
     ASSERT_TRUE(created.has_value());
     ASSERT_TRUE(created->ok) << created->error.message;
 
@@ -273,13 +270,9 @@ TEST_F(Tls, NothingAnsweringIsAnErrorAndNoPlainServerIsStarted) {
     accounts.serverExecutable = BUBBLES_SERVER_EXE;
     accounts.embeddedIdleExitSec = 1;
     platform::AuthService auth(accounts);
-    std::optional<platform::AuthResult> result;
-    auth.SignInWithEmailAndPasswordAsync("ann@example.org", "correct horse",
-                                         [&](platform::AuthResult r) { result = std::move(r); });
-    for (int i = 0; i < 1000 && !result; ++i) {
-        auth.Dispatch();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const auto result = testing_support::AwaitAuth(auth, [&](auto done) {
+        auth.SignInWithEmailAndPasswordAsync("ann@example.org", "correct horse", done);
+    });
     ASSERT_TRUE(result.has_value());
     EXPECT_FALSE(result->ok);
     EXPECT_EQ(result->error.reason, "unreachable");
