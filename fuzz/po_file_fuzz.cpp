@@ -1,6 +1,6 @@
 // The .po translation catalogues.
 #include "fuzz_support.h"
-#include "shell/i18n/po_file.h"
+#include "i18n/po_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text = fuzz::Text(data, size);

@@ -1,7 +1,7 @@
 // The --aims list of world points, "x,y x,y ...".
 #include <cmath>
 
-#include "app/command_line.h"
+#include "app/point_list.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

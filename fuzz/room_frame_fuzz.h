@@ -2,7 +2,7 @@
 // The room service's frames, as one end reads them: what Decode accepts must encode again, and the
 // encoding must read back to the same frame (so a relayed message cannot change on the way).
 #include "fuzz_support.h"
-#include "platform/net/room_protocol.h"
+#include "net/wire/room_protocol.h"
 
 namespace fuzz {
 

@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/net/room_protocol.h"
+#include "net/wire/room_protocol.h"
 #include "room_directory.h"
 #include "room_types.h"
 

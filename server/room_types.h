@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/net/room_protocol.h"
+#include "net/wire/room_protocol.h"
 
 namespace server {
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "connection_stream.h"
-#include "platform/net/room_protocol.h"
+#include "net/wire/room_protocol.h"
 
 namespace server {
 

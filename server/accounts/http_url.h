@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/net/url_codec.h"
+#include "net/wire/url_codec.h"
 
 namespace server::accounts {
 

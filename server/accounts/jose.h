@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/net/base64url.h"
+#include "net/wire/base64url.h"
 
 struct evp_pkey_st;
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/net/http_request.h"
+#include "net/wire/http_request.h"
 
 namespace server::accounts {
 

@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/net/room_protocol.h"
+#include "net/wire/room_protocol.h"
 #include "proc_stat.h"
 #include "target_options.h"
 

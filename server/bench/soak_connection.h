@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/net/room_protocol.h"
+#include "net/wire/room_protocol.h"
 
 namespace soak {
 

@@ -1,7 +1,7 @@
 #include "ai/turn_informer_ai.h"
 
 #include "ai/player_turn_ai.h"
-#include "shell/i18n/localized_text.h"
+#include "i18n/localized_text.h"
 
 namespace bubbles {
 

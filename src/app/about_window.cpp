@@ -6,9 +6,9 @@
 #include "app/brand.h"
 #include "app/menu_ui.h"
 #include "app/ui_factory.h"
+#include "i18n/localized_text.h"
 #include "platform/system.h"
 #include "shell/get_app_version.h"
-#include "shell/i18n/localized_text.h"
 #include "shell/in_game_window.h"
 #include "shell/open_url.h"
 

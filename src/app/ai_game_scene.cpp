@@ -18,7 +18,7 @@
 #include "app/versus_window.h"
 #include "match/add_score_to_profile_multiplayer.h"
 #include "platform/world.h"
-#include "shell/sound/sound_button.h"
+#include "sound/sound_button.h"
 #include "tapgame/bubble_tap_game_controller.h"
 
 namespace app {

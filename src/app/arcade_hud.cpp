@@ -8,13 +8,13 @@
 #include "arcade/game_field.h"
 #include "arcade/game_score.h"
 #include "arcade/moved_bubble_controller.h"
+#include "i18n/easy_translator.h"
 #include "platform/sprite_renderer.h"
 #include "platform/time.h"
 #include "platform/ui/ui_group.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
 #include "platform/world.h"
-#include "shell/i18n/easy_translator.h"
 
 namespace app {
 

@@ -10,6 +10,7 @@
 #include "app/art/art_catalogue.h"
 #include "app/cell_slide.h"
 #include "app/match_hud.h"
+#include "app/point_list.h"
 #include "app/score_popups.h"
 #include "app/settings_window.h"
 #include "app/shooter_key_aim.h"
@@ -24,6 +25,8 @@
 #include "arcade/visualize_trajectory_controller.h"
 #include "board/bubble_sprite_animation.h"
 #include "board/bubble_visual_container_gun.h"
+#include "i18n/easy_translator.h"
+#include "i18n/localized_text.h"
 #include "match/add_score_to_profile_arcade.h"
 #include "platform/camera.h"
 #include "platform/collider2d.h"
@@ -32,11 +35,9 @@
 #include "platform/sprite_renderer.h"
 #include "platform/ui/ui_group.h"
 #include "platform/world.h"
-#include "shell/i18n/easy_translator.h"
-#include "shell/i18n/localized_text.h"
 #include "shell/show_ad.h"
-#include "shell/sound/sound_button.h"
-#include "shell/sound/sounds_play.h"
+#include "sound/sound_button.h"
+#include "sound/sounds_play.h"
 
 namespace app {
 

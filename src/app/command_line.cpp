@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 
+#include "app/point_list.h"
+
 namespace app {
 namespace {
 
@@ -15,16 +17,6 @@ bool ParseInt(const std::string& s, long long& out) {
     return ec == std::errc() && p == end && !s.empty();
 }
 
-bool ParseFloat(const std::string& s, float& out) {
-    try {
-        size_t used = 0;
-        out = std::stof(s, &used);
-        return used == s.size() && std::isfinite(out);
-    } catch (...) {
-        return false;
-    }
-}
-
 bool OneOf(const std::string& v, std::initializer_list<const char*> allowed) {
     for (const char* a : allowed)
         if (v == a) return true;
@@ -32,29 +24,6 @@ bool OneOf(const std::string& v, std::initializer_list<const char*> allowed) {
 }
 
 }  // namespace
-
-PointList ParsePointList(const std::string& text) {
-    PointList list;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
-        if (pos >= text.size()) break;
-        size_t end = pos;
-        while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
-        const std::string item = text.substr(pos, end - pos);
-        pos = end;
-        const auto comma = item.find(',');
-        float x = 0.0f, y = 0.0f;
-        if (comma == std::string::npos || !ParseFloat(item.substr(0, comma), x) ||
-            !ParseFloat(item.substr(comma + 1), y)) {
-            list.error = "expected \"x,y\" pairs of numbers, got '" + item + "'";
-            list.points.clear();
-            return list;
-        }
-        list.points.push_back({x, y});
-    }
-    return list;
-}
 
 bool IsCommonOption(const std::string& name) {
     static const char* const kCommon[] = {

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
-
 namespace app {
 
 struct CommandLine {
@@ -50,13 +48,6 @@ struct CommandLine {
     std::optional<std::string> field;  // the starting field's text
     std::string periodic;              // "on" | "off"
 };
-
-// A list of world points "x,y x,y ..." (the shooters' release points).
-struct PointList {
-    std::vector<platform::Vec2> points;
-    std::string error;  // empty when the text was well formed
-};
-PointList ParsePointList(const std::string& text);
 
 struct ParseResult {
     CommandLine options;

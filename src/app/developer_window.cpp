@@ -1,10 +1,10 @@
 #include "app/developer_window.h"
 
 #include "app/menu_ui.h"
-#include "profile/screens/debug_add_score.h"
-#include "profile/screens/debug_pring_profile.h"
 #include "shell/app_scene_controller.h"
 #include "shell/in_game_window.h"
+#include "shell/profile_screen/debug_add_score.h"
+#include "shell/profile_screen/debug_pring_profile.h"
 
 namespace app {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "i18n/easy_translator.h"
+#include "i18n/localized_text.h"
 #include "match/bubble_game_time.h"
 #include "match/bubble_global_game_state.h"
 #include "match/bubble_global_score.h"
@@ -10,8 +12,6 @@
 #include "platform/log.h"
 #include "platform/system.h"
 #include "platform/ui/ui_text.h"
-#include "shell/i18n/easy_translator.h"
-#include "shell/i18n/localized_text.h"
 
 namespace app {
 

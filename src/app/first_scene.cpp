@@ -5,15 +5,15 @@
 #include "app/art/sound_catalogue.h"
 #include "app/brand.h"
 #include "app/ui_factory.h"
+#include "i18n/localized_text.h"
+#include "i18n/set_defaultl_language.h"
 #include "platform/scene_manager.h"
 #include "platform/world.h"
 #include "profile/profile_icons.h"
 #include "profile/profile_ranks.h"
 #include "shell/app_scene_switcher.h"
 #include "shell/hide_fake_load_circle.h"
-#include "shell/i18n/localized_text.h"
-#include "shell/i18n/set_defaultl_language.h"
-#include "shell/sound/sounds_manager.h"
+#include "sound/sounds_manager.h"
 
 namespace app {
 

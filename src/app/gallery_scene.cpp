@@ -11,7 +11,7 @@
 #include "platform/routine.h"
 #include "platform/sprite_renderer.h"
 #include "platform/world.h"
-#include "shell/sound/sounds_play.h"
+#include "sound/sounds_play.h"
 
 using shell::SoundsPlay;
 

@@ -4,6 +4,7 @@
 #include "app/gungame_script_driver.h"
 #include "app/gungame_view.h"
 #include "app/match_hud.h"
+#include "app/point_list.h"
 #include "app/score_popups.h"
 #include "app/settings_window.h"
 #include "app/shooter_key_aim.h"
@@ -16,14 +17,14 @@
 #include "platform/sprite_renderer.h"
 #include "platform/world.h"
 #include "shell/show_ad.h"
-#include "shell/sound/sound_button.h"
-#include "shell/sound/sounds_play.h"
 #include "shooter/bubble_game_progress.h"
 #include "shooter/bubble_gun_button_exit.h"
 #include "shooter/bubble_gun_controller.h"
 #include "shooter/gungame_scene.h"
 #include "shooter/throw_ball_system.h"
 #include "shooter/throw_bubble_creator.h"
+#include "sound/sound_button.h"
+#include "sound/sounds_play.h"
 
 namespace app {
 

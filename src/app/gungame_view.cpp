@@ -9,11 +9,11 @@
 #include "board/matrix_static.h"
 #include "platform/sprite_renderer.h"
 #include "platform/time.h"
-#include "shell/sound/sounds_play.h"
 #include "shooter/bubble_game_progress.h"
 #include "shooter/bubble_gun_controller.h"
 #include "shooter/throw_ball_system.h"
 #include "shooter/throw_bubble_creator.h"
+#include "sound/sounds_play.h"
 
 namespace app {
 

@@ -3,6 +3,7 @@
 #include "app/art/art_catalogue.h"
 #include "app/menu_ui.h"
 #include "app/ui_factory.h"
+#include "i18n/localized_text.h"
 #include "platform/json_file.h"
 #include "platform/log.h"
 #include "platform/scene_manager.h"
@@ -10,7 +11,6 @@
 #include "platform/system.h"
 #include "platform/time.h"
 #include "platform/world.h"
-#include "shell/i18n/localized_text.h"
 
 namespace app {
 

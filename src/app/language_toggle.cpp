@@ -1,7 +1,7 @@
 #include "app/language_toggle.h"
 
-#include "shell/i18n/language_changer.h"
-#include "shell/i18n/localization_service.h"
+#include "i18n/language_changer.h"
+#include "i18n/localization_service.h"
 
 namespace app {
 

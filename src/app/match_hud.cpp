@@ -7,6 +7,10 @@
 #include "board/type_move_group.h"
 #include "generation/grid_behaviour.h"
 #include "generation/preset_config.h"
+#include "i18n/easy_translator.h"
+#include "i18n/language_changer.h"
+#include "i18n/localized_text.h"
+#include "i18n/set_defaultl_language.h"
 #include "match/bubble_end_game_message.h"
 #include "match/bubble_game_time.h"
 #include "match/bubble_global_score.h"
@@ -15,13 +19,9 @@
 #include "platform/sprite_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/world.h"
-#include "shell/i18n/easy_translator.h"
-#include "shell/i18n/language_changer.h"
-#include "shell/i18n/localized_text.h"
-#include "shell/i18n/set_defaultl_language.h"
-#include "shell/sound/sound_button.h"
-#include "shell/sound/sound_invoker.h"
-#include "shell/sound/sounds_play.h"
+#include "sound/sound_button.h"
+#include "sound/sound_invoker.h"
+#include "sound/sounds_play.h"
 
 namespace app {
 

@@ -6,14 +6,14 @@
 #include "app/language_toggle.h"
 #include "app/menu_ui.h"
 #include "app/ui_factory.h"
+#include "i18n/localized_text.h"
 #include "match/difficult_controller.h"
 #include "match/time_controller.h"
 #include "platform/ui/slider.h"
 #include "shell/bubble_tutorial_show.h"
-#include "shell/i18n/localized_text.h"
 #include "shell/in_game_window.h"
-#include "shell/sound/sound_global_volume.h"
-#include "shell/sound/sounds_play.h"
+#include "sound/sound_global_volume.h"
+#include "sound/sounds_play.h"
 
 namespace app {
 

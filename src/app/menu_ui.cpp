@@ -1,11 +1,11 @@
 #include "app/menu_ui.h"
 
 #include "app/ui_factory.h"
+#include "i18n/localized_accessible_name.h"
+#include "i18n/localized_text.h"
 #include "platform/scene_manager.h"
 #include "platform/ui/ui_text.h"
 #include "shell/app_scene_controller.h"
-#include "shell/i18n/localized_accessible_name.h"
-#include "shell/i18n/localized_text.h"
 #include "shell/in_game_menu_controller.h"
 
 namespace app {

@@ -12,7 +12,10 @@
 #include "app/ui_factory.h"
 #include "app/versus_window.h"
 #include "generation/bubble_grid_generator.h"
+#include "i18n/localized_text.h"
 #include "match/add_score_to_profile_multiplayer.h"
+#include "net/network_view.h"
+#include "net/room_service.h"
 #include "online/board_check.h"
 #include "online/end_game_message_online.h"
 #include "online/grid_generator_online.h"
@@ -31,15 +34,12 @@
 #include "online/relayed_call_queue.h"
 #include "online/score_online.h"
 #include "online/tap_system_online.h"
-#include "platform/network_view.h"
-#include "platform/room_service.h"
 #include "platform/scene_manager.h"
 #include "platform/state_output.h"
 #include "platform/ui/canvas.h"
 #include "platform/world.h"
 #include "shell/app_scene_switcher.h"
-#include "shell/i18n/localized_text.h"
-#include "shell/sound/sound_button.h"
+#include "sound/sound_button.h"
 
 namespace app {
 

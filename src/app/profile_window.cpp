@@ -7,11 +7,11 @@
 #include "app/art/avatar_art.h"
 #include "app/menu_ui.h"
 #include "app/ui_factory.h"
+#include "i18n/localized_accessible_name.h"
 #include "platform/ui/button.h"
 #include "profile/player_raiting.h"
-#include "profile/screens/profile_information_ui.h"
-#include "shell/i18n/localized_accessible_name.h"
 #include "shell/in_game_window.h"
+#include "shell/profile_screen/profile_information_ui.h"
 
 namespace app {
 

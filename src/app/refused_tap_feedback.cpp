@@ -5,7 +5,7 @@
 
 #include "board/bubble_visual_container.h"
 #include "platform/time.h"
-#include "shell/sound/sounds_play.h"
+#include "sound/sounds_play.h"
 #include "tapgame/bubble_tap_game_controller.h"
 #include "tapgame/tapgame_scene.h"
 

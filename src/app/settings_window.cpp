@@ -2,6 +2,7 @@
 
 #include "app/language_toggle.h"
 #include "app/ui_factory.h"
+#include "i18n/localized_text.h"
 #include "match/bubble_game_time.h"
 #include "platform/input.h"
 #include "platform/scene_manager.h"
@@ -10,9 +11,8 @@
 #include "platform/ui/pointer_handler.h"
 #include "platform/ui/slider.h"
 #include "platform/world.h"
-#include "shell/i18n/localized_text.h"
-#include "shell/sound/sound_global_volume.h"
-#include "shell/sound/sounds_play.h"
+#include "sound/sound_global_volume.h"
+#include "sound/sounds_play.h"
 #include "tapgame/tapgame_scene.h"
 
 namespace app {

@@ -2,7 +2,8 @@
 
 #include "app/art/art_catalogue.h"
 #include "app/ui_factory.h"
-#include "platform/oauth/authorization_code_client.h"
+#include "i18n/localized_text.h"
+#include "net/oauth/authorization_code_client.h"
 #include "platform/scene_manager.h"
 #include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
@@ -11,11 +12,10 @@
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 #include "platform/world.h"
-#include "profile/signin/auth_controller.h"
-#include "profile/signin/check_password.h"
-#include "profile/signin/interface_auth.h"
-#include "profile/signin/signed_window.h"
-#include "shell/i18n/localized_text.h"
+#include "shell/signin/auth_controller.h"
+#include "shell/signin/check_password.h"
+#include "shell/signin/interface_auth.h"
+#include "shell/signin/signed_window.h"
 
 namespace app {
 

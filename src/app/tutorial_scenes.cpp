@@ -9,12 +9,12 @@
 #include "app/tutorial_ui.h"
 #include "app/ui_factory.h"
 #include "board/bubble_global_container.h"
+#include "i18n/localized_text.h"
 #include "platform/camera.h"
 #include "platform/sprite_renderer.h"
 #include "platform/time.h"
 #include "platform/world.h"
 #include "shell/bubble_tutorial.h"
-#include "shell/i18n/localized_text.h"
 #include "tapgame/bubble_tap_game_controller.h"
 #include "tapgame/tapgame_scene.h"
 

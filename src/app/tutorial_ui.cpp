@@ -2,8 +2,8 @@
 
 #include "app/menu_ui.h"
 #include "app/ui_factory.h"
+#include "i18n/localized_text.h"
 #include "platform/ui/ui_rect.h"
-#include "shell/i18n/localized_text.h"
 
 namespace app {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "app/art/art_catalogue.h"
+#include "i18n/localized_text.h"
 #include "platform/ui/ui_factory.h"
 #include "platform/world.h"
 #include "shell/button_pressed_move_text.h"
-#include "shell/i18n/localized_text.h"
 
 namespace app {
 

@@ -5,7 +5,7 @@
 
 #include "platform/random.h"
 #include "platform/world.h"
-#include "shell/sound/sounds_play.h"
+#include "sound/sounds_play.h"
 
 namespace arcade {
 

@@ -14,7 +14,7 @@
 #include "arcade/normalized_input_system.h"
 #include "arcade/visualize_trajectory_controller.h"
 #include "platform/prefs.h"
-#include "shell/sound/sounds_play.h"
+#include "sound/sounds_play.h"
 
 namespace arcade {
 

@@ -1,10 +1,10 @@
-#include "shell/i18n/easy_translator.h"
+#include "i18n/easy_translator.h"
 
+#include "i18n/language_changer.h"
+#include "i18n/language_choice.h"
+#include "i18n/text_case.h"
 #include "platform/prefs.h"
 #include "platform/ui/ui_text.h"
-#include "shell/i18n/language_changer.h"
-#include "shell/i18n/language_choice.h"
-#include "shell/i18n/text_case.h"
 
 namespace shell {
 

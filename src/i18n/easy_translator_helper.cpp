@@ -1,10 +1,10 @@
-#include "shell/i18n/easy_translator_helper.h"
+#include "i18n/easy_translator_helper.h"
 
 #include <algorithm>
 
+#include "i18n/easy_translator.h"
 #include "platform/ui/ui_text.h"
 #include "platform/world.h"
-#include "shell/i18n/easy_translator.h"
 
 namespace shell {
 

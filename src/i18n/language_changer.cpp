@@ -1,7 +1,7 @@
-#include "shell/i18n/language_changer.h"
+#include "i18n/language_changer.h"
 
+#include "i18n/language_choice.h"
 #include "platform/world.h"
-#include "shell/i18n/language_choice.h"
 
 namespace shell {
 

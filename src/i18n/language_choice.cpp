@@ -1,7 +1,7 @@
-#include "shell/i18n/language_choice.h"
+#include "i18n/language_choice.h"
 
+#include "i18n/localization_service.h"
 #include "platform/prefs.h"
-#include "shell/i18n/localization_service.h"
 
 namespace shell {
 

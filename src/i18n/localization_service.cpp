@@ -1,4 +1,4 @@
-#include "shell/i18n/localization_service.h"
+#include "i18n/localization_service.h"
 
 #include <array>
 #include <fstream>
@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "i18n/po_file.h"
 #include "platform/log.h"
 #include "platform/system.h"
-#include "shell/i18n/po_file.h"
 
 namespace shell {
 namespace {

@@ -9,8 +9,8 @@
 // same choice.
 #include <string>
 
+#include "i18n/language_choice.h"
 #include "platform/event.h"
-#include "shell/i18n/language_choice.h"
 
 namespace shell {
 

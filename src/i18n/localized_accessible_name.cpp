@@ -1,7 +1,7 @@
-#include "shell/i18n/localized_accessible_name.h"
+#include "i18n/localized_accessible_name.h"
 
+#include "i18n/localization_service.h"
 #include "platform/ui/selectable.h"
-#include "shell/i18n/localization_service.h"
 
 namespace shell {
 

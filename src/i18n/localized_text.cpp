@@ -1,7 +1,7 @@
-#include "shell/i18n/localized_text.h"
+#include "i18n/localized_text.h"
 
+#include "i18n/localization_service.h"
 #include "platform/ui/ui_text.h"
-#include "shell/i18n/localization_service.h"
 
 namespace shell {
 

@@ -1,6 +1,6 @@
-#include "shell/i18n/set_defaultl_language.h"
+#include "i18n/set_defaultl_language.h"
 
-#include "shell/i18n/language_choice.h"
+#include "i18n/language_choice.h"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "generation/layouts/grid_simple.h"
+#include "layouts/grid_simple.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "generation/layouts/grid_variant2.h"
+#include "layouts/grid_variant2.h"
 
 #include <string>
 

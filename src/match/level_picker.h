@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "i18n/localized_text.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
-#include "shell/i18n/localized_text.h"
 
 namespace bubbles {
 

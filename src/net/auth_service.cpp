@@ -1,12 +1,12 @@
-#include "platform/auth_service.h"
+#include "net/auth_service.h"
 
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "platform/embedded_server.h"
-#include "platform/http_client.h"
+#include "net/embedded_server.h"
+#include "net/http_client.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/embedded_server.h"
+#include "net/embedded_server.h"
 #include "platform/event.h"
 #include "platform/world.h"
 

@@ -1,4 +1,4 @@
-#include "platform/embedded_server.h"
+#include "net/embedded_server.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/identity_provider_settings.h"
+#include "net/identity_provider_settings.h"
 #include "platform/prefs.h"
 
 namespace platform {

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/net/http_request.h"
+#include "net/wire/http_request.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "platform/identity_provider_settings.h"
+#include "net/identity_provider_settings.h"
 
-#include "platform/auth_service.h"
+#include "net/auth_service.h"
 #include "platform/json_file.h"
 #include "platform/log.h"
 #include "platform/system.h"

@@ -1,4 +1,4 @@
-#include "platform/network_view.h"
+#include "net/network_view.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "net/room_service.h"
 #include "platform/game_object.h"
-#include "platform/room_service.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/room_service.h"
+#include "net/room_service.h"
 
 // clang-format off
 #include <utility>  // before Asio: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
@@ -17,9 +17,9 @@
 #include <thread>
 #include <type_traits>
 
-#include "platform/embedded_server.h"
+#include "net/embedded_server.h"
+#include "net/wire/tls_client.h"
 #include "platform/log.h"
-#include "platform/net/tls_client.h"
 #include "platform/prefs.h"
 #include "platform/scene_manager.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/embedded_server.h"
-#include "platform/net/room_protocol.h"
+#include "net/embedded_server.h"
+#include "net/wire/room_protocol.h"
 #include "platform/world.h"
 
 namespace platform {

@@ -2,18 +2,18 @@
 
 #include <cstdio>
 
+#include "i18n/localized_text.h"
 #include "match/bubble_global_game_state.h"
 #include "match/result_display.h"
+#include "net/network_view.h"
 #include "online/online_target.h"
 #include "online/profile_online.h"
 #include "online/score_online.h"
 #include "platform/log.h"
-#include "platform/network_view.h"
 #include "platform/singleton.h"
 #include "platform/world.h"
 #include "profile/profile_icons.h"
 #include "profile/profile_ranks.h"
-#include "shell/i18n/localized_text.h"
 
 namespace bubbles {
 

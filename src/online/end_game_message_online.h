@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "net/room_service.h"
 #include "platform/event.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
-#include "platform/room_service.h"
 #include "platform/routine.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"

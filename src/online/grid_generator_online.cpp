@@ -2,11 +2,11 @@
 
 #include "generation/bubble_game_setting.h"
 #include "generation/bubble_grid_generator.h"
+#include "net/network_view.h"
 #include "online/matrix_multiplayer_controller.h"
 #include "online/matrix_parser.h"
 #include "online/online_comeback.h"
 #include "platform/log.h"
-#include "platform/network_view.h"
 #include "tapgame/tapgame_scene.h"
 
 namespace bubbles {

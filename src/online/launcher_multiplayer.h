@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "net/room_service.h"
 #include "platform/game_object.h"
-#include "platform/room_service.h"
 #include "platform/routine.h"
 #include "profile/player_profile.h"
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "net/room_service.h"
 #include "platform/game_object.h"
-#include "platform/room_service.h"
 #include "platform/routine.h"
 #include "profile/player_profile.h"
 

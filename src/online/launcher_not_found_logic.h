@@ -1,8 +1,8 @@
 #pragma once
 // Gives the search up after a random time: disconnects, stops the clock and says that nobody was found.
+#include "net/room_service.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
-#include "platform/room_service.h"
 #include "platform/routine.h"
 
 namespace bubbles {

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
+#include "net/room_service.h"
 #include "platform/event.h"
 #include "platform/game_object.h"
-#include "platform/room_service.h"
 
 namespace bubbles {
 

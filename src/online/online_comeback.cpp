@@ -5,6 +5,7 @@
 #include <random>
 
 #include "match/bubble_global_game_state.h"
+#include "net/network_view.h"
 #include "online/board_check.h"
 #include "online/grid_generator_online.h"
 #include "online/matrix_multiplayer_controller.h"
@@ -15,7 +16,6 @@
 #include "online/score_online.h"
 #include "platform/credential_store.h"
 #include "platform/log.h"
-#include "platform/network_view.h"
 #include "platform/prefs.h"
 #include "platform/state_output.h"
 #include "platform/time.h"

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "net/room_service.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
-#include "platform/room_service.h"
 #include "platform/routine.h"
 
 namespace platform {

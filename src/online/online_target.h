@@ -1,6 +1,6 @@
 #pragma once
 // The opponent as a call target: Others from the master client, MasterClient from the other player.
-#include "platform/room_service.h"
+#include "net/room_service.h"
 
 namespace bubbles {
 

@@ -1,9 +1,9 @@
 #include "online/player_turn_controller.h"
 
+#include "net/network_view.h"
 #include "online/relayed_call_queue.h"
 #include "online/tap_system_online.h"
 #include "platform/log.h"
-#include "platform/network_view.h"
 #include "platform/world.h"
 #include "tapgame/bubble_tap_game_controller.h"
 

@@ -1,8 +1,8 @@
 #include "online/player_turn_informer.h"
 
+#include "i18n/localized_text.h"
 #include "online/player_turn_controller.h"
 #include "platform/ui/ui_text.h"
-#include "shell/i18n/localized_text.h"
 
 namespace bubbles {
 

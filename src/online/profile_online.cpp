@@ -1,8 +1,8 @@
 #include "online/profile_online.h"
 
+#include "net/network_view.h"
 #include "online/online_target.h"
 #include "platform/log.h"
-#include "platform/network_view.h"
 
 namespace bubbles {
 

@@ -1,12 +1,12 @@
 #include "online/tap_system_online.h"
 
 #include "board/bubble_behaviour.h"
+#include "net/network_view.h"
 #include "online/grid_generator_online.h"
 #include "online/relayed_call_queue.h"
 #include "platform/camera.h"
 #include "platform/collider2d.h"
 #include "platform/input.h"
-#include "platform/network_view.h"
 #include "platform/physics2d.h"
 #include "tapgame/bubble_tap_game_controller.h"
 #include "tapgame/tapgame_scene.h"

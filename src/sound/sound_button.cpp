@@ -1,10 +1,10 @@
-#include "shell/sound/sound_button.h"
+#include "sound/sound_button.h"
 
 #include <algorithm>
 
 #include "platform/ui/button.h"
 #include "platform/world.h"
-#include "shell/sound/sounds_play.h"
+#include "sound/sounds_play.h"
 
 namespace shell {
 

@@ -1,8 +1,8 @@
-#include "shell/sound/sound_global_volume.h"
+#include "sound/sound_global_volume.h"
 
 #include "platform/prefs.h"
 #include "platform/ui/slider.h"
-#include "shell/sound/sounds_mixer.h"
+#include "sound/sounds_mixer.h"
 
 namespace shell {
 

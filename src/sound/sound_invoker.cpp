@@ -1,4 +1,4 @@
-#include "shell/sound/sound_invoker.h"
+#include "sound/sound_invoker.h"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "shell/sound/sounds_manager.h"
+#include "sound/sounds_manager.h"
 
 #include "platform/log.h"
 #include "platform/world.h"

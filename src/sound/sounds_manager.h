@@ -8,7 +8,7 @@
 #include "platform/audio_clip.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
-#include "shell/sound/sounds_mixer.h"
+#include "sound/sounds_mixer.h"
 
 namespace shell {
 

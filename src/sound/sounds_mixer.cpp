@@ -1,4 +1,4 @@
-#include "shell/sound/sounds_mixer.h"
+#include "sound/sounds_mixer.h"
 
 #include "platform/prefs.h"
 #include "platform/world.h"

@@ -1,8 +1,8 @@
-#include "shell/sound/sounds_play.h"
+#include "sound/sounds_play.h"
 
 #include "platform/log.h"
 #include "platform/world.h"
-#include "shell/sound/sounds_manager.h"
+#include "sound/sounds_manager.h"
 
 namespace shell {
 

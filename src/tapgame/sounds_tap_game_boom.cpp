@@ -1,7 +1,7 @@
 #include "tapgame/sounds_tap_game_boom.h"
 
 #include "platform/world.h"
-#include "shell/sound/sounds_play.h"
+#include "sound/sounds_play.h"
 #include "tapgame/bubble_tap_game_controller.h"
 
 namespace bubbles {

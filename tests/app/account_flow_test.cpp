@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "../platform/browser_stand_in.h"
+#include "../net/browser_stand_in.h"
 #include "../platform/temp_dir.h"
 #include "../server/server_process.h"
 #include "../server/tls_files.h"

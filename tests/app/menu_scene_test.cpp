@@ -7,6 +7,7 @@
 
 #include "../board/board_fixture.h"
 #include "app/scene_registry.h"
+#include "i18n/language_changer.h"
 #include "platform/prefs.h"
 #include "platform/renderer.h"
 #include "platform/ui/button.h"
@@ -15,10 +16,9 @@
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
 #include "platform/video.h"
-#include "profile/signin/signed_window.h"
-#include "shell/i18n/language_changer.h"
 #include "shell/in_game_menu_controller.h"
 #include "shell/in_game_window.h"
+#include "shell/signin/signed_window.h"
 
 using namespace platform;
 

@@ -1,9 +1,9 @@
 // The shooters' aim lists, "x,y x,y ..." in world units.
+#include "app/point_list.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "app/command_line.h"
 
 TEST(PointListTest, ReadsPairsAndRefusesAnythingElseWithOneLine) {
     const app::PointList good = app::ParsePointList("  0,2 -1.5,0.25\t3e-1,-4  ");

@@ -13,6 +13,8 @@
 #include "app/ui_factory.h"
 #include "board/bubble_global_container.h"
 #include "board/bubble_visual_container.h"
+#include "i18n/language_changer.h"
+#include "i18n/text_case.h"
 #include "match/bubble_game_time.h"
 #include "platform/input.h"
 #include "platform/renderer.h"
@@ -20,10 +22,8 @@
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
 #include "platform/video.h"
-#include "shell/i18n/language_changer.h"
-#include "shell/i18n/text_case.h"
-#include "shell/sound/sounds_manager.h"
-#include "shell/sound/sounds_mixer.h"
+#include "sound/sounds_manager.h"
+#include "sound/sounds_mixer.h"
 #include "tapgame/bubble_tap_game_controller.h"
 
 using namespace platform;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "../shell/shell_fixture.h"
+#include "../i18n/shell_fixture.h"
 #include "arcade/bubble_generator.h"
 #include "arcade/field_text.h"
 #include "arcade/game_controller.h"

@@ -5,7 +5,7 @@
 #include "board/matrix_static.h"
 #include "board_fixture.h"
 #include "generation/bubble_game_setting.h"
-#include "generation/layouts/grid_variant2.h"
+#include "layouts/grid_variant2.h"
 #include "platform/collider2d.h"
 #include "platform/rigidbody2d.h"
 

@@ -8,9 +8,9 @@
 #include "generation/bubble_change_preset.h"
 #include "generation/bubble_game_setting.h"
 #include "generation/bubble_grid_generator.h"
-#include "generation/layouts/grid_simple.h"
-#include "generation/layouts/grid_variant2.h"
 #include "generation/preset_config.h"
+#include "layouts/grid_simple.h"
+#include "layouts/grid_variant2.h"
 #include "platform/system.h"
 #include "tapgame/tapgame_config.h"
 

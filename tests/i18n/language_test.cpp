@@ -2,16 +2,16 @@
 
 #include <string>
 
+#include "i18n/easy_translator.h"
+#include "i18n/easy_translator_helper.h"
+#include "i18n/language_changer.h"
+#include "i18n/language_choice.h"
+#include "i18n/localized_text.h"
+#include "i18n/set_defaultl_language.h"
 #include "platform/prefs.h"
 #include "platform/scene_manager.h"
 #include "platform/ui/ui_text.h"
 #include "platform/world.h"
-#include "shell/i18n/easy_translator.h"
-#include "shell/i18n/easy_translator_helper.h"
-#include "shell/i18n/language_changer.h"
-#include "shell/i18n/language_choice.h"
-#include "shell/i18n/localized_text.h"
-#include "shell/i18n/set_defaultl_language.h"
 #include "shell_fixture.h"
 
 namespace {

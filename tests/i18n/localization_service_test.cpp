@@ -1,4 +1,4 @@
-#include "shell/i18n/localization_service.h"
+#include "i18n/localization_service.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <map>
 #include <string>
 
+#include "i18n/language_changer.h"
+#include "i18n/po_file.h"
 #include "platform/prefs.h"
-#include "shell/i18n/language_changer.h"
-#include "shell/i18n/po_file.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/i18n/po_file.h"
+#include "i18n/po_file.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 
 #include "../platform/temp_dir.h"
 #include "../platform/world_fixture.h"
+#include "i18n/localization_service.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "shell/i18n/localization_service.h"
 
 class ShellTest : public WorldTest {
   protected:

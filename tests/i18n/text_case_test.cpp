@@ -1,4 +1,4 @@
-#include "shell/i18n/text_case.h"
+#include "i18n/text_case.h"
 
 #include <gtest/gtest.h>
 

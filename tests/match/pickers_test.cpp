@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "../shell/shell_fixture.h"
+#include "../i18n/shell_fixture.h"
+#include "i18n/localized_text.h"
 #include "match/difficult_controller.h"
 #include "match/time_controller.h"
 #include "platform/prefs.h"
 #include "platform/ui/ui_text.h"
-#include "shell/i18n/localized_text.h"
 
 using namespace platform;
 

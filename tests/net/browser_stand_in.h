@@ -4,8 +4,8 @@
 // game's loopback listener, or declines at the provider's place.
 #include <string>
 
-#include "platform/net/http_request.h"
-#include "platform/net/url_codec.h"
+#include "net/wire/http_request.h"
+#include "net/wire/url_codec.h"
 
 namespace testing_support {
 

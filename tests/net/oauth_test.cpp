@@ -10,11 +10,11 @@
 #include <set>
 #include <thread>
 
-#include "platform/identity_provider_settings.h"
-#include "platform/net/http_request.h"
-#include "platform/oauth/id_token.h"
-#include "platform/oauth/loopback_redirect_listener.h"
-#include "platform/oauth/pkce.h"
+#include "net/identity_provider_settings.h"
+#include "net/oauth/id_token.h"
+#include "net/oauth/loopback_redirect_listener.h"
+#include "net/oauth/pkce.h"
+#include "net/wire/http_request.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/net/room_protocol.h"
+#include "net/wire/room_protocol.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Base64url and web addresses, shared by the game's sign-in client and the server.
-#include "platform/net/url_codec.h"
+#include "net/wire/url_codec.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/net/base64url.h"
+#include "net/wire/base64url.h"
 
 namespace {
 

@@ -8,7 +8,9 @@
 #include "../server/room_client_fixture.h"
 #include "app/scene_registry.h"
 #include "board/bubble_global_container.h"
+#include "i18n/localized_text.h"
 #include "match/bubble_global_game_state.h"
+#include "net/room_service.h"
 #include "online/end_game_message_online.h"
 #include "online/grid_generator_online.h"
 #include "online/matrix_parser.h"
@@ -16,12 +18,10 @@
 #include "online/player_turn_informer.h"
 #include "online/score_online.h"
 #include "online/tap_system_online.h"
-#include "platform/room_service.h"
 #include "platform/scene_manager.h"
 #include "platform/ui/ui_event_system.h"
 #include "platform/ui/ui_text.h"
 #include "platform/world.h"
-#include "shell/i18n/localized_text.h"
 
 using namespace platform;
 using bubbles::GridGeneratorOnline;

@@ -5,9 +5,9 @@
 
 #include "../platform/temp_dir.h"
 #include "auth_wait.h"
-#include "platform/auth_service.h"
-#include "platform/http_client.h"
-#include "platform/room_service.h"
+#include "net/auth_service.h"
+#include "net/http_client.h"
+#include "net/room_service.h"
 #include "postgres_process.h"
 #include "server_process.h"
 

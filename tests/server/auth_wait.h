@@ -5,7 +5,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/auth_service.h"
+#include "net/auth_service.h"
 
 namespace testing_support {
 

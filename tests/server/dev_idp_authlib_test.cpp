@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "platform/net/http_request.h"
+#include "net/wire/http_request.h"
 #include "server_process.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "../platform/temp_dir.h"
 #include "accounts/http_url.h"
 #include "dev_idp_flow.h"
-#include "platform/net/http_request.h"
+#include "net/wire/http_request.h"
 #include "server_process.h"
 #include "tls_files.h"
 

@@ -1,5 +1,5 @@
 // Network views: calls addressed to a view reach the object carrying it, and nothing once it is gone.
-#include "platform/network_view.h"
+#include "net/network_view.h"
 
 #include <gtest/gtest.h>
 

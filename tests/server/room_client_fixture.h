@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/room_service.h"
+#include "net/room_service.h"
 #include "server_process.h"
 
 namespace testing_support {

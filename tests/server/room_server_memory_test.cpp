@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/net/room_protocol.h"
+#include "net/wire/room_protocol.h"
 #include "raw_websocket.h"
 #include "server_process.h"
 

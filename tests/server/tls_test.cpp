@@ -15,8 +15,8 @@
 
 #include "../platform/temp_dir.h"
 #include "auth_wait.h"
-#include "platform/auth_service.h"
-#include "platform/net/http_request.h"
+#include "net/auth_service.h"
+#include "net/wire/http_request.h"
 #include "platform/prefs.h"
 #include "room_client_fixture.h"
 #include "server_process.h"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "../i18n/shell_fixture.h"
 #include "platform/input.h"
 #include "platform/scene_manager.h"
 #include "platform/ui/button.h"
@@ -15,7 +16,6 @@
 #include "shell/in_game_button.h"
 #include "shell/in_game_menu_controller.h"
 #include "shell/in_game_window.h"
-#include "shell_fixture.h"
 
 using namespace platform;
 using shell::ButtonType;

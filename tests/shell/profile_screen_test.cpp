@@ -2,15 +2,15 @@
 // refresh, and the developer score tools.
 #include <gtest/gtest.h>
 
-#include "../shell/shell_fixture.h"
+#include "../i18n/shell_fixture.h"
 #include "platform/image.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 #include "profile/player_profile.h"
 #include "profile/profile_icons.h"
-#include "profile/screens/debug_add_score.h"
-#include "profile/screens/debug_pring_profile.h"
-#include "profile/screens/profile_information_ui.h"
+#include "shell/profile_screen/debug_add_score.h"
+#include "shell/profile_screen/debug_pring_profile.h"
+#include "shell/profile_screen/profile_information_ui.h"
 
 using namespace platform;
 using bubbles::ProfileInformationUI;

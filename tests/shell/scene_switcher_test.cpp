@@ -4,10 +4,10 @@
 #include <map>
 #include <string>
 
+#include "../i18n/shell_fixture.h"
 #include "platform/scene_manager.h"
 #include "shell/app_scene_controller.h"
 #include "shell/app_scene_switcher.h"
-#include "shell_fixture.h"
 
 using namespace platform;
 using shell::AppSceneSwitcher;

@@ -1,6 +1,7 @@
 // The small screen utilities: the pressed label, the consent gate, the fake spinner and the version label.
 #include <gtest/gtest.h>
 
+#include "../i18n/shell_fixture.h"
 #include "platform/input.h"
 #include "platform/random.h"
 #include "platform/system.h"
@@ -15,7 +16,6 @@
 #include "shell/check_policy.h"
 #include "shell/get_app_version.h"
 #include "shell/hide_fake_load_circle.h"
-#include "shell_fixture.h"
 
 using namespace platform;
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "../i18n/shell_fixture.h"
 #include "match/bubble_global_game_state.h"
 #include "platform/prefs.h"
 #include "platform/scene_manager.h"
@@ -10,7 +11,6 @@
 #include "shell/bubble_tutorial.h"
 #include "shell/bubble_tutorial_show.h"
 #include "shell/show_ad.h"
-#include "shell_fixture.h"
 
 using namespace platform;
 

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "../i18n/shell_fixture.h"
 #include "platform/audio_source.h"
 #include "platform/prefs.h"
 #include "platform/scene_manager.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "platform/world.h"
-#include "shell/sound/sound_button.h"
-#include "shell/sound/sound_global_volume.h"
-#include "shell/sound/sound_invoker.h"
-#include "shell/sound/sounds_manager.h"
-#include "shell/sound/sounds_mixer.h"
-#include "shell/sound/sounds_play.h"
-#include "shell_fixture.h"
+#include "sound/sound_button.h"
+#include "sound/sound_global_volume.h"
+#include "sound/sound_invoker.h"
+#include "sound/sounds_manager.h"
+#include "sound/sounds_mixer.h"
+#include "sound/sounds_play.h"
 
 namespace {
 

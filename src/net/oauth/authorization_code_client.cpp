@@ -1,13 +1,13 @@
-#include "platform/oauth/authorization_code_client.h"
+#include "net/oauth/authorization_code_client.h"
 
 #include <set>
 
+#include "net/oauth/loopback_redirect_listener.h"
+#include "net/oauth/pkce.h"
+#include "net/oauth/system_browser.h"
+#include "net/wire/http_request.h"
+#include "net/wire/url_codec.h"
 #include "platform/log.h"
-#include "platform/net/http_request.h"
-#include "platform/net/url_codec.h"
-#include "platform/oauth/loopback_redirect_listener.h"
-#include "platform/oauth/pkce.h"
-#include "platform/oauth/system_browser.h"
 
 namespace platform::oauth {
 

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/identity_provider_settings.h"
-#include "platform/net/http_request.h"
+#include "net/identity_provider_settings.h"
+#include "net/wire/http_request.h"
 #include "platform/world.h"
 
 namespace platform::oauth {

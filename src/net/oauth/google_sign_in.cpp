@@ -1,10 +1,10 @@
-#include "platform/oauth/google_sign_in.h"
+#include "net/oauth/google_sign_in.h"
 
 #include <memory>
 
-#include "platform/auth_service.h"
-#include "platform/oauth/authorization_code_client.h"
-#include "platform/oauth/id_token.h"
+#include "net/auth_service.h"
+#include "net/oauth/authorization_code_client.h"
+#include "net/oauth/id_token.h"
 
 namespace platform::oauth {
 

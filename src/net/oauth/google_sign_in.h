@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/identity_provider_settings.h"
-#include "platform/net/http_request.h"
+#include "net/identity_provider_settings.h"
+#include "net/wire/http_request.h"
 
 namespace platform::oauth {
 

@@ -1,6 +1,6 @@
-#include "platform/oauth/id_token.h"
+#include "net/oauth/id_token.h"
 
-#include "platform/oauth/pkce.h"
+#include "net/oauth/pkce.h"
 
 namespace platform::oauth {
 

@@ -1,4 +1,4 @@
-#include "platform/oauth/loopback_redirect_listener.h"
+#include "net/oauth/loopback_redirect_listener.h"
 
 // clang-format off
 #include <utility>  // before Asio: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
@@ -8,7 +8,7 @@
 #include <boost/beast/http.hpp>
 #include <optional>
 
-#include "platform/net/url_codec.h"
+#include "net/wire/url_codec.h"
 
 namespace platform::oauth {
 

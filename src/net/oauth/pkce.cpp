@@ -1,4 +1,4 @@
-#include "platform/oauth/pkce.h"
+#include "net/oauth/pkce.h"
 
 #include <sodium.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/net/base64url.h"
+#include "net/wire/base64url.h"
 
 namespace platform::oauth {
 

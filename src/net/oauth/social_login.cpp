@@ -1,13 +1,13 @@
-#include "platform/oauth/social_login.h"
+#include "net/oauth/social_login.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "platform/auth_service.h"
+#include "net/auth_service.h"
+#include "net/oauth/authorization_code_client.h"
+#include "net/wire/url_codec.h"
 #include "platform/credential_store.h"
 #include "platform/log.h"
-#include "platform/net/url_codec.h"
-#include "platform/oauth/authorization_code_client.h"
 #include "platform/prefs.h"
 
 namespace platform::oauth {

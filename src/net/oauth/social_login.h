@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/identity_provider_settings.h"
-#include "platform/net/http_request.h"
+#include "net/identity_provider_settings.h"
+#include "net/wire/http_request.h"
 
 namespace platform::oauth {
 

@@ -1,4 +1,4 @@
-#include "platform/oauth/system_browser.h"
+#include "net/oauth/system_browser.h"
 
 #include "platform/state_output.h"
 #include "platform/system.h"

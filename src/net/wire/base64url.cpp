@@ -1,4 +1,4 @@
-#include "platform/net/base64url.h"
+#include "net/wire/base64url.h"
 
 namespace platform::net {
 

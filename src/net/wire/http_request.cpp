@@ -1,4 +1,4 @@
-#include "platform/net/http_request.h"
+#include "net/wire/http_request.h"
 
 // clang-format off
 #include <utility>  // before Asio: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
@@ -10,7 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "platform/net/tls_client.h"
+#include "net/wire/tls_client.h"
 
 namespace platform {
 

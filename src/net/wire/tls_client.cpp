@@ -1,4 +1,4 @@
-#include "platform/net/tls_client.h"
+#include "net/wire/tls_client.h"
 
 #include <openssl/x509v3.h>
 

@@ -1,4 +1,4 @@
-#include "platform/net/url_codec.h"
+#include "net/wire/url_codec.h"
 
 #include <cctype>
 #include <cstdlib>

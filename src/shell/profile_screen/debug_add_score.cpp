@@ -1,4 +1,4 @@
-#include "profile/screens/debug_add_score.h"
+#include "shell/profile_screen/debug_add_score.h"
 
 #include "platform/log.h"
 

@@ -1,4 +1,4 @@
-#include "profile/screens/debug_pring_profile.h"
+#include "shell/profile_screen/debug_pring_profile.h"
 
 #include "platform/log.h"
 

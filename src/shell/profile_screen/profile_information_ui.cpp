@@ -1,4 +1,4 @@
-#include "profile/screens/profile_information_ui.h"
+#include "shell/profile_screen/profile_information_ui.h"
 
 #include <cstdint>
 #include <cstdlib>

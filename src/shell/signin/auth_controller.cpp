@@ -1,19 +1,19 @@
-#include "profile/signin/auth_controller.h"
+#include "shell/signin/auth_controller.h"
 
-#include "platform/identity_provider_settings.h"
+#include "i18n/localized_text.h"
+#include "net/identity_provider_settings.h"
+#include "net/oauth/authorization_code_client.h"
 #include "platform/log.h"
-#include "platform/oauth/authorization_code_client.h"
 #include "platform/prefs.h"
 #include "platform/state_output.h"
 #include "platform/time.h"
 #include "platform/ui/ui_text.h"
 #include "platform/world.h"
 #include "profile/player_profile.h"
-#include "profile/signin/auth_log.h"
-#include "profile/signin/auth_refusals.h"
-#include "profile/signin/interface_auth.h"
 #include "profile/utils.h"
-#include "shell/i18n/localized_text.h"
+#include "shell/signin/auth_log.h"
+#include "shell/signin/auth_refusals.h"
+#include "shell/signin/interface_auth.h"
 
 namespace bubbles {
 

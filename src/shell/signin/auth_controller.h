@@ -4,10 +4,10 @@
 // answer of the authentication service arrives on the frame loop.
 #include <string>
 
-#include "platform/auth_service.h"
+#include "net/auth_service.h"
+#include "net/oauth/google_sign_in.h"
+#include "net/oauth/social_login.h"
 #include "platform/game_object.h"
-#include "platform/oauth/google_sign_in.h"
-#include "platform/oauth/social_login.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
 

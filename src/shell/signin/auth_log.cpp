@@ -1,4 +1,4 @@
-#include "profile/signin/auth_log.h"
+#include "shell/signin/auth_log.h"
 
 namespace bubbles {
 

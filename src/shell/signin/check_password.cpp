@@ -1,9 +1,9 @@
-#include "profile/signin/check_password.h"
+#include "shell/signin/check_password.h"
 
+#include "i18n/localized_text.h"
 #include "platform/state_output.h"
-#include "profile/signin/auth_controller.h"
-#include "profile/signin/interface_auth.h"
-#include "shell/i18n/localized_text.h"
+#include "shell/signin/auth_controller.h"
+#include "shell/signin/interface_auth.h"
 
 namespace bubbles {
 

@@ -1,4 +1,4 @@
-#include "profile/signin/facebook_init.h"
+#include "shell/signin/facebook_init.h"
 
 #include "platform/log.h"
 #include "platform/time.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Initialises the social network's login where a scene needs it without the sign-in screen (a start
 // straight into the menu): reports the app as activated once the client is ready.
+#include "net/oauth/social_login.h"
 #include "platform/game_object.h"
-#include "platform/oauth/social_login.h"
 
 namespace bubbles {
 

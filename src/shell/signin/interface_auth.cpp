@@ -1,8 +1,8 @@
-#include "profile/signin/interface_auth.h"
+#include "shell/signin/interface_auth.h"
 
 #include "platform/world.h"
 #include "profile/player_profile.h"
-#include "profile/signin/auth_controller.h"
+#include "shell/signin/auth_controller.h"
 
 namespace bubbles {
 

@@ -1,10 +1,10 @@
-#include "profile/signin/log_out_profile.h"
+#include "shell/signin/log_out_profile.h"
 
 #include <iostream>
 
 #include "platform/world.h"
 #include "profile/player_profile.h"
-#include "profile/signin/auth_controller.h"
+#include "shell/signin/auth_controller.h"
 
 namespace bubbles {
 

@@ -1,8 +1,8 @@
-#include "profile/signin/menu_log_out_log_in.h"
+#include "shell/signin/menu_log_out_log_in.h"
 
+#include "i18n/localized_text.h"
 #include "platform/prefs.h"
 #include "profile/utils.h"
-#include "shell/i18n/localized_text.h"
 
 namespace bubbles {
 

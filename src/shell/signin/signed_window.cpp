@@ -1,4 +1,4 @@
-#include "profile/signin/signed_window.h"
+#include "shell/signin/signed_window.h"
 
 #include "platform/log.h"
 #include "platform/scene_manager.h"
