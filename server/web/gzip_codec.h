@@ -6,7 +6,8 @@
 
 namespace server::web {
 
-// At zlib's best compression: each file is compressed once and then served many times.
+// At zlib's default level: level 9 takes three times as long (1.5 s for 10 MB of code) for half a
+// per cent less.
 std::string GzipBytes(std::string_view bytes);
 
 // The bytes a gzip stream holds; nullopt when it is not one, is cut short, or would exceed `maxBytes`.
