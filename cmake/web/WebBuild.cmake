@@ -1,0 +1,55 @@
+# The browser build: the same game from the same sources, as bubbles.html, .js, .wasm and .data in
+# ${CMAKE_BINARY_DIR}/play. Configured by scripts/build-web.sh through emcmake with BUBBLES_WEB_PREFIX,
+# the libraries built by scripts/web-deps.sh. A file named *_web.cpp replaces its *_native.cpp twin;
+# the files below have no twin because the browser does their work itself (its own TLS, HTTP and sockets).
+include(${CMAKE_SOURCE_DIR}/cmake/web/WebDeps.cmake)
+
+set(BUBBLES_WEB_OUT ${CMAKE_BINARY_DIR}/play)
+set(BUBBLES_NATIVE_ONLY_SOURCES
+  ${CMAKE_SOURCE_DIR}/src/app/main.cpp
+  ${CMAKE_SOURCE_DIR}/src/net/wire/http_request.cpp
+  ${CMAKE_SOURCE_DIR}/src/net/wire/tls_client.cpp)
+
+file(GLOB_RECURSE BUBBLES_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
+list(FILTER BUBBLES_WEB_SOURCES EXCLUDE REGEX "_native\\.cpp$")
+list(REMOVE_ITEM BUBBLES_WEB_SOURCES ${BUBBLES_NATIVE_ONLY_SOURCES})
+
+# Exceptions are caught in the game (number parsing among others), so they must work here too.
+set(BUBBLES_WEB_FLAGS -fexceptions -Wno-deprecated-experimental-coroutine)
+add_compile_options(${BUBBLES_WEB_FLAGS})
+
+add_executable(bubbles ${BUBBLES_WEB_SOURCES})
+target_include_directories(bubbles PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_compile_definitions(bubbles PRIVATE
+  BUBBLES_VERSION="${PROJECT_VERSION}"
+  BUBBLES_ASSET_DIR="/assets"
+  BUBBLES_SERVER_EXE="")
+target_link_libraries(bubbles PRIVATE
+  SDL2_ttf::SDL2_ttf SDL2_mixer::SDL2_mixer SDL2_image::SDL2_image SDL2::SDL2
+  box2d::box2d nlohmann_json::nlohmann_json SQLite::SQLite3 PkgConfig::SODIUM)
+
+set(BUBBLES_FONT_DIR /usr/share/fonts/truetype/dejavu)
+target_link_options(bubbles PRIVATE
+  -fexceptions
+  -sUSE_SDL=0
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=67108864
+  -sSTACK_SIZE=1048576
+  -sFORCE_FILESYSTEM=1
+  -sFETCH=1
+  -sEXPORTED_RUNTIME_METHODS=['FS','allocateUTF8','UTF8ToString']
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$allocateUTF8']
+  -lidbfs.js
+  -lwebsocket.js
+  --shell-file ${CMAKE_SOURCE_DIR}/web/shell.html
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--preload-file ${BUBBLES_FONT_DIR}/DejaVuSans.ttf@${BUBBLES_FONT_DIR}/DejaVuSans.ttf"
+  "SHELL:--preload-file ${BUBBLES_FONT_DIR}/DejaVuSans-Bold.ttf@${BUBBLES_FONT_DIR}/DejaVuSans-Bold.ttf")
+set_target_properties(bubbles PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${BUBBLES_WEB_OUT}
+  LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html")
+
+# The page's own files beside the game: manifest, service worker, icon.
+foreach(file manifest.webmanifest sw.js icon.svg)
+  add_custom_command(TARGET bubbles POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/${file} ${BUBBLES_WEB_OUT}/${file})
+endforeach()

@@ -1,0 +1,33 @@
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "platform/system.h"
+
+// In a browser page an address opens in a new tab of the same browser.
+namespace platform {
+namespace {
+
+EM_JS(int, OpenInNewTab, (const char* address), {
+    const opened = window.open(UTF8ToString(address), "_blank", "noopener");
+    return opened != = null ? 1 : 0;
+});
+
+// Only web and mail addresses: a "javascript:" address would run in the game's own page.
+bool IsAcceptableAddress(const std::string& address) {
+    const bool web = address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0 ||
+                     address.rfind("mailto:", 0) == 0;
+    return web && std::none_of(address.begin(), address.end(),
+                               [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+}  // namespace
+
+bool Application::OpenURL(const std::string& address) {
+    // noopener makes window.open answer null even when the tab opened; only a refused address fails.
+    if (!IsAcceptableAddress(address)) return false;
+    OpenInNewTab(address.c_str());
+    return true;
+}
+
+}  // namespace platform
