@@ -52,12 +52,14 @@ struct HttpClient::Impl {
         HttpResponse response;
     };
 
+    // Whom a fetch reports to. A fetch cannot be stopped (closing one under way frees what its request
+    // still writes into), so one outliving its client runs to its end and is freed then, unheard.
+    struct Ticket {
+        Impl* owner;
+    };
+
     ~Impl() {
-        queue.clear();
-        if (auto* fetch = current) {
-            current = nullptr;
-            Close(fetch);
-        }
+        if (current) static_cast<Ticket*>(current->userData)->owner = nullptr;
     }
 
     void StartNext() {
@@ -78,7 +80,7 @@ struct HttpClient::Impl {
             attr.requestHeaders = list.data();
             attr.requestData = r.body.empty() ? nullptr : r.body.data();
             attr.requestDataSize = r.body.size();
-            attr.userData = this;
+            attr.userData = new Ticket{this};
             attr.onsuccess = &Impl::Finished;
             attr.onerror = &Impl::Finished;
             const std::string url = Url(r);
@@ -91,16 +93,18 @@ struct HttpClient::Impl {
         }
     }
 
-    // Frees a fetch; closing one under way calls its error callback once more, which then finds nobody.
-    static void Close(emscripten_fetch_t* fetch) {
-        fetch->userData = nullptr;
-        emscripten_fetch_close(fetch);
-    }
-
-    // Success and failure alike: any HTTP answer has a status; none (network, timeout) has 0.
+    // Success and failure alike: any HTTP answer has a status; none (network, timeout) has 0. The fetch
+    // is over when this runs, so it can be freed.
     static void Finished(emscripten_fetch_t* fetch) {
-        auto* self = static_cast<Impl*>(fetch->userData);
-        if (!self || (self->current != fetch && !self->starting) || self->queue.empty()) return;
+        auto* ticket = static_cast<Ticket*>(fetch->userData);
+        if (!ticket) return;  // freeing a fetch that timed out reports it once more
+        Impl* self = ticket->owner;
+        fetch->userData = nullptr;
+        delete ticket;
+        if (!self || self->queue.empty()) {
+            emscripten_fetch_close(fetch);
+            return;
+        }
         Job job = std::move(self->queue.front());
         self->queue.pop_front();
         self->current = nullptr;
@@ -119,7 +123,7 @@ struct HttpClient::Impl {
             out.error =
                 "no answer from " + job.request.host + ":" + std::to_string(job.request.port) + ": " + why;
         }
-        Close(fetch);
+        emscripten_fetch_close(fetch);
         self->answered.push_back(std::move(job));
         if (!self->starting) self->StartNext();
     }

@@ -195,8 +195,15 @@ AuthorizationCodeClient& AuthorizationCodeClient::DefaultInstance() {
     return *defaultInstance;
 }
 
+// The page may be leaving for the provider: the waiting sign-in stays in the session storage.
 void AuthorizationCodeClient::Shutdown() {
-    if (defaultInstance) defaultInstance->Cancel();
+    if (!defaultInstance) return;
+    std::shared_ptr<Flow> flow;
+    {
+        std::lock_guard lock(defaultInstance->mutex_);
+        flow = defaultInstance->current_;
+    }
+    if (flow) flow->Finish(AuthorizationOutcome::Status::Cancelled, "the sign-in was cancelled");
 }
 
 // Answers arrive between frames; there is nothing to wait for on the frame loop's own thread.
