@@ -1,18 +1,10 @@
 # The browser build: the same game from the same sources, as bubbles.html, .js, .wasm and .data in
 # ${CMAKE_BINARY_DIR}/play. Configured by scripts/build-web.sh through emcmake with BUBBLES_WEB_PREFIX,
-# the libraries built by scripts/web-deps.sh. A file named *_web.cpp replaces its *_native.cpp twin;
-# the files below have no twin because the browser does their work itself (its own TLS, HTTP and sockets).
+# the libraries built by scripts/web-deps.sh; the source list is cmake/bubbles_sources.cmake's.
 include(${CMAKE_SOURCE_DIR}/cmake/web/WebDeps.cmake)
 
 set(BUBBLES_WEB_OUT ${CMAKE_BINARY_DIR}/play)
-set(BUBBLES_NATIVE_ONLY_SOURCES
-  ${CMAKE_SOURCE_DIR}/src/app/main.cpp
-  ${CMAKE_SOURCE_DIR}/src/net/wire/http_request.cpp
-  ${CMAKE_SOURCE_DIR}/src/net/wire/tls_client.cpp)
-
-file(GLOB_RECURSE BUBBLES_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
-list(FILTER BUBBLES_WEB_SOURCES EXCLUDE REGEX "_native\\.cpp$")
-list(REMOVE_ITEM BUBBLES_WEB_SOURCES ${BUBBLES_NATIVE_ONLY_SOURCES})
+include(${CMAKE_SOURCE_DIR}/cmake/bubbles_sources.cmake)
 
 # Exceptions are caught in the game (number parsing among others), so they must work here too.
 set(BUBBLES_WEB_FLAGS -fexceptions -Wno-deprecated-experimental-coroutine)
