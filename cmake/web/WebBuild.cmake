@@ -24,13 +24,14 @@ set(BUBBLES_FONT_DIR /usr/share/fonts/truetype/dejavu)
 target_link_options(bubbles PRIVATE
   -fexceptions
   -sUSE_SDL=0
+  -sMINIFY_HTML=0
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
-  -sSTACK_SIZE=1048576
   -sFORCE_FILESYSTEM=1
   -sFETCH=1
   -sEXPORTED_RUNTIME_METHODS=['FS','allocateUTF8','UTF8ToString']
-  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$allocateUTF8']
+  # Runtime helpers that SDL's and our own page code call (a file: its names start with $).
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web/library_funcs.json
   -lidbfs.js
   -lwebsocket.js
   --shell-file ${CMAKE_SOURCE_DIR}/web/shell.html

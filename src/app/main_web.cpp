@@ -29,6 +29,7 @@ constexpr double kScriptedFrameBudgetSec = 0.012;
 // Pictures and sounds made ahead of use get what is left of a frame.
 constexpr double kJobBudgetSec = 0.004;
 
+// clang-format off: JavaScript, which the C++ formatter would break
 EM_JS(char*, PageQuery, (), { return allocateUTF8(window.location.search); });
 
 EM_JS(void, MountStorage, (const char* dir), {
@@ -65,7 +66,7 @@ EM_JS(void, PersistStorage, (), {
 EM_JS(void, ResumeSoundOnFirstInput, (), {
     const resume = function() {
         const sdl = Module["SDL2"];
-        if (sdl&& sdl.audioContext&& sdl.audioContext.state != = "running") sdl.audioContext.resume();
+        if (sdl && sdl.audioContext && sdl.audioContext.state != "running") sdl.audioContext.resume();
     };
     [ "pointerdown", "touchend", "keydown" ].forEach(
         function(kind) { document.addEventListener(kind, resume, {capture : true, passive : true}); });
@@ -75,6 +76,7 @@ EM_JS(void, ReportExit, (int code), {
     Module.bubblesExitCode = code;
     if (Module.onBubblesExit) Module.onBubblesExit(code);
 });
+// clang-format on
 
 // Names, sizes and times of the stored files: what a write changes.
 std::uintmax_t StorageSignature() {

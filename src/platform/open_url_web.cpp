@@ -8,10 +8,12 @@
 namespace platform {
 namespace {
 
+// clang-format off: JavaScript, which the C++ formatter would break
 EM_JS(int, OpenInNewTab, (const char* address), {
     const opened = window.open(UTF8ToString(address), "_blank", "noopener");
-    return opened != = null ? 1 : 0;
+    return opened ? 1 : 0;
 });
+// clang-format on
 
 // Only web and mail addresses: a "javascript:" address would run in the game's own page.
 bool IsAcceptableAddress(const std::string& address) {
