@@ -1,6 +1,6 @@
 # Imported targets of the browser build's libraries (scripts/web-deps.sh), under the desktop build's names.
-if(NOT BUBBLES_WEB_PREFIX)
-  message(FATAL_ERROR "BUBBLES_WEB_PREFIX must name the prefix of scripts/web-deps.sh")
+if(NOT BUBBLES_WEB_PREFIX OR NOT EXISTS "${BUBBLES_WEB_PREFIX}/.complete")
+  message(FATAL_ERROR "BUBBLES_WEB_PREFIX='${BUBBLES_WEB_PREFIX}' is not a finished prefix of scripts/web-deps.sh")
 endif()
 set(P ${BUBBLES_WEB_PREFIX})
 function(bubbles_web_lib name file)
