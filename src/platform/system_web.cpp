@@ -1,10 +1,10 @@
+#include "platform/system.h"
+
 #include <emscripten.h>
 
 #include <algorithm>
 
-#include "platform/system.h"
-
-// In a browser page an address opens in a new tab of the same browser.
+// A browser page: an address opens in a new tab of the same browser, and only the player ends the page.
 namespace platform {
 namespace {
 
@@ -24,6 +24,9 @@ bool IsAcceptableAddress(const std::string& address) {
 }
 
 }  // namespace
+
+// The player leaves a page by closing its tab.
+bool Application::CanQuit() { return false; }
 
 bool Application::OpenURL(const std::string& address) {
     // noopener makes window.open answer null even when the tab opened; only a refused address fails.

@@ -1,11 +1,11 @@
+#include "platform/system.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <thread>
-
-#include "platform/system.h"
 
 extern char** environ;
 
@@ -21,6 +21,8 @@ bool IsAcceptableAddress(const std::string& address) {
 }
 
 }  // namespace
+
+bool Application::CanQuit() { return true; }
 
 bool Application::OpenURL(const std::string& address) {
     if (!IsAcceptableAddress(address)) return false;
