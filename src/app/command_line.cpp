@@ -25,6 +25,14 @@ bool OneOf(const std::string& v, std::initializer_list<const char*> allowed) {
 
 }  // namespace
 
+bool IsFlagOption(const std::string& name) {
+    static const char* const kFlags[] = {
+        "--headless", "--print-state", "--unlimited-time", "--help", "--version", "--developer", "-h"};
+    for (const char* f : kFlags)
+        if (name == f) return true;
+    return false;
+}
+
 bool IsCommonOption(const std::string& name) {
     static const char* const kCommon[] = {
         "--headless", "--scene", "--frames",      "--seconds", "--seed", "--screenshot", "--log",

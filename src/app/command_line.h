@@ -59,5 +59,7 @@ std::string UsageText();
 // Options that every scene honours (running, files, output); the others belong to the scenes that
 // declare them (scene_registry.cpp).
 bool IsCommonOption(const std::string& name);
+// Options that take no value.
+bool IsFlagOption(const std::string& name);
 
 }  // namespace app

@@ -73,42 +73,64 @@ std::string CheckScreenshotPath(const std::string& path) {
 
 }  // namespace
 
-int RunGame(const std::vector<std::string>& args) {
+std::unique_ptr<GameRun> GameRun::Start(const std::vector<std::string>& args, int& code,
+                                        const RunHost& host) {
+    code = 0;
     const ParseResult parsed = ParseCommandLine(args);
-    if (!parsed.error.empty()) return Fail(parsed.error);
+    if (!parsed.error.empty()) {
+        code = Fail(parsed.error);
+        return nullptr;
+    }
     const CommandLine& o = parsed.options;
     if (o.help) {
         std::fputs(UsageText().c_str(), stdout);
-        return 0;
+        return nullptr;
     }
     if (o.version) {
         std::printf("bubbles %s\n", platform::Application::Version().c_str());
-        return 0;
+        return nullptr;
     }
-    if (!o.iconFile.empty())
-        return platform::SavePng(art::DrawAppIcon(256).ToImage(), o.iconFile)
+    if (!o.iconFile.empty()) {
+        code = platform::SavePng(art::DrawAppIcon(256).ToImage(), o.iconFile)
                    ? 0
                    : Fail("cannot write the icon to '" + o.iconFile + "'");
+        return nullptr;
+    }
 
     const SceneContext context{o, o.seed ? *o.seed : std::random_device{}()};
     RegisterScenes(context);
     const std::string target = o.scene.empty() ? DefaultSceneName() : o.scene;
-    if (std::string err = ValidateSceneOptions(target, o); !err.empty()) return Fail(err);
-    if (std::string err = CheckScreenshotPath(o.screenshot); !err.empty()) return Fail(err);
+    if (std::string err = ValidateSceneOptions(target, o); !err.empty()) {
+        code = Fail(err);
+        return nullptr;
+    }
+    if (std::string err = CheckScreenshotPath(o.screenshot); !err.empty()) {
+        code = Fail(err);
+        return nullptr;
+    }
 
-    std::unique_ptr<InputScriptPlayer> scriptPlayer;
+    std::unique_ptr<GameRun> run(new GameRun(o, host));
     if (!o.inputFile.empty()) {
         std::string text;
-        if (std::error_code ec; std::filesystem::is_directory(o.inputFile, ec))
-            return Fail("--input: '" + o.inputFile + "' is a directory, not a script");
-        if (!ReadFile(o.inputFile, text)) return Fail("cannot read input script '" + o.inputFile + "'");
+        if (std::error_code ec; std::filesystem::is_directory(o.inputFile, ec)) {
+            code = Fail("--input: '" + o.inputFile + "' is a directory, not a script");
+            return nullptr;
+        }
+        if (!ReadFile(o.inputFile, text)) {
+            code = Fail("cannot read input script '" + o.inputFile + "'");
+            return nullptr;
+        }
         InputScript script;
-        if (std::string err = ParseInputScript(text, script); !err.empty())
-            return Fail(o.inputFile + ": " + err);
-        scriptPlayer = std::make_unique<InputScriptPlayer>(std::move(script));
+        if (std::string err = ParseInputScript(text, script); !err.empty()) {
+            code = Fail(o.inputFile + ": " + err);
+            return nullptr;
+        }
+        run->scriptPlayer_ = std::make_unique<InputScriptPlayer>(std::move(script));
     }
-    if (!o.logFile.empty() && !platform::SetLogFile(o.logFile))
-        return Fail("cannot open log file '" + o.logFile + "'");
+    if (!o.logFile.empty() && !platform::SetLogFile(o.logFile)) {
+        code = Fail("cannot open log file '" + o.logFile + "'");
+        return nullptr;
+    }
 
     if (!o.prefsFile.empty()) {
         platform::Prefs::Open(o.prefsFile);
@@ -122,10 +144,7 @@ int RunGame(const std::vector<std::string>& args) {
     platform::StateOutput::SetEnabled(o.printState);
     platform::oauth::SystemBrowser::SetHeadless(o.headless);
 
-    // An online run meets another device over the network, which keeps real time: such a headless run
-    // follows the real clock too, at most 60 frames a second.
-    const bool realTime = !o.headless || RunFollowsRealTime(o);
-    if (!realTime)
+    if (!run->realTime_)
         platform::Time::UseFixedFrameTime(1.0f / 60.0f);
     else
         platform::Time::UseRealClock();
@@ -133,52 +152,63 @@ int RunGame(const std::vector<std::string>& args) {
     platform::VideoOptions video;
     video.headless = o.headless;
     if (!platform::Video::Init(video)) {
-        if (o.headless) return Fail("cannot draw off-screen: " + platform::Video::LastError());
-        return Fail("cannot open a window: " + platform::Video::LastError() +
-                    "; use --headless for runs without a display");
+        code = o.headless ? Fail("cannot draw off-screen: " + platform::Video::LastError())
+                          : Fail("cannot open a window: " + platform::Video::LastError() +
+                                 "; use --headless for runs without a display");
+        return nullptr;
     }
     platform::Audio::Init(o.headless);
 
     platform::World& world = platform::World::Get();
-    if (scriptPlayer) world.AddSystem(scriptPlayer.get());
+    if (run->scriptPlayer_) world.AddSystem(run->scriptPlayer_.get());
     platform::UIEventSystem::Install();
     platform::FocusNavigator::Install();
     platform::Renderer::Install();
     // Nobody sees a headless frame; the screenshot draws the world as it is at the end.
     platform::Renderer::SetDrawEveryFrame(!o.headless);
 
-    // The desktop build's ads are our own house ads.
+    // The ads are our own house ads, on every target.
     shell::AdService::SetProvider(std::make_unique<HouseAdProvider>());
     StartFirstScene(target);
+    run->frameLimit_ = o.frames ? *o.frames : (o.headless && !o.seconds ? kHeadlessFrameCap : -1);
+    return run;
+}
 
-    const int frameLimit = o.frames ? *o.frames : (o.headless && !o.seconds ? kHeadlessFrameCap : -1);
-    // A window shows only the frames that change, so the display no longer paces the loop by itself.
-    platform::FramePacer pacer(platform::FramePacer::DisplayPeriodSec());
-    for (int frame = 0; !platform::Application::QuitRequested(); ++frame) {
-        if (frameLimit >= 0 && frame >= frameLimit) break;
-        // Wall-clock of the run, not game time: a paused game still ends its run.
-        if (o.seconds && platform::Time::unscaledTime() >= *o.seconds - 1e-4f) break;
-        // The fixed clock of a headless run does not run ahead of the account service: a player waits
-        // for its answer in real time too.
-        if (o.headless) {
-            platform::AuthService::WaitForAnswers(10.0);
-            platform::oauth::AuthorizationCodeClient::WaitForAnswers(10.0);
-        }
-        const auto frameStart = std::chrono::steady_clock::now();
-        world.RunFrame();
-        if (!o.headless) pacer.WaitForNextFrame();
-        if (o.headless && realTime)
-            std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
+GameRun::GameRun(CommandLine options, const RunHost& host) : options_(std::move(options)), host_(host) {
+    // An online run meets another device over the network, which keeps real time: such a headless run
+    // follows the real clock too, at most 60 frames a second.
+    realTime_ = !options_.headless || RunFollowsRealTime(options_);
+}
+
+GameRun::~GameRun() = default;
+
+bool GameRun::Frame() {
+    if (platform::Application::QuitRequested()) return false;
+    if (frameLimit_ >= 0 && frame_ >= frameLimit_) return false;
+    // Wall-clock of the run, not game time: a paused game still ends its run.
+    if (options_.seconds && platform::Time::unscaledTime() >= *options_.seconds - 1e-4f) return false;
+    // The fixed clock of a headless run does not run ahead of the account service: a player waits for
+    // its answer in real time too.
+    if (options_.headless && host_.canBlock) {
+        platform::AuthService::WaitForAnswers(10.0);
+        platform::oauth::AuthorizationCodeClient::WaitForAnswers(10.0);
     }
+    platform::World::Get().RunFrame();
+    ++frame_;
+    return true;
+}
 
+int GameRun::Finish() {
     int code = 0;
-    if (scriptPlayer && !scriptPlayer->failure().empty()) {
-        std::fprintf(stderr, "bubbles: %s\n", scriptPlayer->failure().c_str());
+    if (scriptPlayer_ && !scriptPlayer_->failure().empty()) {
+        std::fprintf(stderr, "bubbles: %s\n", scriptPlayer_->failure().c_str());
         code = 3;
     }
-    if (!o.screenshot.empty() && !platform::Video::SaveScreenshot(o.screenshot) && code == 0) code = 1;
+    if (!options_.screenshot.empty() && !platform::Video::SaveScreenshot(options_.screenshot) && code == 0)
+        code = 1;
 
-    if (scriptPlayer) world.RemoveSystem(scriptPlayer.get());
+    platform::World& world = platform::World::Get();
+    if (scriptPlayer_) world.RemoveSystem(scriptPlayer_.get());
     // A sign-in still waiting for the browser ends with the game.
     platform::oauth::AuthorizationCodeClient::Shutdown();
     // Pictures and music still being made are not needed any more.
@@ -191,6 +221,24 @@ int RunGame(const std::vector<std::string>& args) {
     platform::CredentialStore::Close();
     platform::Application::ReleaseMediaLibrary();
     return code;
+}
+
+int RunGame(const std::vector<std::string>& args) {
+    int code = 0;
+    std::unique_ptr<GameRun> run = GameRun::Start(args, code);
+    if (!run) return code;
+    // A window shows only the frames that change, so the display no longer paces the loop by itself.
+    platform::FramePacer pacer(platform::FramePacer::DisplayPeriodSec());
+    const bool headless = run->Options().headless;
+    const bool realTime = run->RealTime();
+    for (;;) {
+        const auto frameStart = std::chrono::steady_clock::now();
+        if (!run->Frame()) break;
+        if (!headless) pacer.WaitForNextFrame();
+        if (headless && realTime)
+            std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
+    }
+    return run->Finish();
 }
 
 }  // namespace app

@@ -1,11 +1,52 @@
 #pragma once
 // The bubbles executable: options, services, the first scene and the frame loop.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
+
 namespace app {
 
-// Returns the process exit code: 0, or 2 for bad options or input files.
+class InputScriptPlayer;
+
+// What the program around the game can do: a desktop process may hold a frame back for the account
+// service's answer; a browser page may not block at all.
+struct RunHost {
+    bool canBlock = true;
+};
+
+// One run of the game, frame by frame, for frame loops of any kind.
+class GameRun {
+  public:
+    // Parses the options and starts everything; null when the run ends before its first frame (help,
+    // version, icon, bad options), with the exit code in code.
+    static std::unique_ptr<GameRun> Start(const std::vector<std::string>& args, int& code,
+                                          const RunHost& host = {});
+    ~GameRun();
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    // One frame; false once the run is over (nothing ran).
+    bool Frame();
+    // Saves the screenshot, stops everything and returns the exit code.
+    int Finish();
+
+    const CommandLine& Options() const { return options_; }
+    bool RealTime() const { return realTime_; }
+
+  private:
+    GameRun(CommandLine options, const RunHost& host);
+
+    CommandLine options_;
+    RunHost host_;
+    bool realTime_ = true;
+    std::unique_ptr<InputScriptPlayer> scriptPlayer_;
+    int frameLimit_ = -1;
+    int frame_ = 0;
+};
+
+// The desktop's frame loop: returns the process exit code: 0, or 2 for bad options or input files.
 int RunGame(const std::vector<std::string>& args);
 
 }  // namespace app

@@ -114,9 +114,11 @@ void BuildMenuScene(const SceneContext& context) {
                    &profile.gameObject());
     MakeMenuButton(m, "SettingsButton", "Settings", {right, 95}, size, shell::ButtonType::open,
                    &settings.gameObject());
-    MakeMenuButton(m, "AboutButton", "About", {left, 180}, size, shell::ButtonType::open,
+    // A browser page has no "Quit": About takes the row alone.
+    const bool canQuit = Application::CanQuit();
+    MakeMenuButton(m, "AboutButton", "About", {canQuit ? left : 0.0f, 180}, size, shell::ButtonType::open,
                    &about.gameObject());
-    MakeMenuButton(m, "Quit", "Quit", {right, 180}, size, shell::ButtonType::exitApp);
+    if (canQuit) MakeMenuButton(m, "Quit", "Quit", {right, 180}, size, shell::ButtonType::exitApp);
 
     // Players do not see the developer window; --developer runs reach it from here.
     if (context.options.developer) {

@@ -1,6 +1,8 @@
 #pragma once
 // Starting a bubbles-server of our own on loopback, for a player with no server set up. The server runs
-// detached, outlives the game that started it and exits by itself once idle.
+// detached, outlives the game that started it and exits by itself once idle (embedded_server_native.cpp).
+// In the browser (embedded_server_web.cpp) the server that served the page is the game's server: the
+// address defaults to the page's origin, nothing is started and the page's server counts as running.
 #include <string>
 
 namespace platform {

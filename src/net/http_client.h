@@ -1,13 +1,11 @@
 #pragma once
-// A small JSON-over-HTTP client for our own services. Requests run one after another on a thread of the
-// client's own; their answers wait in a queue until Dispatch(), which the caller runs on the frame loop,
-// so completions never run on the network thread.
-#include <condition_variable>
-#include <deque>
+// A small JSON-over-HTTP client for our own services. Requests run one after another; their answers wait
+// in a queue until Dispatch(), which the caller runs on the frame loop, so completions run between frames
+// and never anywhere else. Each build has its own transport: http_client_native.cpp runs the requests on
+// a thread of the client's own (net/wire/http_request), http_client_web.cpp through the browser's fetch.
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 
 #include "net/wire/http_request.h"
 
@@ -17,7 +15,7 @@ class HttpClient {
   public:
     using Done = std::function<void(HttpResponse)>;
     HttpClient();
-    // Waits for the request under way; queued ones are dropped unanswered.
+    // Waits for the request under way (the browser drops it); queued ones are dropped unanswered.
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -32,20 +30,8 @@ class HttpClient {
     bool InFlight();
 
   private:
-    struct Job {
-        HttpRequest request;
-        Done done;
-        HttpResponse response;
-    };
-    void Run();
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> queue_;
-    std::deque<Job> answered_;
-    bool busy_ = false;
-    bool stopping_ = false;
-    std::thread worker_;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace platform

@@ -2,10 +2,10 @@
 // The realtime room service, client side: rooms for a few players, a lobby with the room list, and remote
 // calls by name with typed arguments, spoken with bubbles-server (server/PROTOCOL.md).
 //
-// The socket lives on a thread of its own. Everything it receives waits in a queue until Dispatch(),
-// which the frame loop calls on the main thread (the shared service is a WorldSystem and dispatches in
-// the input phase of every frame), so callbacks and remote calls run between the game's own updates and
-// game code stays single-threaded. Every other member must also be called on the main thread.
+// The socket is the transport's (net/room_link.h). Everything it receives waits in a queue until
+// Dispatch(), which the frame loop calls on the main thread (the shared service is a WorldSystem and
+// dispatches in the input phase of every frame), so callbacks and remote calls run between the game's own
+// updates and game code stays single-threaded. Every other member must also be called on the main thread.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "net/embedded_server.h"
+#include "net/room_link.h"
 #include "net/wire/room_protocol.h"
 #include "platform/world.h"
 
@@ -21,17 +21,6 @@ namespace platform {
 
 using net::RpcArg;
 using net::RpcTarget;
-
-// Where to find the room server. Read from stored settings by ConnectUsingSettings().
-// With TLS the WebSocket runs over it; a failed handshake is reported as the disconnect reason, with no
-// plain retry and no embedded server.
-struct RoomServiceSettings : ServerAddress {
-    std::string roomType = "bubbles";
-    float connectTimeoutSec = 3.0f;
-    int heartbeatTimeoutSec = 20;
-
-    static RoomServiceSettings FromPrefs();
-};
 
 enum class ClientState {
     Disconnected,
@@ -183,8 +172,6 @@ class RoomService : public WorldSystem {
     void PollInput() override { Dispatch(); }
 
   private:
-    class Network;
-    struct Inbound;
     struct RpcEntry {
         int viewId;
         std::string method;
@@ -193,7 +180,7 @@ class RoomService : public WorldSystem {
     };
 
     bool Send(const net::Message& message);
-    void Handle(Inbound& in);
+    void Handle(RoomLinkEvent& in);
     void HandleMessage(net::Message& message);
     void HandleDisconnected(const std::string& reason);
     void HandleRpc(net::RpcDelivery& m);
@@ -203,7 +190,7 @@ class RoomService : public WorldSystem {
         return inLobby_ ? ClientState::JoinedLobby : ClientState::ConnectedToMaster;
     }
 
-    std::unique_ptr<Network> network_;
+    std::unique_ptr<RoomLink> link_;
     ClientState state_ = ClientState::Disconnected;
     std::string gameVersion_ = "1";
     std::string nickName_;
@@ -215,7 +202,7 @@ class RoomService : public WorldSystem {
     std::vector<IRoomServiceCallbacks*> callbacks_;
     std::map<int, RpcEntry> rpcs_;
     int nextRpcToken_ = 1;
-    std::uint64_t connection_ = 0;  // which connection attempt the network's news belongs to
+    std::uint64_t connection_ = 0;  // which connection attempt the link's news belongs to
 };
 
 }  // namespace platform

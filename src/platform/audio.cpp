@@ -342,4 +342,12 @@ void Audio::SetMasterVolume(float volume) {
 
 float Audio::MasterVolume() { return State().masterVolume; }
 
+void Audio::SetPaused(bool paused) {
+    if (Backend().IsSilent()) return;
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
 }  // namespace platform

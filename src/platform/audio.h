@@ -51,6 +51,8 @@ class Audio {
     // 0..1, applied to every channel at once; kept across Init.
     static void SetMasterVolume(float volume);
     static float MasterVolume();
+    // Holds every playing sound where it is (a hidden browser page), and lets them go on.
+    static void SetPaused(bool paused);
 };
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
-// A few worker threads for work that must not hold up a frame: pictures and sounds made ahead of their
-// first use. Jobs start in the order posted; a job must not touch the world or anything else the frame
-// loop owns, only what it captured. Jobs not started when the workers stop are dropped.
+// A few worker threads (or, in a browser page, the gaps between frames) for work that must not hold up a
+// frame: pictures and sounds made ahead of their first use. Jobs start in the order posted; a job must not
+// touch the world or anything else the frame loop owns, only what it captured. Jobs not started when the
+// workers stop are dropped.
 #include <functional>
 
 namespace platform {
@@ -15,6 +16,9 @@ class BackgroundJobs {
     // Lets the running jobs finish, drops the rest and stops the workers; a later Post starts them again.
     // Called at the end of the program, before anything the jobs use goes away.
     static void Shutdown();
+    // Runs queued jobs on the calling thread for up to budgetSec (at least one job); for frame loops
+    // without worker threads (a browser page). Where workers run the jobs it does nothing.
+    static void RunQueued(double budgetSec);
     // Workers used: one less than the processor's cores, from 1 to 3.
     static int WorkerCount();
 };

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -97,7 +98,11 @@ bool LoadOrCreateKey(const std::string& path, Key& key, std::string& error) {
         unlink(temp.c_str());
         return false;
     }
-    const bool linked = link(temp.c_str(), path.c_str()) == 0 || errno == EEXIST;
+    bool linked = link(temp.c_str(), path.c_str()) == 0 || errno == EEXIST;
+    // File systems without hard links (a browser page's, FAT) take the key by renaming, unless another
+    // process has placed one meanwhile.
+    if (!linked && (errno == EMLINK || errno == EPERM || errno == ENOTSUP || errno == ENOSYS))
+        linked = access(path.c_str(), F_OK) == 0 || rename(temp.c_str(), path.c_str()) == 0;
     unlink(temp.c_str());
     if (!linked) {
         error = "cannot create " + path + ": " + ErrnoText();

@@ -16,6 +16,8 @@ class Application {
     // and for an empty address, one starting with '-' (xdg-open would read an option) or one with control
     // characters.
     static bool OpenURL(const std::string& address);
+    // False where the game cannot end itself (a browser page, which the player closes).
+    static bool CanQuit();
     // Folder holding assets/*.json and translations: $BUBBLES_ASSETS when set, else an installed game's
     // <prefix>/share/bubbles/assets beside its bin folder, else the source tree's assets.
     static std::string AssetDir();

@@ -1,4 +1,5 @@
 // UI layout and drawing, checked on the headless frame.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -153,6 +154,32 @@ TEST_F(RenderTest, SlicedImageKeepsItsBorderWidthAtAnySize) {
     EXPECT_TRUE(Near(f.At(125, 200), {20, 220, 40, 255}, 16));
     EXPECT_TRUE(Near(f.At(250, 200), {20, 220, 40, 255}, 16));
     EXPECT_TRUE(Near(f.At(99, 200), kBackground));
+}
+
+// A window of any size scales the logical screen by a factor that is rarely whole: the nine pieces of a
+// sliced panel must still meet, leaving no line of what is behind the panel between them.
+TEST_F(RenderTest, SlicedPiecesMeetWithoutSeamsAtAnyScale) {
+    const Rgba panel{200, 120, 30, 255};
+    auto sprite = SolidSprite(30, 30, panel);
+    MakeCamera(world());
+    auto& canvas = MakeCanvas(world());
+    auto& o = world().CreateObject("panel", &canvas);
+    const Rect r{37.3f, 41.7f, 211.1f, 97.9f};
+    o.AddComponent<UIRect>(UIAnchor::TopLeft, r.position(), r.size());
+    o.AddComponent<UIImage>(sprite).SetSliced({10, 10, 10, 10});
+    for (const float scale : {1.0f, 0.8f, 1.3f, 1.37f, 1.851f, 1.9791f, 2.0f}) {
+        ASSERT_EQ(SDL_RenderSetScale(Video::renderer(), scale, scale), 0);
+        Video::InvalidateFrame();
+        world().RunFrame();
+        const Image f = Frame();
+        // Every output pixel well inside the panel's scaled rect is the panel's.
+        int seams = 0;
+        for (int y = static_cast<int>(r.y * scale) + 2; y < static_cast<int>(r.yMax() * scale) - 2; ++y)
+            for (int x = static_cast<int>(r.x * scale) + 2; x < static_cast<int>(r.xMax() * scale) - 2; ++x)
+                seams += Near(f.At(x, y), panel) ? 0 : 1;
+        EXPECT_EQ(seams, 0) << "at scale " << scale;
+    }
+    SDL_RenderSetScale(Video::renderer(), 1.0f, 1.0f);
 }
 
 TEST_F(RenderTest, TextWrapsAndDrawsInsideItsRect) {

@@ -3,6 +3,8 @@
 // PKCE S256, `state` and `nonce`, the system browser, a one-shot loopback redirect listener, the token
 // exchange as a form post and, when asked, the userinfo of the new access token. One sign-in at a time
 // runs on a thread of its own; its result waits for Dispatch(), which the world runs on the frame loop.
+// In the browser (authorization_code_client_web.cpp) the game's page goes to the provider itself and the
+// provider sends it back: the sign-in started again after the return takes up the answer.
 //
 // No token, code or verifier is ever logged; the caller gets the tokens and decides what to keep.
 #include <atomic>
@@ -60,6 +62,7 @@ struct AuthorizationOutcome {
 };
 
 // GET issuer + "/.well-known/openid-configuration"; endpoints the settings set win. False with a reason.
+// Blocks, so the desktop build only.
 bool DiscoverEndpoints(const OidcProviderSettings& provider, ProviderEndpoints& out, std::string& error,
                        const std::function<void(HttpRequest&)>& prepare = {});
 
@@ -79,6 +82,10 @@ class AuthorizationCodeClient : public WorldSystem {
     // Headless runs: blocks while the default instance's sign-in is under way with nothing to hand
     // over yet, at most maxSec seconds, so the fixed clock does not run ahead of the browser.
     static void WaitForAnswers(double maxSec);
+    // True when the page has come back from a provider with the answer to a sign-in started before it
+    // left: starting that sign-in again takes the answer up. Never on the desktop, where the answer comes
+    // to the running game.
+    static bool ReturnedFromProvider();
 
     // Starts a sign-in; one still under way is cancelled first (its `done` reports Cancelled).
     // `browserShown(true)` runs when the browser is opened and `browserShown(false)` when it is done.

@@ -1,7 +1,6 @@
 #include "net/oauth/system_browser.h"
 
 #include "platform/state_output.h"
-#include "platform/system.h"
 
 namespace platform::oauth {
 
@@ -26,7 +25,7 @@ bool SystemBrowser::Open(const std::string& address) {
         return true;
     }
     if (headlessRun) return true;
-    return Application::OpenURL(address);
+    return Show(address);
 }
 
 }  // namespace platform::oauth

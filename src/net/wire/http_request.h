@@ -1,6 +1,8 @@
 #pragma once
 // One HTTP/1.1 request, plain or over TLS, on the calling thread, over Boost.Beast: the game's HTTP client
-// runs it on its own thread, and bubbles-server uses it to reach identity providers.
+// runs it on its own thread, and bubbles-server uses it to reach identity providers. The request and
+// answer are shared by both targets; PerformHttpRequest is the desktop's (the browser's HTTP client uses
+// fetch).
 #include <functional>
 #include <string>
 

@@ -24,7 +24,6 @@ bool ValidFailure(std::uint8_t v) {
 // Writes fields; the same field lists drive the Reader, so both ends agree by construction.
 class Writer {
   public:
-    static constexpr bool kReading = false;
     bool ok = true;
     std::string out;
 
@@ -79,7 +78,6 @@ class Writer {
 
 class Reader {
   public:
-    static constexpr bool kReading = true;
     explicit Reader(std::string_view in) : in_(in) {}
     bool ok = true;
     std::string error;

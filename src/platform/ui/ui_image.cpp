@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/draw_util.h"
 #include "platform/frame_signature.h"
@@ -18,6 +19,12 @@ void Copy(SDL_Renderer* r, SDL_Texture* t, float sx, float sy, float sw, float s
     if (src.w <= 0 || src.h <= 0) return;
     SDL_RenderCopyF(r, t, &src, &dst);
 }
+
+// The whole output pixel nearest to a logical coordinate.
+float PixelEdge(float v, float scale) { return std::round(v * (scale > 0.0f ? scale : 1.0f)); }
+
+// Whole output pixels back in logical units, a hair over so that the renderer's rounding down keeps them.
+float FromPixels(float pixels, float scale) { return (pixels + 1e-2f) / (scale > 0.0f ? scale : 1.0f); }
 
 void DrawSliced(SDL_Renderer* r, SDL_Texture* t, int tw, int th, const SliceBorder& b, float borderScale,
                 Vec2 scale, const Rect& rect) {
@@ -42,14 +49,21 @@ void DrawSliced(SDL_Renderer* r, SDL_Texture* t, int tw, int th, const SliceBord
     const float sws[3] = {l, tw - l - rgt, rgt};
     const float sys[3] = {0.0f, top, th - bot};
     const float shs[3] = {top, th - top - bot, bot};
-    const float dxs[3] = {rect.x, rect.x + dl, rect.xMax() - dr};
-    const float dws[3] = {dl, rect.width - dl - dr, dr};
-    const float dys[3] = {rect.y, rect.y + dt, rect.yMax() - db};
-    const float dhs[3] = {dt, rect.height - dt - db, db};
+    // The pieces' edges go on whole output pixels, each shared by the two pieces beside it: the renderer
+    // rounds every piece's position and size down on its own, which would otherwise leave a one-pixel
+    // seam between pieces wherever the window's scale or the rect is fractional.
+    float scaleX = 1.0f, scaleY = 1.0f;
+    SDL_RenderGetScale(r, &scaleX, &scaleY);
+    const float xs[4] = {PixelEdge(rect.x, scaleX), PixelEdge(rect.x + dl, scaleX),
+                         PixelEdge(rect.xMax() - dr, scaleX), PixelEdge(rect.xMax(), scaleX)};
+    const float ys[4] = {PixelEdge(rect.y, scaleY), PixelEdge(rect.y + dt, scaleY),
+                         PixelEdge(rect.yMax() - db, scaleY), PixelEdge(rect.yMax(), scaleY)};
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
             Copy(r, t, sxs[col], sys[row], sws[col], shs[row],
-                 SDL_FRect{dxs[col], dys[row], dws[col], dhs[row]});
+                 SDL_FRect{FromPixels(xs[col], scaleX), FromPixels(ys[row], scaleY),
+                           FromPixels(xs[col + 1] - xs[col], scaleX),
+                           FromPixels(ys[row + 1] - ys[row], scaleY)});
 }
 
 }  // namespace

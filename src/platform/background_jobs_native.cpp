@@ -1,11 +1,11 @@
-#include "platform/background_jobs.h"
-
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/background_jobs.h"
 
 namespace platform {
 namespace {
@@ -83,6 +83,8 @@ void BackgroundJobs::Post(std::function<void()> job) {
 void BackgroundJobs::WaitIdle() { ThePool().WaitIdle(); }
 
 void BackgroundJobs::Shutdown() { ThePool().Stop(); }
+
+void BackgroundJobs::RunQueued(double) {}
 
 int BackgroundJobs::WorkerCount() {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
