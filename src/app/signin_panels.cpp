@@ -95,6 +95,8 @@ SignInPanels BuildSignInPanels(GameObject& canvas, const std::string& nextScene)
     ui.txtSignInEmail = &Field(signIn, "Email", "E-mail", {0, -280}, InputContentType::EmailAddress);
     ui.ipfSignInPwd = &Field(signIn, "Password", "Password", {0, -190}, InputContentType::Password);
     ui._loginInButton = &TextButton(signIn, "SignIn", "Sign in", {0, -105});
+    // Enter in the password field signs in, as the button does.
+    ui.ipfSignInPwd->onSubmit.Add(controller, "SignIn_Click", call(&bubbles::AuthController::SignIn_Click));
     TextButton(signIn, "GotoSignUp", "Sign up", {0, -20})
         .onClick.Add(controller, "GotoSignUp", call(&bubbles::AuthController::GotoSignUp));
     ui._regGoogleButton = &TextButton(signIn, "Google", "Sign in with Google", {0, 65});
@@ -128,6 +130,9 @@ SignInPanels BuildSignInPanels(GameObject& canvas, const std::string& nextScene)
     check._confirm = &confirm;
     check._authController = controller;
     ui._createButton->onClick.Add(&check, &bubbles::CheckPassword::CheckCorrectPass);
+    // Enter in the confirmation presses "Create account", which waits for the consent.
+    Button* create = ui._createButton.get();
+    confirm.onSubmit.Add(create, "submit", [create] { create->Press(); });
     TextButton(signUp, "Back", "Back", {0, 290})
         .onClick.Add(controller, "GotoSignIn", call(&bubbles::AuthController::GotoSignIn));
     signUp.SetActive(false);
