@@ -79,7 +79,9 @@ GameObject& Shade(GameObject& canvas, const std::string& name, float alpha) {
 SignInPanels BuildSignInPanels(GameObject& canvas, const std::string& nextScene) {
     World& w = World::Get();
     SignInPanels out;
-    auto* controller = &w.CreateObject("AuthController").AddComponent<bubbles::AuthController>();
+    // The controller outlives its first scene; a later visit talks to that one, never to a second.
+    auto* controller = FindObjectOfType<bubbles::AuthController>(true);
+    if (!controller) controller = &w.CreateObject("AuthController").AddComponent<bubbles::AuthController>();
     auto& ui = canvas.AddComponent<bubbles::InterfaceAuth>();
     ui._nextGameWindow = [nextScene] { SceneManager::LoadScene(nextScene); };
     const Ref<bubbles::AuthController> ctl(controller);

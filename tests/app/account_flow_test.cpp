@@ -93,10 +93,12 @@ TEST(AccountFlowTest, SignUpRestartSignedInThenSignOut) {
     EXPECT_EQ(first.err.find("correct horse"), std::string::npos) << "no password in any log line";
     EXPECT_EQ(StoredInt(dir, "LOGGED"), 1);
 
-    // A restart signs in again with the remembered address and password and goes on to the menu.
-    const GameRun second = Play("", dir, 4);
+    // A restart signs in again with the remembered address and password and goes on to the menu; the
+    // gun game's way out through the sign-in screen goes on to the menu too.
+    const GameRun second = Play("0 tap \"Gun game\"\n0 tap \"Skip\"\n0 tap \"Menu\"\n", dir, 10);
     ASSERT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_EQ(second.Scenes(), (Names{"First", "SignIn", "Menu"}));
+    EXPECT_EQ(second.Scenes(),
+              (Names{"First", "SignIn", "Menu", "GunTutorial", "GunGame", "SignIn", "Menu"}));
     const auto again = second.Of("signed");
     ASSERT_EQ(again.size(), 1u) << second.err;
     EXPECT_EQ(again[0]["userId"], signedIn[0]["userId"]);

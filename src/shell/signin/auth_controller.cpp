@@ -79,16 +79,26 @@ platform::oauth::SocialLogin& AuthController::Social() {
     return *social;
 }
 
-void AuthController::Awake() {
+void AuthController::OpenNextWinWhenRemembered() {
     if (Prefs::GetInt(Utils::REMEMBER_ME) == 1 && Prefs::GetInt(Utils::LOGGED) != Utils::NONE) {
         StartRoutine(OpenNextWin());
     }
+}
+
+void AuthController::AttachInterface(InterfaceAuth& ui) {
+    Interface = &ui;
+    if (started_) OpenNextWinWhenRemembered();
+}
+
+void AuthController::Awake() {
+    OpenNextWinWhenRemembered();
     Prefs::SetInt(Utils::REMEMBER_ME, 1);
     if (webClientId.empty()) webClientId = platform::IdentityProviderSettings::FromAssets().webClientId;
     configuration = "WebClientId=" + webClientId + ";RequestIdToken=true";
 }
 
 void AuthController::Start() {
+    started_ = true;
     platform::World::Get().DontDestroyOnLoad(&gameObject());
     const platform::Ref<AuthController> self(this);
     Service().CheckDependenciesAsync([self](platform::DependencyStatus status) {

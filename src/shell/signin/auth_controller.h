@@ -30,6 +30,10 @@ class AuthController : public platform::Component {
     platform::oauth::GoogleSignIn* google = nullptr;
     platform::oauth::SocialLogin* social = nullptr;
 
+    // The sign-in screen of this visit: the one the controls talk to. A later visit to a kept controller
+    // goes on by itself as a start does when an account is remembered.
+    void AttachInterface(InterfaceAuth& ui);
+
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -84,8 +88,11 @@ class AuthController : public platform::Component {
     bool StoreAccountProfile(const std::string& operation, const std::string& id, const std::string& name,
                              const std::string& email, const std::string& pwd);
 
+    void OpenNextWinWhenRemembered();
+
     std::string log_;
     int logSeen_ = -1;
+    bool started_ = false;
     bool subscribed_ = false;
 };
 
