@@ -116,6 +116,45 @@ TEST(AccountFlowTest, SignUpRestartSignedInThenSignOut) {
     EXPECT_EQ(fourth.Scenes(), (Names{"First", "SignIn"}));
 }
 
+// A remembered account the service no longer takes: the player sees why and stays on the sign-in
+// screen, signed out.
+TEST(AccountFlowTest, ARefusedRememberedSignInKeepsThePlayerOnTheSignInScreen) {
+    testing_support::TempDir dir;
+    {
+        testing_support::RoomServerProcess first;
+        ASSERT_GT(first.port(), 0);
+        platform::Prefs::Open(dir / "prefs.db");
+        platform::Prefs::SetInt("RoomServerPort", first.port());
+        platform::Prefs::SetInt("RoomServerEmbedded", 0);
+        platform::Prefs::Close();
+        const GameRun signUp = Play(
+            "0 tap \"Sign up\"\n"
+            "0.5 type \"E-mail\" \"ann@example.org\"\n"
+            "0.5 type \"Name\" \"Ann\"\n"
+            "0.5 type \"Password\" \"correct horse\"\n"
+            "0.5 type \"Confirm password\" \"correct horse\"\n"
+            "1.0 tap 90 560\n"
+            "1.5 tap \"Create account\"\n",
+            dir, 8);
+        ASSERT_EQ(signUp.Of("signed").size(), 1u) << signUp.err;
+        ASSERT_EQ(StoredInt(dir, "LOGGED"), 1);
+    }
+    // Another service, which never saw the account.
+    testing_support::RoomServerProcess second;
+    ASSERT_GT(second.port(), 0);
+    platform::Prefs::Open(dir / "prefs.db");
+    platform::Prefs::SetInt("RoomServerPort", second.port());
+    platform::Prefs::Close();
+    const GameRun run = Play("", dir, 4);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto popups = run.Of("popup");
+    ASSERT_EQ(popups.size(), 1u) << run.err;
+    EXPECT_EQ(popups[0]["title"], "Oops");
+    EXPECT_TRUE(run.Of("signed").empty());
+    EXPECT_EQ(run.Scenes(), (Names{"First", "SignIn"}));
+    EXPECT_EQ(StoredInt(dir, "LOGGED"), 0);
+}
+
 // A popup holds the screen: a tap beside it, on "Play as guest" under the shade, does nothing.
 TEST(AccountFlowTest, APopupHoldsTheScreen) {
     testing_support::TempDir dir;

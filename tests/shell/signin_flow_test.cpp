@@ -187,9 +187,12 @@ TEST_F(SignInFlowTest, ARememberedEmailAccountSignsInAgainWithTheStoredPassword)
     AuthLog::ResetForTesting();
     nextWindowOpened_ = 0;
     BuildScreen();
-    Frames(0.96f);
-    EXPECT_EQ(nextWindowOpened_, 1);
+    Frames(0.84f);
+    EXPECT_EQ(nextWindowOpened_, 0);
+    // On once the service has taken the account back, and not before 0.9 s.
     Settle();
+    Frames(0.1f);
+    EXPECT_EQ(nextWindowOpened_, 1);
     EXPECT_TRUE(Has("] Email: ann@example.org"));
     EXPECT_TRUE(Has("Email signin done."));
     EXPECT_EQ(service_->CurrentUser()->DisplayName, "Ann");
@@ -211,6 +214,12 @@ TEST_F(SignInFlowTest, ARememberedAccountWithAChangedPasswordGetsTheOopsPopup) {
     EXPECT_EQ(PopupTitle(), "Oops");
     EXPECT_EQ(PopupMessage(), "Signin is failed! Check correct email and password!");
     EXPECT_FALSE(ui_->PanelLoading->activeSelf());
+    // The player stays to read it, signed out.
+    Frames(2.0f);
+    EXPECT_EQ(nextWindowOpened_, 0);
+    EXPECT_TRUE(ui_->PanelPopup->activeSelf());
+    EXPECT_TRUE(ui_->PanelSignIn->activeSelf());
+    EXPECT_EQ(Prefs::GetInt(Utils::LOGGED), Utils::NONE);
 }
 
 TEST_F(SignInFlowTest, BlankInputIsRefusedAndTheLogCountsFromOne) {

@@ -104,6 +104,7 @@ void AuthController::Start() {
     Service().CheckDependenciesAsync([self](platform::DependencyStatus status) {
         if (!self) return;
         self->dependencyStatus = status;
+        self->dependenciesAnswered_ = true;
         if (status == platform::DependencyStatus::Available) {
             self->WriteLog("CheckDependencies", "Auth service initializing");
             self->InitializeAuthentication();
@@ -126,6 +127,12 @@ void AuthController::Update() {
 
 platform::Routine AuthController::OpenNextWin() {
     co_await platform::Wait(0.9f);
+    // A remembered e-mail account goes on only once the service has taken it back: a refusal keeps
+    // the player here, with its popup.
+    if (Prefs::GetInt(Utils::LOGGED) == Utils::EM)
+        co_await platform::Until([this] { return dependenciesAnswered_ && !rememberedPending_; });
+    // Refused (or signed out meanwhile): the player stays on this screen.
+    if (Prefs::GetInt(Utils::LOGGED) == Utils::NONE) co_return;
     if (Interface && Interface->_nextGameWindow) Interface->_nextGameWindow();
 }
 
@@ -141,7 +148,13 @@ void AuthController::InitializeAuthentication() {
         } catch (const ArgumentException& e) {
             WriteLog("InitializeAuthentication", std::string("Profile not loaded: ") + e.what());
         }
-        if (!profile.Pwd().empty()) SigninAsync(profile.Email(), profile.Pwd());
+        if (!profile.Pwd().empty()) {
+            rememberedPending_ = true;
+            const platform::Ref<AuthController> self(this);
+            SigninAsync(profile.Email(), profile.Pwd(), [self](const platform::AuthResult& result) {
+                if (self) self->HandleRememberedSigninResult(result);
+            });
+        }
     }
     auto& fb = Social();
     if (fb.IsInitialized()) {
@@ -194,11 +207,19 @@ void AuthController::SignIn_Click() {
 }
 
 void AuthController::SigninAsync(const std::string& emailText, const std::string& pwd) {
+    SigninAsync(emailText, pwd, nullptr);
+}
+
+void AuthController::SigninAsync(const std::string& emailText, const std::string& pwd,
+                                 std::function<void(const platform::AuthResult&)> then) {
     WriteLog("SigninAsync", "Email: " + emailText);
     const platform::Ref<AuthController> self(this);
-    Service().SignInWithEmailAndPasswordAsync(emailText, pwd, [self, pwd](platform::AuthResult result) {
-        if (self) self->HandleEmailSigninResult(result, pwd);
-    });
+    Service().SignInWithEmailAndPasswordAsync(
+        emailText, pwd, [self, pwd, then = std::move(then)](platform::AuthResult result) {
+            if (!self) return;
+            self->HandleEmailSigninResult(result, pwd);
+            if (then) then(result);
+        });
 }
 
 void AuthController::HandleEmailSigninResult(const platform::AuthResult& result, const std::string& pwd) {
@@ -224,6 +245,13 @@ void AuthController::HandleEmailSigninResult(const platform::AuthResult& result,
         platform::Log("HandleEmailSigninResult: IsFaulted");
     }
     if (Interface) SetPanel(Interface->PanelLoading, false);
+}
+
+void AuthController::HandleRememberedSigninResult(const platform::AuthResult& result) {
+    rememberedPending_ = false;
+    if (result.ok) return;
+    Prefs::SetInt(Utils::LOGGED, Utils::NONE);
+    Prefs::Save();
 }
 
 void AuthController::SignUp_Click() {

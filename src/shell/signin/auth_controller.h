@@ -2,6 +2,7 @@
 // The controller of every sign-in flow: e-mail sign-in and sign-up, provider sign-in, sign-out, the
 // automatic sign-in at start, the popups and the on-screen log. It survives scene changes. Every
 // answer of the authentication service arrives on the frame loop.
+#include <functional>
 #include <string>
 
 #include "net/auth_service.h"
@@ -77,7 +78,11 @@ class AuthController : public platform::Component {
     void GoogleCredentialSignedIn(const platform::oauth::GoogleSignInUser& account,
                                   const platform::AuthResult& result);
     void GoogleSignInFailed();
+    void SigninAsync(const std::string& emailText, const std::string& pwd,
+                     std::function<void(const platform::AuthResult&)> then);
     void HandleEmailSigninResult(const platform::AuthResult& result, const std::string& pwd);
+    // The automatic e-mail sign-in's answer: a refusal leaves the player signed out, on this screen.
+    void HandleRememberedSigninResult(const platform::AuthResult& result);
     void OnAuthStateChanged();
     static void SetPanel(const platform::Ref<platform::GameObject>& panel, bool on);
     // The signed panel in place of every other one.
@@ -93,6 +98,9 @@ class AuthController : public platform::Component {
     std::string log_;
     int logSeen_ = -1;
     bool started_ = false;
+    // The automatic e-mail sign-in of this start is asked and not answered yet.
+    bool rememberedPending_ = false;
+    bool dependenciesAnswered_ = false;
     bool subscribed_ = false;
 };
 
