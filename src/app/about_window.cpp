@@ -1,9 +1,9 @@
 #include "app/about_window.h"
 
-#include <filesystem>
 #include <string>
 
 #include "app/brand.h"
+#include "app/documents.h"
 #include "app/menu_ui.h"
 #include "app/ui_factory.h"
 #include "i18n/localized_text.h"
@@ -15,13 +15,6 @@
 namespace app {
 
 using namespace platform;
-
-std::string ManualAddress() {
-    std::error_code ec;
-    const auto readme = std::filesystem::weakly_canonical(
-        std::filesystem::path(Application::AssetDir()) / ".." / "README.md", ec);
-    return "file://" + (ec ? std::string() : readme.string());
-}
 
 shell::InGame_Window& BuildAboutWindow(GameObject& menu) {
     auto& window = MakeWindow(menu, "About", shell::MenuType::help, {470, 750}, 10);

@@ -1,6 +1,7 @@
 #include "app/signin_panels.h"
 
 #include "app/art/art_catalogue.h"
+#include "app/documents.h"
 #include "app/ui_factory.h"
 #include "i18n/localized_text.h"
 #include "net/oauth/authorization_code_client.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 #include "platform/world.h"
+#include "shell/open_url.h"
 #include "shell/signin/auth_controller.h"
 #include "shell/signin/check_password.h"
 #include "shell/signin/interface_auth.h"
@@ -116,13 +118,16 @@ SignInPanels BuildSignInPanels(GameObject& canvas, const std::string& nextScene)
     ui.txtSignUpUsername = &Field(signUp, "Name", "Name", {0, -190}, InputContentType::Standard);
     ui.ipfSignUpPwd = &Field(signUp, "Password", "Password", {0, -100}, InputContentType::Password);
     InputField& confirm = Field(signUp, "Confirm", "Confirm password", {0, -10}, InputContentType::Password);
-    const auto& art = art::ArtCatalogue::Get();
-    Toggle& consent =
-        UIFactory::CreateToggle(signUp, "Consent", {UIAnchor::Center, {-180, 80}, {56, 56}},
-                                {Color::White(), art.Find("toggle_off"), {}}, palette::kAccent, "", 26);
+    Toggle& consent = MakeSwitch(signUp, "Consent", UIAnchor::Center, {-180, 80}, {88, 44});
     consent.SetIsOnWithoutNotify(false);
-    MakeCaption(signUp, "ConsentLabel", "I accept the privacy policy", UIAnchor::Center, {40, 80}, {360, 60},
+    MakeCaption(signUp, "ConsentLabel", "I accept the privacy policy", UIAnchor::Center, {50, 54}, {340, 56},
                 22, TextAlign::MiddleLeft);
+    // The policy itself, one tap away from the line that asks for the consent.
+    Button& policy = MakeLinkButton(signUp, "PrivacyPolicy", "Read the privacy policy", UIAnchor::Center,
+                                    {50, 104}, {340, 32}, 22);
+    auto& policyLink = policy.gameObject().AddComponent<shell::OpenURL>();
+    policyLink._url = PrivacyPolicyAddress();
+    policy.onClick.Add(&policyLink, "open", [&policyLink] { policyLink.OpenLink(); });
     out.consentToggle = &consent;
     ui._createButton = &TextButton(signUp, "Create", "Create account", {0, 180});
     out.createButton = ui._createButton.get();

@@ -171,14 +171,19 @@ TEST_F(KeyboardTest, TheSignUpFormIsWalkedTheSameWay) {
     app::StartFirstScene("SignIn");
     ASSERT_TRUE(RunUntil([] { return World::Get().Find("PanelSignIn") != nullptr; }, 300));
     World::Get().RunFrames(2);
+    Key(KeyCode::Tab);
+    Input::InjectText("ann@example.org");
+    World::Get().RunFrame();
     while (FocusedName() != "GotoSignUp") Key(KeyCode::Tab);
     Key(KeyCode::Return);
     ASSERT_TRUE(World::Get().Find("PanelSignUp")->activeSelf());
+    // The address typed for signing in is there already; the other fields take what is typed.
     std::vector<std::string> order;
     for (int i = 0; i < 4; ++i) {
         Key(KeyCode::Tab);
         order.push_back(FocusedName());
-        Input::InjectText(order.back() == "Email" ? "ann@example.org" : "x" + order.back());
+        if (order.back() == "Email") continue;
+        Input::InjectText("x" + order.back());
         World::Get().RunFrame();
     }
     EXPECT_EQ(order, (std::vector<std::string>{"Email", "Name", "Password", "Confirm"}));

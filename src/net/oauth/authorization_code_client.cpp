@@ -270,8 +270,10 @@ void AuthorizationCodeClient::Run(const std::shared_ptr<Flow>& flow) {
         case RedirectResult::Kind::TimedOut:
             return finish(AuthorizationOutcome::Status::Cancelled, "the browser did not come back in time");
         case RedirectResult::Kind::Cancelled:
-            if (flow->noBrowser)
+            if (flow->noBrowser) {
+                out.noBrowser = true;
                 return finish(AuthorizationOutcome::Status::Failed, "no browser could be started");
+            }
             return finish(AuthorizationOutcome::Status::Cancelled, "the sign-in was cancelled");
         case RedirectResult::Kind::Failed:
             return finish(AuthorizationOutcome::Status::Failed, redirect.error);

@@ -14,6 +14,7 @@
 #include "shell/signin/auth_log.h"
 #include "shell/signin/auth_refusals.h"
 #include "shell/signin/interface_auth.h"
+#include "shell/signin/signin_messages.h"
 
 namespace bubbles {
 
@@ -351,6 +352,11 @@ void AuthController::OnGoogleAuthenticationFinished(const platform::oauth::Googl
         platform::Log(std::string("OnGoogleAuthenticationFinished: ") +
                       (result.status == GoogleSignInStatus::Canceled ? "canceled: " : "faulted: ") +
                       result.error);
+        if (result.noBrowser) {
+            ShowPopup("Error Message", kMessageNoBrowser);
+            if (Interface) SetPanel(Interface->PanelLoading, false);
+            return;
+        }
         GoogleSignInFailed();
         return;
     }
@@ -416,6 +422,9 @@ void AuthController::OnFacebookAuthenticationFinished(const platform::oauth::Soc
     if (!result.AccessToken || !Social().IsLoggedIn()) {
         if (!result.Error.empty()) platform::Log("OnFacebookAuthenticationFinished: " + result.Error);
         WriteLog("OnFacebookAuthenticationFinished", "User cancelled login");
+        // The player who said no needs no popup; a login that failed says why.
+        if (!result.Cancelled && !result.Error.empty())
+            ShowPopup("Error Message", result.NoBrowser ? kMessageNoBrowser : kMessageFacebookFailed);
         return;
     }
     WriteLog("OnFacebookAuthenticationFinished", "FB Logged In.");
@@ -441,11 +450,13 @@ void AuthController::FacebookAuth(const std::string& accessToken) {
         if (!result.ok) {
             c->WriteLog("FacebookAuth",
                         "SignInWithCredentialAsync encountered an error: " + result.error.message);
+            c->ShowPopup("Error Message", kMessageFacebookFailed);
             return;
         }
         c->user = result.user;
         if (!c->StoreAccountProfile("FacebookAuth", result.user.UserId, result.user.DisplayName,
                                     !c->email.empty() ? c->email : result.user.Email, std::string())) {
+            c->ShowPopup("Error Message", kMessageFacebookFailed);
             return;
         }
         c->WriteLog("FacebookAuth", "User signed in successfully: " + result.user.DisplayName + " (" +
@@ -495,6 +506,10 @@ void AuthController::CancelBrowserSignIn() {
 
 void AuthController::GotoSignUp() {
     if (!Interface) return;
+    // The address typed for signing in is the one the player means to sign up with.
+    auto& from = Interface->txtSignInEmail;
+    auto& to = Interface->txtSignUpEmail;
+    if (from && to && to->text().empty() && !from->text().empty()) to->SetText(from->text());
     SetPanel(Interface->PanelSignIn, false);
     SetPanel(Interface->PanelSignUp, true);
 }
