@@ -107,8 +107,6 @@ SignInPanels BuildSignInPanels(GameObject& canvas, const std::string& nextScene)
     ui._regFbButton = &TextButton(signIn, "Facebook", "Sign in with Facebook", {0, 150});
     ui._gotoMainmenu = &TextButton(signIn, "PlayAsGuest", "Play as guest", {0, 245});
     out.guestButton = ui._gotoMainmenu.get();
-    TextButton(signIn, "Log", "Log", {0, 340}, {200, 60})
-        .onClick.Add(controller, "Log_Click", call(&bubbles::AuthController::Log_Click));
     ui.PanelSignIn = &signIn;
 
     // Sign-up panel.
@@ -180,15 +178,13 @@ SignInPanels BuildSignInPanels(GameObject& canvas, const std::string& nextScene)
         &MakeLabel(popup, "Message", "", UIAnchor::Center, {0, -30}, {420, 160}, 26, palette::kTextDark);
     ui.PopupMessage->wrap = true;
     GameObject* popupObject = &popupShade;
-    TextButton(popup, "Close", "Close", {-105, 125}, {190, 64}).onClick.Add(&popup, "close", [popupObject] {
+    TextButton(popup, "Close", "Close", {0, 125}, {220, 64}).onClick.Add(&popup, "close", [popupObject] {
         popupObject->SetActive(false);
     });
-    TextButton(popup, "Log", "Log", {105, 125}, {190, 64})
-        .onClick.Add(controller, "Log_Click", call(&bubbles::AuthController::Log_Click));
     popupShade.SetActive(false);
     ui.PanelPopup = &popupShade;
 
-    // The numbered log.
+    // The numbered log, for Log_Click; players reach the log from the about window.
     GameObject& logShade = Shade(canvas, "PanelLog", 0.4f);
     GameObject& logPanel = Card(logShade, {520, 900});
     ui.txtLog =

@@ -1,5 +1,5 @@
-// The sign-in scene as the game builds it: the consent line with its switch and the privacy policy, and
-// the e-mail the sign-up form takes over.
+// The sign-in scene and the sign-in log as the game builds them: the consent line with its switch and
+// the privacy policy, the e-mail the sign-up form takes over, and the log out of the player's way.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,6 +20,9 @@
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_query.h"
 #include "platform/ui/ui_rect.h"
+#include "shell/in_game_menu_controller.h"
+#include "shell/in_game_window.h"
+#include "shell/signin/auth_log.h"
 
 using namespace platform;
 
@@ -105,4 +108,34 @@ TEST_F(SignInSceneTest, TheConsentIsASwitchAndThePolicyOpensFromItsLine) {
     ASSERT_EQ(address.rfind("file://", 0), 0u) << address;
     EXPECT_TRUE(std::filesystem::is_regular_file(address.substr(7))) << address;
     EXPECT_TRUE(consent->isOn()) << "the link is no part of the switch";
+}
+
+TEST_F(SignInSceneTest, TheLogIsNoButtonOfTheSignInScreenButALinkOfTheAboutWindow) {
+    StartSignIn();
+    EXPECT_FALSE(Visible("Log"));
+    ASSERT_TRUE(Click("Sign in"));  // empty fields: the popup
+    ASSERT_TRUE(World::Get().Find("PanelPopup")->activeSelf());
+    EXPECT_FALSE(Visible("Log"));
+    ASSERT_TRUE(Click("Close"));
+    ASSERT_TRUE(Click("Play as guest"));
+
+    auto shown = [](const char* window) {
+        const auto& menu = shell::InGame_MenuController::Instance;
+        return menu.alive() && menu->windowActive.alive() && menu->windowActive->name == window;
+    };
+    ASSERT_TRUE(RunUntil([&] { return shown("Main"); }, 300));
+    World::Get().RunFrames(2);
+    ASSERT_TRUE(Click("About"));
+    ASSERT_TRUE(RunUntil([&] { return shown("About"); }, 30));
+    World::Get().RunFrames(2);
+    ASSERT_TRUE(Click("Sign-in log"));
+    ASSERT_TRUE(RunUntil([&] { return shown("SignInLog"); }, 30));
+    World::Get().RunFrames(2);
+    // The run's lines, numbered as ever.
+    auto* text = shell::InGame_MenuController::Instance->windowActive->gameObject().FindChild("Text");
+    ASSERT_NE(text, nullptr);
+    const std::string shownLog = text->GetComponent<UIText>()->text;
+    EXPECT_NE(shownLog.find(". [SignIn_Click] Email or Pwd is null"), std::string::npos) << shownLog;
+    ASSERT_TRUE(Click("Back"));
+    EXPECT_TRUE(RunUntil([&] { return shown("About"); }, 30));
 }
