@@ -1,10 +1,11 @@
 #include "app/about_window.h"
 
-#include <filesystem>
 #include <string>
 
 #include "app/brand.h"
+#include "app/documents.h"
 #include "app/menu_ui.h"
+#include "app/signin_log_window.h"
 #include "app/ui_factory.h"
 #include "i18n/localized_text.h"
 #include "platform/system.h"
@@ -15,13 +16,6 @@
 namespace app {
 
 using namespace platform;
-
-std::string ManualAddress() {
-    std::error_code ec;
-    const auto readme = std::filesystem::weakly_canonical(
-        std::filesystem::path(Application::AssetDir()) / ".." / "README.md", ec);
-    return "file://" + (ec ? std::string() : readme.string());
-}
 
 shell::InGame_Window& BuildAboutWindow(GameObject& menu) {
     auto& window = MakeWindow(menu, "About", shell::MenuType::help, {470, 750}, 10);
@@ -46,6 +40,13 @@ shell::InGame_Window& BuildAboutWindow(GameObject& menu) {
     manual.onClick.Add(&link, "open", [&link] { link.OpenLink(); });
 
     MakeMenuButton(o, "Back", "Back", {0, 270}, {260, 76}, shell::ButtonType::openLast);
+
+    // The sign-in log is for whoever looks into a failed sign-in: a small link, out of the way.
+    auto& log = BuildSignInLogWindow(menu);
+    Button& logLink =
+        MakeLinkButton(o, "SignInLogLink", "Sign-in log", UIAnchor::Center, {100, 340}, {240, 30}, 20);
+    auto& opens = logLink.gameObject().AddComponent<shell::InGame_Button>();
+    opens.openWindow = &log.gameObject();
     return window;
 }
 

@@ -9,7 +9,5 @@ class InGame_Window;
 namespace app {
 
 shell::InGame_Window& BuildAboutWindow(platform::GameObject& menu);
-// The manual's address: the README next to the assets, as a file address.
-std::string ManualAddress();
 
 }  // namespace app

@@ -32,7 +32,8 @@ void BuildResultWindow() {
     auto& message = v.holder->AddComponent<bubbles::EndGameMessageAI>();
     WireVersusWindow(message, v);
 
-    BuildPlayAgainButton(*v.window, {0, 150});
+    BuildPlayAgainButton(*v.window, {0, 112});
+    BuildBackToMenuButton(*v.window, {0, 200});
 }
 
 }  // namespace

@@ -256,7 +256,8 @@ void BuildArcadeScene(const SceneContext& context) {
     generator._yellow = Art("bubble_1");
     generator._simpleBomb = Art("bomb");
     generator._bombPercent = config.bombPercent;
-    generator.seed = context.seed;
+    // Each match of a run draws its own kinds; the run's first match plays the seed as given.
+    generator.seed = context.seed + static_cast<std::uint64_t>(context.builtBefore) * 0x9E3779B97F4A7C15ull;
 
     GameObject& trajectoryObject = w.CreateObject("Trajectory");
     auto& trajectory = trajectoryObject.AddComponent<arcade::VisualizeTrajectoryController>();

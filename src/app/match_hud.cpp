@@ -104,11 +104,7 @@ EndWindowParts BuildEndWindowContent(GameObject& window, const std::string& reas
     parts.praise->_Upper = true;
 
     parts.again = &BuildPlayAgainButton(window, {0, 130}, reloadOnPlayAgain);
-    if (menuButton) {
-        auto& menu = MakeButton(window, "Menu", "", UIAnchor::Center, {0, 220}, {320, 76});
-        Localized(*menu.gameObject().FindChild("Label")->GetComponent<UIText>(), "Menu");
-        menu.onClick.Add(&menu, "menu", [] { SceneManager::LoadScene("Menu"); });
-    }
+    if (menuButton) BuildBackToMenuButton(window, {0, 220});
     return parts;
 }
 
@@ -137,6 +133,13 @@ Button& BuildPlayAgainButton(GameObject& window, Vec2 position, bool reload) {
         again.onClick.Add(&reloader, &ReloadSceneOnClick::Reload);
     }
     return again;
+}
+
+Button& BuildBackToMenuButton(GameObject& window, Vec2 position) {
+    auto& menu = MakeButton(window, "Menu", "", UIAnchor::Center, position, {320, 76});
+    Localized(*menu.gameObject().FindChild("Label")->GetComponent<UIText>(), "Menu");
+    menu.onClick.Add(&menu, "menu", [] { SceneManager::LoadScene("Menu"); });
+    return menu;
 }
 
 void BuildSceneSound(GameObject& root) {

@@ -70,6 +70,8 @@ platform::Button& BuildEndWindow(bubbles::BubbleEndGameMessage& message, platfor
 // "Play again" at position in a window; reload: it reloads the running scene.
 platform::Button& BuildPlayAgainButton(platform::GameObject& window, platform::Vec2 position,
                                        bool reload = true);
+// "Menu" at position in a window: back to the menu scene.
+platform::Button& BuildBackToMenuButton(platform::GameObject& window, platform::Vec2 position);
 // Sound forwarder, background music, button clicks and the language switch on root.
 void BuildSceneSound(platform::GameObject& root);
 // The main camera, the backdrop and the "SceneShell" object with the scene's sound (built before the

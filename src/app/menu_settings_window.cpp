@@ -1,11 +1,13 @@
 #include "app/menu_settings_window.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/language_toggle.h"
 #include "app/menu_ui.h"
 #include "app/ui_factory.h"
+#include "generation/preset_config.h"
 #include "i18n/localized_text.h"
 #include "match/difficult_controller.h"
 #include "match/time_controller.h"
@@ -72,6 +74,9 @@ shell::InGame_Window& BuildMenuSettingsWindow(GameObject& menu, shell::SoundsPla
 
     auto& colours = o.AddComponent<bubbles::DifficultController>();
     colours._enLevels = {"4 colours", "5 colours", "6 colours"};
+    // Unchosen, the games play the board preset's number of colours.
+    colours._defaultLevel =
+        std::clamp(bubbles::LoadPresetConfig().colours - 4, 0, bubbles::LevelPicker::kLevels - 1);
     auto& length = o.AddComponent<bubbles::TimeController>();
     length._enLevels = {"1 minute", "2 minutes", "5 minutes"};
 
@@ -79,10 +84,9 @@ shell::InGame_Window& BuildMenuSettingsWindow(GameObject& menu, shell::SoundsPla
     colours._textDifficult = &PickerRow(o, colours, "Colours", "Fewer colours", "More colours", -222);
     RowCaption(o, "LengthCaption", "Match length", -160);
     length._textTime = &PickerRow(o, length, "Length", "Shorter matches", "Longer matches", -112);
-    // Opening the window shows (and stores) the current levels.
-    window.actionsOnOpen.Add(static_cast<bubbles::LevelPicker*>(&colours),
-                             &bubbles::LevelPicker::UpdateLevel);
-    window.actionsOnOpen.Add(static_cast<bubbles::LevelPicker*>(&length), &bubbles::LevelPicker::UpdateLevel);
+    // Opening the window shows the levels the games will play; only the player's picks are stored.
+    window.actionsOnOpen.Add(static_cast<bubbles::LevelPicker*>(&colours), &bubbles::LevelPicker::ShowLevel);
+    window.actionsOnOpen.Add(static_cast<bubbles::LevelPicker*>(&length), &bubbles::LevelPicker::ShowLevel);
 
     auto& volumes = o.AddComponent<shell::SoundGlobalVolume>();
     volumes._soundsPlay = &sounds;

@@ -1,6 +1,7 @@
 #include "app/scene_registry.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "app/ai_game_scene.h"
@@ -91,8 +92,13 @@ std::vector<const SceneEntry*> Reachable(const std::vector<SceneEntry>& scenes, 
 }  // namespace
 
 void RegisterScenes(const SceneContext& context) {
-    for (const SceneEntry& e : Scenes())
-        SceneManager::Register(e.name, [build = e.build, context] { build(context); });
+    for (const SceneEntry& e : Scenes()) {
+        SceneManager::Register(e.name, [build = e.build, context, builds = std::make_shared<int>(0)] {
+            SceneContext c = context;
+            c.builtBefore = (*builds)++;
+            build(c);
+        });
+    }
 }
 
 std::string DefaultSceneName() { return "First"; }

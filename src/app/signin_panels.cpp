@@ -1,6 +1,7 @@
 #include "app/signin_panels.h"
 
 #include "app/art/art_catalogue.h"
+#include "app/documents.h"
 #include "app/ui_factory.h"
 #include "i18n/localized_text.h"
 #include "net/oauth/authorization_code_client.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 #include "platform/world.h"
+#include "shell/open_url.h"
 #include "shell/signin/auth_controller.h"
 #include "shell/signin/check_password.h"
 #include "shell/signin/interface_auth.h"
@@ -79,7 +81,9 @@ GameObject& Shade(GameObject& canvas, const std::string& name, float alpha) {
 SignInPanels BuildSignInPanels(GameObject& canvas, const std::string& nextScene) {
     World& w = World::Get();
     SignInPanels out;
-    auto* controller = &w.CreateObject("AuthController").AddComponent<bubbles::AuthController>();
+    // The controller outlives its first scene; a later visit talks to that one, never to a second.
+    auto* controller = FindObjectOfType<bubbles::AuthController>(true);
+    if (!controller) controller = &w.CreateObject("AuthController").AddComponent<bubbles::AuthController>();
     auto& ui = canvas.AddComponent<bubbles::InterfaceAuth>();
     ui._nextGameWindow = [nextScene] { SceneManager::LoadScene(nextScene); };
     const Ref<bubbles::AuthController> ctl(controller);
@@ -95,14 +99,14 @@ SignInPanels BuildSignInPanels(GameObject& canvas, const std::string& nextScene)
     ui.txtSignInEmail = &Field(signIn, "Email", "E-mail", {0, -280}, InputContentType::EmailAddress);
     ui.ipfSignInPwd = &Field(signIn, "Password", "Password", {0, -190}, InputContentType::Password);
     ui._loginInButton = &TextButton(signIn, "SignIn", "Sign in", {0, -105});
+    // Enter in the password field signs in, as the button does.
+    ui.ipfSignInPwd->onSubmit.Add(controller, "SignIn_Click", call(&bubbles::AuthController::SignIn_Click));
     TextButton(signIn, "GotoSignUp", "Sign up", {0, -20})
         .onClick.Add(controller, "GotoSignUp", call(&bubbles::AuthController::GotoSignUp));
     ui._regGoogleButton = &TextButton(signIn, "Google", "Sign in with Google", {0, 65});
     ui._regFbButton = &TextButton(signIn, "Facebook", "Sign in with Facebook", {0, 150});
     ui._gotoMainmenu = &TextButton(signIn, "PlayAsGuest", "Play as guest", {0, 245});
     out.guestButton = ui._gotoMainmenu.get();
-    TextButton(signIn, "Log", "Log", {0, 340}, {200, 60})
-        .onClick.Add(controller, "Log_Click", call(&bubbles::AuthController::Log_Click));
     ui.PanelSignIn = &signIn;
 
     // Sign-up panel.
@@ -112,13 +116,16 @@ SignInPanels BuildSignInPanels(GameObject& canvas, const std::string& nextScene)
     ui.txtSignUpUsername = &Field(signUp, "Name", "Name", {0, -190}, InputContentType::Standard);
     ui.ipfSignUpPwd = &Field(signUp, "Password", "Password", {0, -100}, InputContentType::Password);
     InputField& confirm = Field(signUp, "Confirm", "Confirm password", {0, -10}, InputContentType::Password);
-    const auto& art = art::ArtCatalogue::Get();
-    Toggle& consent =
-        UIFactory::CreateToggle(signUp, "Consent", {UIAnchor::Center, {-180, 80}, {56, 56}},
-                                {Color::White(), art.Find("toggle_off"), {}}, palette::kAccent, "", 26);
+    Toggle& consent = MakeSwitch(signUp, "Consent", UIAnchor::Center, {-180, 80}, {88, 44});
     consent.SetIsOnWithoutNotify(false);
-    MakeCaption(signUp, "ConsentLabel", "I accept the privacy policy", UIAnchor::Center, {40, 80}, {360, 60},
+    MakeCaption(signUp, "ConsentLabel", "I accept the privacy policy", UIAnchor::Center, {50, 54}, {340, 56},
                 22, TextAlign::MiddleLeft);
+    // The policy itself, one tap away from the line that asks for the consent.
+    Button& policy = MakeLinkButton(signUp, "PrivacyPolicy", "Read the privacy policy", UIAnchor::Center,
+                                    {50, 104}, {340, 32}, 22);
+    auto& policyLink = policy.gameObject().AddComponent<shell::OpenURL>();
+    policyLink._url = PrivacyPolicyAddress();
+    policy.onClick.Add(&policyLink, "open", [&policyLink] { policyLink.OpenLink(); });
     out.consentToggle = &consent;
     ui._createButton = &TextButton(signUp, "Create", "Create account", {0, 180});
     out.createButton = ui._createButton.get();
@@ -128,6 +135,9 @@ SignInPanels BuildSignInPanels(GameObject& canvas, const std::string& nextScene)
     check._confirm = &confirm;
     check._authController = controller;
     ui._createButton->onClick.Add(&check, &bubbles::CheckPassword::CheckCorrectPass);
+    // Enter in the confirmation presses "Create account", which waits for the consent.
+    Button* create = ui._createButton.get();
+    confirm.onSubmit.Add(create, "submit", [create] { create->Press(); });
     TextButton(signUp, "Back", "Back", {0, 290})
         .onClick.Add(controller, "GotoSignIn", call(&bubbles::AuthController::GotoSignIn));
     signUp.SetActive(false);
@@ -168,15 +178,13 @@ SignInPanels BuildSignInPanels(GameObject& canvas, const std::string& nextScene)
         &MakeLabel(popup, "Message", "", UIAnchor::Center, {0, -30}, {420, 160}, 26, palette::kTextDark);
     ui.PopupMessage->wrap = true;
     GameObject* popupObject = &popupShade;
-    TextButton(popup, "Close", "Close", {-105, 125}, {190, 64}).onClick.Add(&popup, "close", [popupObject] {
+    TextButton(popup, "Close", "Close", {0, 125}, {220, 64}).onClick.Add(&popup, "close", [popupObject] {
         popupObject->SetActive(false);
     });
-    TextButton(popup, "Log", "Log", {105, 125}, {190, 64})
-        .onClick.Add(controller, "Log_Click", call(&bubbles::AuthController::Log_Click));
     popupShade.SetActive(false);
     ui.PanelPopup = &popupShade;
 
-    // The numbered log.
+    // The numbered log, for Log_Click; players reach the log from the about window.
     GameObject& logShade = Shade(canvas, "PanelLog", 0.4f);
     GameObject& logPanel = Card(logShade, {520, 900});
     ui.txtLog =

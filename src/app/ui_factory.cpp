@@ -90,6 +90,36 @@ Button& MakeIconButton(GameObject& parent, const std::string& name, const std::s
     return b;
 }
 
+Toggle& MakeSwitch(GameObject& parent, const std::string& name, UIAnchor anchor, Vec2 position, Vec2 size) {
+    const auto& art = art::ArtCatalogue::Get();
+    Toggle& toggle =
+        UIFactory::CreateToggle(parent, name, {anchor, position, size},
+                                {Color::White(), art.Find("toggle_off"), {}}, Color::White(), "", 0);
+    // The "on" picture covers the whole "off" one while on.
+    if (auto* on = static_cast<UIImage*>(toggle.graphic.get())) {
+        on->sprite = art.Find("toggle_on");
+        if (UIRect* r = on->rect()) r->size = {};
+    }
+    return toggle;
+}
+
+Button& MakeLinkButton(GameObject& parent, const std::string& name, const std::string& translationName,
+                       UIAnchor anchor, Vec2 position, Vec2 size, int fontSize) {
+    GameObject& o = MakeRect(parent, name, anchor, position, size);
+    // Clear, but it catches the pointer over the whole line.
+    UIImage& hit = o.AddComponent<UIImage>();
+    hit.color = Color{1.0f, 1.0f, 1.0f, 0.0f};
+    Button& b = o.AddComponent<Button>();
+    UIText& label =
+        MakeCaption(o, "Label", translationName, UIAnchor::Stretch, {}, {}, fontSize, TextAlign::MiddleLeft);
+    label.color = Color::Rgb(40, 90, 200);
+    label.bold = true;
+    label.wrap = false;
+    label.bestFit = true;
+    label.minFontSize = kMinCaptionPx;
+    return b;
+}
+
 Slider& MakeSlider(GameObject& parent, const std::string& name, UIAnchor anchor, Vec2 position, Vec2 size) {
     const auto& art = art::ArtCatalogue::Get();
     Slider& slider = UIFactory::CreateSlider(parent, name, {anchor, position, size},

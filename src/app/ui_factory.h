@@ -8,6 +8,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/toggle.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
@@ -51,6 +52,13 @@ platform::Button& MakeButton(platform::GameObject& parent, const std::string& na
 platform::Button& MakeIconButton(platform::GameObject& parent, const std::string& name,
                                  const std::string& iconSprite, const std::string& translationName,
                                  platform::UIAnchor anchor, platform::Vec2 position, platform::Vec2 size);
+// An on/off switch: the track with its knob left while off, the green track with the knob right while on.
+platform::Toggle& MakeSwitch(platform::GameObject& parent, const std::string& name, platform::UIAnchor anchor,
+                             platform::Vec2 position, platform::Vec2 size);
+// A text link: a blue caption (a translation name) without a button behind it.
+platform::Button& MakeLinkButton(platform::GameObject& parent, const std::string& name,
+                                 const std::string& translationName, platform::UIAnchor anchor,
+                                 platform::Vec2 position, platform::Vec2 size, int fontSize);
 // A rounded slider in the game's look, 0..1.
 platform::Slider& MakeSlider(platform::GameObject& parent, const std::string& name, platform::UIAnchor anchor,
                              platform::Vec2 position, platform::Vec2 size);

@@ -36,6 +36,9 @@ class MatrixController : public platform::Component {
 
     // ---- set-up and scene mapping ----
     void SetStaticValue();
+    // The "EndGame" marker's layer: the board's own point queries find it, a flying bubble's contact
+    // probe looks past it (it marks a row, it is no wall).
+    static constexpr int kEndMarkerLayer = 2;
     // Rows = probes from the top-left cell centre downwards until one lies on the "EndGame" object (max 20).
     void AutoSize();
     bool RayCastEndGame(float startX, float startY) const;

@@ -32,6 +32,11 @@ void LevelPicker::LevelDown() {
 }
 
 void LevelPicker::UpdateLevel() { SetLevel(_currentLevel); }
+
+void LevelPicker::ShowLevel() {
+    _currentLevel = std::clamp(StoredLevel(), 0, kLevels - 1);
+    UpdateText();
+}
 void LevelPicker::ResetDifficult() { SetLevel(_currentLevel); }
 
 }  // namespace bubbles

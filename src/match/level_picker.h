@@ -17,6 +17,8 @@ class LevelPicker : public platform::Component {
     // Translation names, one per level (scene data).
     std::vector<std::string> _enLevels;
     int _currentLevel = 0;
+    // The level the games play while nothing is stored.
+    int _defaultLevel = 0;
 
     void Start() override;
     void SetLevel(int value);
@@ -24,11 +26,13 @@ class LevelPicker : public platform::Component {
     void LevelUp();
     void LevelDown();
     void UpdateLevel();
+    // Shows the stored level (or the default) without storing anything.
+    void ShowLevel();
     void ResetDifficult();
 
   protected:
     virtual platform::Ref<shell::LocalizedText>& Label() = 0;
-    // The level the stored setting holds, or 0 without it.
+    // The level the stored setting holds, or _defaultLevel without it.
     virtual int StoredLevel() const = 0;
     virtual void Store(int level) const = 0;
     virtual void OnLevelUp() {}

@@ -123,6 +123,9 @@ KeyCode FromSdl(SDL_Keycode k) {
             return KeyCode::Home;
         case SDLK_END:
             return KeyCode::End;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return KeyCode::Shift;
         default:
             return KeyCode::None;
     }

@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "board/bubble_behaviour.h"
+#include "board/matrix_controller.h"
 #include "platform/collider2d.h"
 
 namespace bubbles {
 
 ProbeResult WalkProbe(const std::vector<platform::Collider2D*>& found, const platform::Collider2D* own) {
     for (const platform::Collider2D* c : found) {
-        if (c == own) continue;
+        if (c == own || c->gameObject().layer == MatrixController::kEndMarkerLayer) continue;
         if (!c->gameObject().GetComponent<BubbleBehaviour>()) return ProbeResult::Blocked;
         return ProbeResult::Bubble;
     }

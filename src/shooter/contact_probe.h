@@ -19,8 +19,8 @@ enum class ProbeResult {
     Bubble,   // a bubble's collider came first
 };
 
-// The walk over found (in query order): skip own; stop at the first collider without a bubble; a bubble
-// collider before that is a contact.
+// The walk over found (in query order): skip own and the board's end marker; stop at the first collider
+// without a bubble; a bubble collider before that is a contact.
 ProbeResult WalkProbe(const std::vector<platform::Collider2D*>& found, const platform::Collider2D* own);
 // Points from just past `from` to `to`, at most `spacing` apart, `to` last; just `to` when they meet.
 std::vector<platform::Vec2> SweepPoints(platform::Vec2 from, platform::Vec2 to, float spacing);

@@ -207,6 +207,7 @@ GunGameScene BuildGunGameBoard(const GunGameSceneOptions& options) {
         MakeBox("EndGame", {c.start.x, c.start.y - c.offsetY * static_cast<float>(boardRows)},
                 {c.offsetX * 0.5f, c.offsetY * 0.5f}, true, 0.0f);
     endGame.AddComponent<platform::Rigidbody2D>(platform::RigidbodyType2D::Static);
+    endGame.layer = MatrixController::kEndMarkerLayer;
     constexpr float kWall = 0.5f;
     MakeBox("WallLeft", {left - kWall * 0.5f, (ceiling + floor) * 0.5f}, {kWall, ceiling - floor + 2.0f},
             false, c.bounciness);

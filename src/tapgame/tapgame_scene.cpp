@@ -184,6 +184,7 @@ TapGameScene BuildTapGameBoard(const TapGameSceneOptions& options) {
 
     // Only shooter scenes measure their rows, but the marker sits where that probe would stop.
     platform::GameObject& endGame = world.CreateObject("EndGame");
+    endGame.layer = MatrixController::kEndMarkerLayer;
     endGame.SetPosition({grid->startPositionForGenerate.x,
                          grid->startPositionForGenerate.y - grid->offsetY * static_cast<float>(rows)});
     endGame.AddComponent<platform::Rigidbody2D>(platform::RigidbodyType2D::Static);

@@ -21,9 +21,11 @@
 #include "platform/camera.h"
 #include "platform/credential_store.h"
 #include "platform/input.h"
+#include "platform/scene_manager.h"
 #include "platform/system.h"
 #include "platform/ui/ui_event_system.h"
 #include "platform/ui/ui_image.h"
+#include "platform/ui/ui_query.h"
 #include "platform/ui/ui_text.h"
 #include "profile/profile_icons.h"
 #include "profile/profile_ranks.h"
@@ -103,6 +105,15 @@ class AiGameTest : public BoardTest {
         const int n = static_cast<int>(Selected().size());
         input->TryTapBubble(p.x, p.y);
         return n;
+    }
+    // Clicks the centre of the shown button with this caption; false when there is none.
+    static bool Click(const std::string& caption) {
+        for (const auto& b : VisibleButtons()) {
+            if (!ButtonMatches(b, caption)) continue;
+            Input::InjectClick(b.center);
+            return true;
+        }
+        return false;
     }
     int ComputerMoves() const { return LogCount("GetBestPossibleTurn") + LogCount("GetPossibleTurn"); }
 
@@ -260,7 +271,7 @@ TEST_F(AiGameTest, PlayAgainStartsAFreshMatchAndTheCataloguesStay) {
     bubbles::BubbleGlobalGameState::Instance->SetEndGame();
     ASSERT_TRUE(RunUntil([] { return Shown("ResultWindow"); }, 10));
     World::Get().RunFrames(2);
-    Input::InjectClick({270.0f, 630.0f});  // the button's centre on the 540x960 screen
+    ASSERT_TRUE(Click("Play again"));
     ASSERT_TRUE(RunUntil([this] { return LogCount("IsYoutTurn: True") == 2; }, 30)) << "a new match";
     EXPECT_FALSE(Shown("ResultWindow"));
     ASSERT_TRUE(RunUntil([] { return bubbles::IsTapBoardSettled(); }, 600));
@@ -269,6 +280,15 @@ TEST_F(AiGameTest, PlayAgainStartsAFreshMatchAndTheCataloguesStay) {
     EXPECT_EQ(FindObjectOfType<bubbles::ProfileIcons>(true), icons) << "the catalogues live across scenes";
     EXPECT_EQ(FindObjectOfType<bubbles::ProfileRanks>(true), ranks);
     EXPECT_EQ(FindObjectsOfType<bubbles::ProfileIcons>(true).size(), 1u);
+}
+
+TEST_F(AiGameTest, TheResultWindowLeadsBackToTheMenu) {
+    Start();
+    bubbles::BubbleGlobalGameState::Instance->SetEndGame();
+    ASSERT_TRUE(RunUntil([] { return Shown("ResultWindow"); }, 10));
+    World::Get().RunFrames(2);
+    ASSERT_TRUE(Click("Menu"));
+    ASSERT_TRUE(RunUntil([] { return SceneManager::GetActiveScene().name == "Menu"; }, 30));
 }
 
 TEST_F(AiGameTest, ABrokenSettingsFileIsRefusedWithItsReason) {

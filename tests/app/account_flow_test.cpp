@@ -93,10 +93,12 @@ TEST(AccountFlowTest, SignUpRestartSignedInThenSignOut) {
     EXPECT_EQ(first.err.find("correct horse"), std::string::npos) << "no password in any log line";
     EXPECT_EQ(StoredInt(dir, "LOGGED"), 1);
 
-    // A restart signs in again with the remembered address and password and goes on to the menu.
-    const GameRun second = Play("", dir, 4);
+    // A restart signs in again with the remembered address and password and goes on to the menu; the
+    // gun game's way out through the sign-in screen goes on to the menu too.
+    const GameRun second = Play("0 tap \"Gun game\"\n0 tap \"Skip\"\n0 tap \"Menu\"\n", dir, 10);
     ASSERT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_EQ(second.Scenes(), (Names{"First", "SignIn", "Menu"}));
+    EXPECT_EQ(second.Scenes(),
+              (Names{"First", "SignIn", "Menu", "GunTutorial", "GunGame", "SignIn", "Menu"}));
     const auto again = second.Of("signed");
     ASSERT_EQ(again.size(), 1u) << second.err;
     EXPECT_EQ(again[0]["userId"], signedIn[0]["userId"]);
@@ -112,6 +114,45 @@ TEST(AccountFlowTest, SignUpRestartSignedInThenSignOut) {
     // Signed out, the next start stays on the sign-in screen.
     const GameRun fourth = Play("", dir, 3);
     EXPECT_EQ(fourth.Scenes(), (Names{"First", "SignIn"}));
+}
+
+// A remembered account the service no longer takes: the player sees why and stays on the sign-in
+// screen, signed out.
+TEST(AccountFlowTest, ARefusedRememberedSignInKeepsThePlayerOnTheSignInScreen) {
+    testing_support::TempDir dir;
+    {
+        testing_support::RoomServerProcess first;
+        ASSERT_GT(first.port(), 0);
+        platform::Prefs::Open(dir / "prefs.db");
+        platform::Prefs::SetInt("RoomServerPort", first.port());
+        platform::Prefs::SetInt("RoomServerEmbedded", 0);
+        platform::Prefs::Close();
+        const GameRun signUp = Play(
+            "0 tap \"Sign up\"\n"
+            "0.5 type \"E-mail\" \"ann@example.org\"\n"
+            "0.5 type \"Name\" \"Ann\"\n"
+            "0.5 type \"Password\" \"correct horse\"\n"
+            "0.5 type \"Confirm password\" \"correct horse\"\n"
+            "1.0 tap 90 560\n"
+            "1.5 tap \"Create account\"\n",
+            dir, 8);
+        ASSERT_EQ(signUp.Of("signed").size(), 1u) << signUp.err;
+        ASSERT_EQ(StoredInt(dir, "LOGGED"), 1);
+    }
+    // Another service, which never saw the account.
+    testing_support::RoomServerProcess second;
+    ASSERT_GT(second.port(), 0);
+    platform::Prefs::Open(dir / "prefs.db");
+    platform::Prefs::SetInt("RoomServerPort", second.port());
+    platform::Prefs::Close();
+    const GameRun run = Play("", dir, 4);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto popups = run.Of("popup");
+    ASSERT_EQ(popups.size(), 1u) << run.err;
+    EXPECT_EQ(popups[0]["title"], "Oops");
+    EXPECT_TRUE(run.Of("signed").empty());
+    EXPECT_EQ(run.Scenes(), (Names{"First", "SignIn"}));
+    EXPECT_EQ(StoredInt(dir, "LOGGED"), 0);
 }
 
 // A popup holds the screen: a tap beside it, on "Play as guest" under the shade, does nothing.

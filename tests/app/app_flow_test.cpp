@@ -136,3 +136,15 @@ TEST(AppFlowTest, TheArrowsAimAndSpaceThrowsInTheShooters) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(std::find(r.events.begin(), r.events.end(), "attached"), r.events.end());
 }
+
+// The sign-in screen's own buttons answer on the first visit and on every later one (a guest's
+// "Log in" leads back to it).
+TEST(AppFlowTest, EveryButtonOfTheSignInScreenWorksOnEveryVisit) {
+    testing_support::TempDir dir;
+    const std::string visit =
+        "0 tap \"Sign up\"\n0 tap \"Back\"\n0 tap \"Sign in\"\n0 tap \"Close\"\n0 tap \"Play as guest\"\n";
+    const std::string again = "0 tap \"Profile\"\n0 tap \"Log in\"\n";
+    const FlowRun r = Play(visit + again + visit + again + visit, dir, 20);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.scenes, (Names{"First", "SignIn", "Menu", "SignIn", "Menu", "SignIn", "Menu"}));
+}

@@ -15,6 +15,8 @@
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/line_renderer.h"
+#include "platform/random.h"
+#include "platform/scene_manager.h"
 #include "platform/sprite_renderer.h"
 #include "platform/time.h"
 #include "platform/ui/ui_event_system.h"
@@ -146,4 +148,29 @@ TEST_F(ArcadeSceneTest, TheEndShowsTheEightDigitsAndPlayAgainStartsAFreshMatch) 
     EXPECT_FALSE(controller->IsEnded());
     EXPECT_EQ(arcade::GameScore::Score, 0);
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Arcade");
+}
+
+// Each match of a run starts from a field of its own; the same seed plays the same run again.
+TEST_F(ArcadeSceneTest, EveryMatchOfARunStartsDifferentlyAndTheSeedRepeatsTheRun) {
+    auto playRun = [this] {
+        SceneManager::ClearRegistry();
+        Random::Seed(3);
+        Start("", true);
+        std::vector<std::string> starts;
+        for (int match = 0; match < 3; ++match) {
+            if (match > 0) {
+                SceneManager::LoadScene("Arcade");
+                World::Get().RunFrame();
+                EXPECT_TRUE(RunUntil([this] { return Ready(); }, 120));
+            }
+            starts.push_back(Field());
+        }
+        return starts;
+    };
+    const std::vector<std::string> first = playRun();
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_NE(first[0], first[1]);
+    EXPECT_NE(first[1], first[2]);
+    EXPECT_NE(first[0], first[2]);
+    EXPECT_EQ(playRun(), first);
 }

@@ -9,7 +9,10 @@
 #include "platform/scene_manager.h"
 #include "platform/ui/button.h"
 #include "platform/ui/focus_navigator.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/toggle.h"
 #include "platform/ui/ui_event_system.h"
+#include "platform/ui/ui_rect.h"
 #include "shell/in_game_menu_controller.h"
 #include "shell/in_game_window.h"
 #include "tapgame/tapgame_scene.h"
@@ -26,6 +29,12 @@ class KeyboardTest : public BoardTest {
         Input::InjectKeyDown(key);
         World::Get().RunFrame();
         Input::InjectKeyUp(key);
+        World::Get().RunFrame();
+    }
+    void ShiftTab() {
+        Input::InjectKeyDown(KeyCode::Shift);
+        Key(KeyCode::Tab);
+        Input::InjectKeyUp(KeyCode::Shift);
         World::Get().RunFrame();
     }
     static std::string FocusedName() {
@@ -87,4 +96,105 @@ TEST_F(KeyboardTest, TheCellCursorSelectsAndPopsThroughThePointerPath) {
     World::Get().RunFrames(3);  // the tap's press and release
     ASSERT_TRUE(RunUntil([] { return bubbles::IsTapBoardSettled(); }, 600));
     EXPECT_EQ(bubbles::TapBoardText(), "0:0=3;0:1=-1;1:0=3;1:1=-1;");
+}
+
+namespace {
+
+InputField& SignInField(const char* panel, const char* name) {
+    return *World::Get().Find(panel)->FindChild(name)->GetComponent<InputField>();
+}
+
+}  // namespace
+
+TEST_F(KeyboardTest, TabWalksTheSignInFormInReadingOrderAndTheFocusedFieldTakesTheKeys) {
+    app::RegisterScenes({});
+    app::StartFirstScene("SignIn");
+    ASSERT_TRUE(RunUntil([] { return World::Get().Find("PanelSignIn") != nullptr; }, 300));
+    World::Get().RunFrames(2);
+    InputField& email = SignInField("PanelSignIn", "Email");
+    InputField& password = SignInField("PanelSignIn", "Password");
+
+    Key(KeyCode::Tab);
+    EXPECT_EQ(FocusedName(), "Email");
+    EXPECT_EQ(UIEventSystem::focusedField(), &email);
+    Input::InjectText("bob@example.org");
+    World::Get().RunFrame();
+    Key(KeyCode::Tab);
+    EXPECT_EQ(FocusedName(), "Password");
+    Input::InjectText("pass1234");
+    World::Get().RunFrame();
+    EXPECT_EQ(email.text(), "bob@example.org");
+    EXPECT_EQ(password.text(), "pass1234");
+    EXPECT_EQ(password.DisplayedText(), "********");
+
+    // The rest of the panel, then round to the top again.
+    std::vector<std::string> order;
+    for (int i = 0; i < 12 && FocusedName() != "Email"; ++i) {
+        Key(KeyCode::Tab);
+        order.push_back(FocusedName());
+    }
+    ASSERT_GE(order.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 5),
+              (std::vector<std::string>{"SignIn", "GotoSignUp", "Google", "Facebook", "PlayAsGuest"}));
+    EXPECT_EQ(order.back(), "Email");
+    // A button in focus takes no typing.
+    Key(KeyCode::Tab);
+    Key(KeyCode::Tab);
+    EXPECT_EQ(FocusedName(), "SignIn");
+    EXPECT_EQ(UIEventSystem::focusedField(), nullptr);
+
+    ShiftTab();
+    EXPECT_EQ(FocusedName(), "Password");
+    EXPECT_EQ(UIEventSystem::focusedField(), &password);
+    ShiftTab();
+    EXPECT_EQ(FocusedName(), "Email");
+    Input::InjectText(".uk");
+    World::Get().RunFrame();
+    EXPECT_EQ(email.text(), "bob@example.org.uk");
+    EXPECT_EQ(password.text(), "pass1234");
+
+    // A click into a field and Tab go on from there; Enter in the password field signs in (a blank
+    // password is refused with its popup, before anything is sent).
+    const Rect r = email.rect()->screenRect();
+    Input::InjectClick({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    World::Get().RunFrames(2);
+    EXPECT_EQ(UIEventSystem::focusedField(), &email);
+    Key(KeyCode::Tab);
+    EXPECT_EQ(UIEventSystem::focusedField(), &password);
+    password.SetText("  ");
+    Key(KeyCode::Return);
+    EXPECT_TRUE(World::Get().Find("PanelPopup")->activeSelf());
+}
+
+TEST_F(KeyboardTest, TheSignUpFormIsWalkedTheSameWay) {
+    app::RegisterScenes({});
+    app::StartFirstScene("SignIn");
+    ASSERT_TRUE(RunUntil([] { return World::Get().Find("PanelSignIn") != nullptr; }, 300));
+    World::Get().RunFrames(2);
+    Key(KeyCode::Tab);
+    Input::InjectText("ann@example.org");
+    World::Get().RunFrame();
+    while (FocusedName() != "GotoSignUp") Key(KeyCode::Tab);
+    Key(KeyCode::Return);
+    ASSERT_TRUE(World::Get().Find("PanelSignUp")->activeSelf());
+    // The address typed for signing in is there already; the other fields take what is typed.
+    std::vector<std::string> order;
+    for (int i = 0; i < 4; ++i) {
+        Key(KeyCode::Tab);
+        order.push_back(FocusedName());
+        if (order.back() == "Email") continue;
+        Input::InjectText("x" + order.back());
+        World::Get().RunFrame();
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"Email", "Name", "Password", "Confirm"}));
+    EXPECT_EQ(SignInField("PanelSignUp", "Email").text(), "ann@example.org");
+    EXPECT_EQ(SignInField("PanelSignUp", "Name").text(), "xName");
+    EXPECT_EQ(SignInField("PanelSignUp", "Password").text(), "xPassword");
+    EXPECT_EQ(SignInField("PanelSignUp", "Confirm").text(), "xConfirm");
+    // The consent toggle is a stop of its own, and Space flips it.
+    Key(KeyCode::Tab);
+    EXPECT_EQ(FocusedName(), "Consent");
+    auto* consent = World::Get().Find("PanelSignUp")->FindChild("Consent")->GetComponent<Toggle>();
+    Key(KeyCode::Space);
+    EXPECT_TRUE(consent->isOn());
 }

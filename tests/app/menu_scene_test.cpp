@@ -114,13 +114,41 @@ TEST_F(MenuSceneTest, EveryWindowsCaptionsStayReadableInBothLanguages) {
     Video::Shutdown();
 }
 
+TEST_F(MenuSceneTest, TheSettingsShowTheColoursTheGamesPlayAndStoreOnlyWhatThePlayerPicks) {
+    auto colours = [] { return World::Get().Find("ColoursValue")->GetComponent<UIText>()->text; };
+    app::StartFirstScene("Menu");
+    ASSERT_TRUE(Opened("Main"));
+    Press("SettingsButton");
+    ASSERT_TRUE(Opened("Settings"));
+    // Nothing stored yet: the tap game's own count is shown, and opening stores nothing.
+    EXPECT_EQ(colours(), "5 colours");
+    EXPECT_FALSE(Prefs::HasKey("bubbleCount"));
+    EXPECT_FALSE(Prefs::HasKey("bubbleTime"));
+    Press("Back");
+    ASSERT_TRUE(Opened("Main"));
+    Press("Columns");
+    ASSERT_EQ(SceneManager::GetActiveScene().name, "TapGameColumns");
+    ASSERT_TRUE(RunUntil([] { return bubbles::IsTapBoardSettled(); }, 600));
+    EXPECT_NE(bubbles::TapBoardText().find("=4;"), std::string::npos) << "five colours, 0 ... 4";
+    EXPECT_EQ(bubbles::TapBoardText().find("=5;"), std::string::npos);
+
+    // A stored choice is what the window shows on the next visit.
+    Prefs::SetInt("bubbleCount", 4);
+    SceneManager::LoadScene("Menu");
+    ASSERT_TRUE(Opened("Main"));
+    Press("SettingsButton");
+    ASSERT_TRUE(Opened("Settings"));
+    EXPECT_EQ(colours(), "4 colours");
+    Press("ColoursUp");
+    EXPECT_EQ(colours(), "5 colours");
+    EXPECT_EQ(Prefs::GetInt("bubbleCount"), 5);
+}
+
 TEST_F(MenuSceneTest, PickedColoursAndLengthReachTheNextTapGame) {
     app::StartFirstScene("Menu");
     ASSERT_TRUE(Opened("Main"));
     Press("SettingsButton");
     ASSERT_TRUE(Opened("Settings"));
-    EXPECT_EQ(Prefs::GetInt("bubbleCount"), 4);  // opening stores the shown level
-    Press("ColoursUp");
     Press("ColoursUp");
     Press("ColoursUp");  // stays at the top level
     Press("LengthUp");

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "../net/browser_stand_in.h"
+#include "../platform/temp_dir.h"
 #include "../profile/profile_fixture.h"
 #include "../server/server_process.h"
 #include "i18n/localized_text.h"
@@ -26,6 +27,7 @@
 #include "shell/signin/interface_auth.h"
 #include "shell/signin/log_out_profile.h"
 #include "shell/signin/menu_log_out_log_in.h"
+#include "shell/signin/signin_messages.h"
 
 namespace {
 
@@ -187,9 +189,12 @@ TEST_F(SignInFlowTest, ARememberedEmailAccountSignsInAgainWithTheStoredPassword)
     AuthLog::ResetForTesting();
     nextWindowOpened_ = 0;
     BuildScreen();
-    Frames(0.96f);
-    EXPECT_EQ(nextWindowOpened_, 1);
+    Frames(0.84f);
+    EXPECT_EQ(nextWindowOpened_, 0);
+    // On once the service has taken the account back, and not before 0.9 s.
     Settle();
+    Frames(0.1f);
+    EXPECT_EQ(nextWindowOpened_, 1);
     EXPECT_TRUE(Has("] Email: ann@example.org"));
     EXPECT_TRUE(Has("Email signin done."));
     EXPECT_EQ(service_->CurrentUser()->DisplayName, "Ann");
@@ -211,6 +216,12 @@ TEST_F(SignInFlowTest, ARememberedAccountWithAChangedPasswordGetsTheOopsPopup) {
     EXPECT_EQ(PopupTitle(), "Oops");
     EXPECT_EQ(PopupMessage(), "Signin is failed! Check correct email and password!");
     EXPECT_FALSE(ui_->PanelLoading->activeSelf());
+    // The player stays to read it, signed out.
+    Frames(2.0f);
+    EXPECT_EQ(nextWindowOpened_, 0);
+    EXPECT_TRUE(ui_->PanelPopup->activeSelf());
+    EXPECT_TRUE(ui_->PanelSignIn->activeSelf());
+    EXPECT_EQ(Prefs::GetInt(Utils::LOGGED), Utils::NONE);
 }
 
 TEST_F(SignInFlowTest, BlankInputIsRefusedAndTheLogCountsFromOne) {
@@ -282,7 +293,7 @@ TEST_F(SignInFlowTest, SignUpRefusalsReachThePlayerAsTheirOwnPopups) {
         const char* message;
     };
     const Case cases[] = {
-        {"eve@example.org", "correct horse", "correct hose", "Oops", "Password is not correct!"},
+        {"eve@example.org", "correct horse", "correct hose", "Oops", bubbles::kMessagePasswordsDiffer},
         {"dan@example.org", "correct horse", "correct horse", "Error!", bubbles::kRefusalEmailTaken},
         {"eve-at-example.org", "correct horse", "correct horse", "Error!", bubbles::kRefusalInvalidEmail},
         {"eve@example.org", "short", "short", "Error!", bubbles::kRefusalPasswordTooShort},
@@ -324,6 +335,18 @@ TEST_F(SignInFlowTest, SignOutMakesTheGuestCurrentAndTheMenuOffersLogIn) {
     p.Initialization();
     EXPECT_EQ(p.Id(), "Guest");
     EXPECT_EQ(label(), "Log-in");
+}
+
+TEST_F(SignInFlowTest, AFacebookTokenTheServiceRefusesSaysTheSignInFailed) {
+    BuildScreen();
+    Settle();
+    controller_->FacebookAuth("not-a-token");
+    Settle();
+    EXPECT_TRUE(Has("[FacebookAuth] SignInWithCredentialAsync encountered an error: ")) << AuthLog::Text();
+    EXPECT_EQ(PopupTitle(), "Error Message");
+    EXPECT_EQ(PopupMessage(), bubbles::kMessageFacebookFailed);
+    EXPECT_FALSE(ui_->PanelLoading->activeSelf());
+    EXPECT_EQ(Prefs::GetInt(Utils::LOGGED), Utils::NONE);
 }
 
 TEST_F(SignInFlowTest, HidingTheGameStopsItsTime) {
@@ -513,6 +536,24 @@ TEST_F(ProviderSignInFlowTest, APlayerWhoClosedTheBrowserCancelsFromTheBusyOverl
     EXPECT_EQ(PopupMessage(), "Error google autorization! Check email or password!");
     EXPECT_FALSE(ui_->PanelLoading->activeSelf());
     EXPECT_EQ(Prefs::GetInt(Utils::LOGGED), Utils::NONE);
+}
+
+TEST_F(ProviderSignInFlowTest, WithoutABrowserBothProvidersSaySoAndSignNobodyIn) {
+    BuildProviderScreen();
+    oauth::SystemBrowser::SetOpenerForTesting(nullptr);
+    testing_support::TempDir nothing;
+    testing_support::ScopedEnv path("PATH", nothing.Path().string());  // no xdg-open anywhere
+    ui_->SignInGoogle();
+    SettleAll();
+    EXPECT_EQ(PopupTitle(), "Error Message");
+    EXPECT_EQ(PopupMessage(), bubbles::kMessageNoBrowser);
+    EXPECT_FALSE(ui_->PanelLoading->activeSelf());
+    ui_->PanelPopup->SetActive(false);
+    controller_->OnFacebookSignIn();
+    SettleAll();
+    EXPECT_EQ(PopupMessage(), bubbles::kMessageNoBrowser);
+    EXPECT_EQ(Prefs::GetInt(Utils::LOGGED), Utils::NONE);
+    EXPECT_TRUE(ui_->PanelSignIn->activeSelf());
 }
 
 TEST_F(ProviderSignInFlowTest, FacebookSignsInRemembersTheTokenAndSignsInAgainAtTheNextStart) {

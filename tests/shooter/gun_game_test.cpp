@@ -71,6 +71,41 @@ TEST_F(GunGameTest, AClusterStillHeldSidewaysStays) {
     EXPECT_EQ(bubbles::MatrixBoardText(), GunBoard({"22.....22", ".2.......", ".233....."}));
 }
 
+// The end marker one row below the board is no wall: a shot beside column 0 near the bottom meets the
+// bubble it touches first, at its surface, whether the probe reaches the marker too or not.
+struct EndMarkerCase {
+    Vec2 aim;
+    bool lands;  // false: the bubble met lies in the bottom row and the shot below it, so the match ends
+};
+
+class GunEndMarkerTest : public GunTest, public ::testing::WithParamInterface<EndMarkerCase> {};
+
+TEST_P(GunEndMarkerTest, DoesNotHoldUpTheContact) {
+    const Vec2 aim = GetParam().aim;
+    Gun(GunBoard({".1", ".2", ".1", ".2", ".1", ".2"}, 6));
+    OnlyKind(0);
+    ASSERT_TRUE(Rest());
+    ASSERT_EQ(scene.board->Rows(), 6);
+    const bubbles::ThrowPrediction p = Throw(aim);
+    const bool landed = Landed(0);
+    if (!GetParam().lands) {
+        EXPECT_TRUE(bubbles::GunMatchEnded());
+        return;
+    }
+    ASSERT_TRUE(landed);
+    EXPECT_FALSE(bubbles::GunMatchEnded());
+    EXPECT_EQ(p.cell, Last().cell);
+    EXPECT_EQ(Last().cell, Vec2Int(0, 5));
+    // Never sunk into a bubble: the cells are one bubble wide.
+    for (int row = 0; row < 6; ++row)
+        EXPECT_GE(Vec2::Distance(Last().rest, Centre(1, row)), 0.6f - 0.005f) << row;
+}
+
+INSTANTIATE_TEST_SUITE_P(BesideColumnZero, GunEndMarkerTest,
+                         ::testing::Values(EndMarkerCase{{-2.0f, -0.5f}, true},
+                                           EndMarkerCase{{-2.4f, -0.5f}, false},
+                                           EndMarkerCase{{-2.45f, -0.3f}, false}));
+
 TEST_F(GunGameTest, ASmallGroupStaysAndLeavesNoStaleSelectionToPop) {
     Gun(GunBoard({"110111011", "1.......1"}));
     OnlyKind(2);

@@ -59,6 +59,7 @@ struct AuthorizationOutcome {
     ProviderEndpoints endpoints;
     nlohmann::json userinfo;  // with fetchUserinfo
     std::string error;        // a short reason for a log line (never a token)
+    bool noBrowser = false;   // failed since no browser could be started
 };
 
 // GET issuer + "/.well-known/openid-configuration"; endpoints the settings set win. False with a reason.

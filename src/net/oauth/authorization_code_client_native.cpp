@@ -180,8 +180,10 @@ void AuthorizationCodeClient::Run(const std::shared_ptr<Flow>& flow) {
     Post([flow] {
         if (flow->browserShown) flow->browserShown(false);
     });
-    if (const auto verdict = JudgeRedirect(redirect, flow->noBrowser))
+    if (const auto verdict = JudgeRedirect(redirect, flow->noBrowser)) {
+        out.noBrowser = flow->noBrowser && redirect.kind == RedirectResult::Kind::Cancelled;
         return finish(verdict->first, verdict->second);
+    }
 
     const HttpResponse res =
         Fetch("POST", out.endpoints.token,

@@ -143,6 +143,7 @@ struct AuthorizationCodeClient::Flow : std::enable_shared_from_this<Flow> {
             if (f->browserShown) f->browserShown(true);
             if (!SystemBrowser::Open(address)) {
                 page::SessionRemove(kPendingKey);
+                f->out.noBrowser = true;
                 f->Finish(Status::Failed, "no browser could be started");
             }
         });

@@ -70,6 +70,7 @@ void GoogleSignIn::SignIn(std::function<void(GoogleSignInResult)> done) {
                                     ? GoogleSignInStatus::Canceled
                                     : GoogleSignInStatus::Error;
                 result.error = out.error;
+                result.noBrowser = out.noBrowser;
                 return done(std::move(result));
             }
             const auto claims = IdTokenClaims(out.tokens.idToken);

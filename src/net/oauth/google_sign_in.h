@@ -34,6 +34,7 @@ struct GoogleSignInResult {
     GoogleSignInStatus status = GoogleSignInStatus::Error;
     GoogleSignInUser user;
     std::string error;  // for a log line
+    bool noBrowser = false;
 };
 
 class GoogleSignIn {

@@ -111,6 +111,7 @@ void SocialLogin::LogInWithReadPermissions(const std::vector<std::string>& permi
             if (out.status != AuthorizationOutcome::Status::Success) {
                 result.Cancelled = out.status == AuthorizationOutcome::Status::Cancelled;
                 result.Error = out.error;
+                result.NoBrowser = out.noBrowser;
                 return done(std::move(result));
             }
             // OpenID userinfo names the user "sub"; the network's own graph calls it "id".

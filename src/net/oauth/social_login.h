@@ -24,6 +24,7 @@ struct SocialAccessToken {
 struct SocialLoginResult {
     bool Cancelled = false;
     std::string Error;  // empty unless it failed; for a log line
+    bool NoBrowser = false;
     std::optional<SocialAccessToken> AccessToken;
     std::string Email;  // the account's, when the provider gave it
     std::string Name;

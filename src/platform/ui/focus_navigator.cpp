@@ -8,7 +8,9 @@
 #include "platform/scene_manager.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/toggle.h"
 #include "platform/ui/ui_event_system.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_query.h"
@@ -97,14 +99,19 @@ bool FocusNavigator::arrowsClaimed() {
 
 void FocusNavigator::PollInput() {
     State& s = S();
+    // A text field being typed in keeps Space, Left and Right for its text.
+    InputField* typing = UIEventSystem::focusedField();
     const bool arrows = !arrowsClaimed();
-    const bool next = Input::GetKeyDown(KeyCode::Tab) || (arrows && Input::GetKeyDown(KeyCode::Down));
-    const bool previous = arrows && Input::GetKeyDown(KeyCode::Up);
-    const bool left = arrows && Input::GetKeyDown(KeyCode::Left);
-    const bool right = arrows && Input::GetKeyDown(KeyCode::Right);
-    const bool press = Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space);
-    // A pointer press hands control back to the pointer.
+    const bool shift = Input::GetKey(KeyCode::Shift);
+    const bool tab = Input::GetKeyDown(KeyCode::Tab);
+    const bool next = (tab && !shift) || (arrows && Input::GetKeyDown(KeyCode::Down));
+    const bool previous = (tab && shift) || (arrows && Input::GetKeyDown(KeyCode::Up));
+    const bool left = arrows && !typing && Input::GetKeyDown(KeyCode::Left);
+    const bool right = arrows && !typing && Input::GetKeyDown(KeyCode::Right);
+    const bool press = !typing && (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space));
+    // A pointer press hands control back to the pointer; a field it focused is where Tab goes on from.
     if (Input::GetMouseButtonDown(0)) s.focused.reset();
+    if (!s.focused.alive() && typing && (next || previous)) s.focused = typing;
     if (!s.focused.alive() && !next && !previous && !left && !right) {
         if (s.ring.alive()) s.ring->SetActive(false);
         return;
@@ -124,7 +131,14 @@ void FocusNavigator::PollInput() {
         if (step) {
             const bool forward = next || (!onSlider && right);
             index = index < 0 ? (forward ? 0 : count - 1) : (index + (forward ? 1 : count - 1)) % count;
-            s.focused = controls[static_cast<size_t>(index)].control;
+            const VisibleButton& target = controls[static_cast<size_t>(index)];
+            s.focused = target.control;
+            // The focused field takes the typing; any other control ends the edit.
+            if (target.field) {
+                target.field->ActivateInputField();
+            } else if (typing) {
+                UIEventSystem::SetFocus(nullptr);
+            }
         } else if (onSlider && (left || right)) {
             Slider* slider = current->slider;
             const float range = slider->maxValue - slider->minValue;
@@ -133,7 +147,10 @@ void FocusNavigator::PollInput() {
         auto shown = std::find_if(controls.begin(), controls.end(),
                                   [&s](const VisibleButton& c) { return c.control == s.focused.get(); });
         PlaceRing(shown == controls.end() ? nullptr : &*shown);
-        if (press && shown != controls.end() && shown->button) shown->button->Press();
+        if (press && shown != controls.end()) {
+            if (shown->button) shown->button->Press();
+            if (shown->toggle) shown->toggle->OnPointerClick({});
+        }
         return;
     }
     PlaceRing(nullptr);

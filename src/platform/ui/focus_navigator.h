@@ -1,6 +1,8 @@
 #pragma once
-// Keyboard driving of the UI: Tab and the arrow keys move a visible focus ring over the buttons and
-// sliders on screen, Enter or Space presses the focused button, Left and Right move a focused slider.
+// Keyboard driving of the UI: Tab, Shift+Tab and the arrow keys move a visible focus ring over the
+// buttons, sliders, toggles and text fields on screen, Enter or Space presses the focused button or flips
+// the focused toggle, Left and Right move a focused slider. A focused text field takes the typing (and
+// Enter, for its submit).
 // A scene that uses the arrows itself (a board cursor) claims them; Tab still moves the focus then.
 #include "platform/world.h"
 

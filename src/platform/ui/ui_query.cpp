@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "platform/ui/button.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/toggle.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_text.h"
 #include "platform/utf8.h"
@@ -37,14 +39,20 @@ bool IsInside(const GameObject* object, const GameObject* ancestor) {
 
 std::string Folded(const std::string& s) { return Utf8ToUpper(s); }
 
-std::vector<VisibleButton> Collect(bool withSliders) {
+// withOthers: sliders, toggles and input fields too.
+std::vector<VisibleButton> Collect(bool withOthers) {
     UIFrame frame;
     UILayout::Build(frame);
     std::vector<VisibleButton> out;
     for (const UINode& n : frame.nodes) {
         auto* button = n.object->GetComponent<Button>();
-        auto* slider = withSliders ? n.object->GetComponent<Slider>() : nullptr;
-        Selectable* control = button ? static_cast<Selectable*>(button) : slider;
+        auto* slider = withOthers ? n.object->GetComponent<Slider>() : nullptr;
+        auto* toggle = withOthers ? n.object->GetComponent<Toggle>() : nullptr;
+        auto* field = withOthers ? n.object->GetComponent<InputField>() : nullptr;
+        Selectable* control = button   ? static_cast<Selectable*>(button)
+                              : slider ? static_cast<Selectable*>(slider)
+                              : toggle ? static_cast<Selectable*>(toggle)
+                                       : static_cast<Selectable*>(field);
         if (!control || !control->IsInteractable() || !n.interactable || n.alpha <= 0.01f) continue;
         const Vec2 center{n.screen.x + n.screen.width * 0.5f, n.screen.y + n.screen.height * 0.5f};
         const int top = TopNodeAt(frame, center);
@@ -54,6 +62,8 @@ std::vector<VisibleButton> Collect(bool withSliders) {
         v.control = control;
         v.button = button;
         v.slider = button ? nullptr : slider;
+        v.toggle = button || slider ? nullptr : toggle;
+        v.field = button || slider || toggle ? nullptr : field;
         v.center = center;
         v.screen = n.screen;
         v.accessibleName = control->accessibleName;

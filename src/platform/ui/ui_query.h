@@ -10,13 +10,17 @@
 namespace platform {
 
 class Button;
+class InputField;
 class Selectable;
 class Slider;
+class Toggle;
 
 struct VisibleButton {
     Selectable* control = nullptr;
     Button* button = nullptr;  // null for a slider
     Slider* slider = nullptr;
+    InputField* field = nullptr;
+    Toggle* toggle = nullptr;
     std::string caption;         // the first text under the button, as set (before upper-casing)
     std::string accessibleName;  // the control's own name for tools, may be empty
     Vec2 center{};               // screen pixels
@@ -25,7 +29,7 @@ struct VisibleButton {
 
 // Buttons in draw order, bottom first (runs a layout pass).
 std::vector<VisibleButton> VisibleButtons();
-// Buttons and sliders, in reading order: top to bottom, then left to right.
+// Buttons, sliders, toggles and input fields, in reading order: top to bottom, then left to right.
 std::vector<VisibleButton> VisibleControls();
 
 // Whether a caption typed by a person names this button: its caption or accessible name, ignoring case.

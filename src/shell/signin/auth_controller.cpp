@@ -14,6 +14,7 @@
 #include "shell/signin/auth_log.h"
 #include "shell/signin/auth_refusals.h"
 #include "shell/signin/interface_auth.h"
+#include "shell/signin/signin_messages.h"
 
 namespace bubbles {
 
@@ -79,21 +80,32 @@ platform::oauth::SocialLogin& AuthController::Social() {
     return *social;
 }
 
-void AuthController::Awake() {
+void AuthController::OpenNextWinWhenRemembered() {
     if (Prefs::GetInt(Utils::REMEMBER_ME) == 1 && Prefs::GetInt(Utils::LOGGED) != Utils::NONE) {
         StartRoutine(OpenNextWin());
     }
+}
+
+void AuthController::AttachInterface(InterfaceAuth& ui) {
+    Interface = &ui;
+    if (started_) OpenNextWinWhenRemembered();
+}
+
+void AuthController::Awake() {
+    OpenNextWinWhenRemembered();
     Prefs::SetInt(Utils::REMEMBER_ME, 1);
     if (webClientId.empty()) webClientId = platform::IdentityProviderSettings::FromAssets().webClientId;
     configuration = "WebClientId=" + webClientId + ";RequestIdToken=true";
 }
 
 void AuthController::Start() {
+    started_ = true;
     platform::World::Get().DontDestroyOnLoad(&gameObject());
     const platform::Ref<AuthController> self(this);
     Service().CheckDependenciesAsync([self](platform::DependencyStatus status) {
         if (!self) return;
         self->dependencyStatus = status;
+        self->dependenciesAnswered_ = true;
         if (status == platform::DependencyStatus::Available) {
             self->WriteLog("CheckDependencies", "Auth service initializing");
             self->InitializeAuthentication();
@@ -116,6 +128,12 @@ void AuthController::Update() {
 
 platform::Routine AuthController::OpenNextWin() {
     co_await platform::Wait(0.9f);
+    // A remembered e-mail account goes on only once the service has taken it back: a refusal keeps
+    // the player here, with its popup.
+    if (Prefs::GetInt(Utils::LOGGED) == Utils::EM)
+        co_await platform::Until([this] { return dependenciesAnswered_ && !rememberedPending_; });
+    // Refused (or signed out meanwhile): the player stays on this screen.
+    if (Prefs::GetInt(Utils::LOGGED) == Utils::NONE) co_return;
     if (Interface && Interface->_nextGameWindow) Interface->_nextGameWindow();
 }
 
@@ -131,7 +149,13 @@ void AuthController::InitializeAuthentication() {
         } catch (const ArgumentException& e) {
             WriteLog("InitializeAuthentication", std::string("Profile not loaded: ") + e.what());
         }
-        if (!profile.Pwd().empty()) SigninAsync(profile.Email(), profile.Pwd());
+        if (!profile.Pwd().empty()) {
+            rememberedPending_ = true;
+            const platform::Ref<AuthController> self(this);
+            SigninAsync(profile.Email(), profile.Pwd(), [self](const platform::AuthResult& result) {
+                if (self) self->HandleRememberedSigninResult(result);
+            });
+        }
     }
     auto& fb = Social();
     if (fb.IsInitialized()) {
@@ -184,11 +208,19 @@ void AuthController::SignIn_Click() {
 }
 
 void AuthController::SigninAsync(const std::string& emailText, const std::string& pwd) {
+    SigninAsync(emailText, pwd, nullptr);
+}
+
+void AuthController::SigninAsync(const std::string& emailText, const std::string& pwd,
+                                 std::function<void(const platform::AuthResult&)> then) {
     WriteLog("SigninAsync", "Email: " + emailText);
     const platform::Ref<AuthController> self(this);
-    Service().SignInWithEmailAndPasswordAsync(emailText, pwd, [self, pwd](platform::AuthResult result) {
-        if (self) self->HandleEmailSigninResult(result, pwd);
-    });
+    Service().SignInWithEmailAndPasswordAsync(
+        emailText, pwd, [self, pwd, then = std::move(then)](platform::AuthResult result) {
+            if (!self) return;
+            self->HandleEmailSigninResult(result, pwd);
+            if (then) then(result);
+        });
 }
 
 void AuthController::HandleEmailSigninResult(const platform::AuthResult& result, const std::string& pwd) {
@@ -214,6 +246,13 @@ void AuthController::HandleEmailSigninResult(const platform::AuthResult& result,
         platform::Log("HandleEmailSigninResult: IsFaulted");
     }
     if (Interface) SetPanel(Interface->PanelLoading, false);
+}
+
+void AuthController::HandleRememberedSigninResult(const platform::AuthResult& result) {
+    rememberedPending_ = false;
+    if (result.ok) return;
+    Prefs::SetInt(Utils::LOGGED, Utils::NONE);
+    Prefs::Save();
 }
 
 void AuthController::SignUp_Click() {
@@ -313,6 +352,11 @@ void AuthController::OnGoogleAuthenticationFinished(const platform::oauth::Googl
         platform::Log(std::string("OnGoogleAuthenticationFinished: ") +
                       (result.status == GoogleSignInStatus::Canceled ? "canceled: " : "faulted: ") +
                       result.error);
+        if (result.noBrowser) {
+            ShowPopup("Error Message", kMessageNoBrowser);
+            if (Interface) SetPanel(Interface->PanelLoading, false);
+            return;
+        }
         GoogleSignInFailed();
         return;
     }
@@ -378,6 +422,9 @@ void AuthController::OnFacebookAuthenticationFinished(const platform::oauth::Soc
     if (!result.AccessToken || !Social().IsLoggedIn()) {
         if (!result.Error.empty()) platform::Log("OnFacebookAuthenticationFinished: " + result.Error);
         WriteLog("OnFacebookAuthenticationFinished", "User cancelled login");
+        // The player who said no needs no popup; a login that failed says why.
+        if (!result.Cancelled && !result.Error.empty())
+            ShowPopup("Error Message", result.NoBrowser ? kMessageNoBrowser : kMessageFacebookFailed);
         return;
     }
     WriteLog("OnFacebookAuthenticationFinished", "FB Logged In.");
@@ -403,11 +450,13 @@ void AuthController::FacebookAuth(const std::string& accessToken) {
         if (!result.ok) {
             c->WriteLog("FacebookAuth",
                         "SignInWithCredentialAsync encountered an error: " + result.error.message);
+            c->ShowPopup("Error Message", kMessageFacebookFailed);
             return;
         }
         c->user = result.user;
         if (!c->StoreAccountProfile("FacebookAuth", result.user.UserId, result.user.DisplayName,
                                     !c->email.empty() ? c->email : result.user.Email, std::string())) {
+            c->ShowPopup("Error Message", kMessageFacebookFailed);
             return;
         }
         c->WriteLog("FacebookAuth", "User signed in successfully: " + result.user.DisplayName + " (" +
@@ -457,6 +506,10 @@ void AuthController::CancelBrowserSignIn() {
 
 void AuthController::GotoSignUp() {
     if (!Interface) return;
+    // The address typed for signing in is the one the player means to sign up with.
+    auto& from = Interface->txtSignInEmail;
+    auto& to = Interface->txtSignUpEmail;
+    if (from && to && to->text().empty() && !from->text().empty()) to->SetText(from->text());
     SetPanel(Interface->PanelSignIn, false);
     SetPanel(Interface->PanelSignUp, true);
 }

@@ -2,6 +2,7 @@
 // The controller of every sign-in flow: e-mail sign-in and sign-up, provider sign-in, sign-out, the
 // automatic sign-in at start, the popups and the on-screen log. It survives scene changes. Every
 // answer of the authentication service arrives on the frame loop.
+#include <functional>
 #include <string>
 
 #include "net/auth_service.h"
@@ -29,6 +30,10 @@ class AuthController : public platform::Component {
     // The Google account sign-in and the social network's login; the default instances when null.
     platform::oauth::GoogleSignIn* google = nullptr;
     platform::oauth::SocialLogin* social = nullptr;
+
+    // The sign-in screen of this visit: the one the controls talk to. A later visit to a kept controller
+    // goes on by itself as a start does when an account is remembered.
+    void AttachInterface(InterfaceAuth& ui);
 
     void Awake() override;
     void Start() override;
@@ -73,7 +78,11 @@ class AuthController : public platform::Component {
     void GoogleCredentialSignedIn(const platform::oauth::GoogleSignInUser& account,
                                   const platform::AuthResult& result);
     void GoogleSignInFailed();
+    void SigninAsync(const std::string& emailText, const std::string& pwd,
+                     std::function<void(const platform::AuthResult&)> then);
     void HandleEmailSigninResult(const platform::AuthResult& result, const std::string& pwd);
+    // The automatic e-mail sign-in's answer: a refusal leaves the player signed out, on this screen.
+    void HandleRememberedSigninResult(const platform::AuthResult& result);
     void OnAuthStateChanged();
     static void SetPanel(const platform::Ref<platform::GameObject>& panel, bool on);
     // The signed panel in place of every other one.
@@ -84,8 +93,14 @@ class AuthController : public platform::Component {
     bool StoreAccountProfile(const std::string& operation, const std::string& id, const std::string& name,
                              const std::string& email, const std::string& pwd);
 
+    void OpenNextWinWhenRemembered();
+
     std::string log_;
     int logSeen_ = -1;
+    bool started_ = false;
+    // The automatic e-mail sign-in of this start is asked and not answered yet.
+    bool rememberedPending_ = false;
+    bool dependenciesAnswered_ = false;
     bool subscribed_ = false;
 };
 

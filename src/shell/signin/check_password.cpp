@@ -4,6 +4,7 @@
 #include "platform/state_output.h"
 #include "shell/signin/auth_controller.h"
 #include "shell/signin/interface_auth.h"
+#include "shell/signin/signin_messages.h"
 
 namespace bubbles {
 
@@ -15,7 +16,7 @@ bool CheckPassword::CheckPass() const {
 
 void CheckPassword::CheckCorrectPass() {
     if (!CheckPass()) {
-        ShowPopup("Oops", "Password is not correct!");
+        ShowPopup("Oops", kMessagePasswordsDiffer);
         return;
     }
     if (_authController) _authController->SignUp_Click();

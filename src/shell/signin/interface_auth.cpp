@@ -8,7 +8,7 @@ namespace bubbles {
 
 void InterfaceAuth::Attach() {
     _authController = platform::World::Get().FindObjectOfType<AuthController>(true);
-    if (_authController) _authController->Interface = this;
+    if (_authController) _authController->AttachInterface(*this);
     const platform::Ref<InterfaceAuth> self(this);
     struct Wiring {
         platform::Ref<platform::Button>& button;
