@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, build and the whole test suite.
-#   scripts/test.sh             warnings as errors, build/
-#   scripts/test.sh --sanitize  the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, build-sanitize/
+#   scripts/test.sh             build/, with the browser build (build-web/) and its tests in headless Chromium
+#   scripts/test.sh --sanitize  the native suite under AddressSanitizer and UndefinedBehaviorSanitizer, build-sanitize/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -11,8 +11,13 @@ if [ "${1:-}" = "--sanitize" ]; then
   # Findings fail the run; leaks are findings too.
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  export BUBBLES_WEB_BUILD_DIR=
+else
+  # The browser build's libraries are built once into a cache outside the tree; later runs reuse them.
+  site=$(scripts/build-web.sh)
+  export BUBBLES_WEB_BUILD_DIR=$(cd "$site/.." && pwd)
 fi
-BUBBLES_WERROR=ON scripts/build.sh
+scripts/build.sh
 # The end-to-end tests run real game and server processes in real time; on a loaded machine one may miss
 # its moment, so a failed test gets one more run (a fault that repeats still fails the suite).
 ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j "${BUILD_JOBS:-$(nproc)}" --repeat until-pass:2

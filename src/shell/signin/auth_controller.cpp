@@ -22,6 +22,9 @@ using platform::Prefs;
 
 namespace {
 
+// The provider of the last sign-in started, for a browser page that comes back from it.
+constexpr const char* kProviderSignInKey = "ProviderSignIn";
+
 std::string Trim(const std::string& s) {
     const auto b = s.find_first_not_of(" \t\r\n");
     if (b == std::string::npos) return {};
@@ -173,6 +176,14 @@ void AuthController::InitializeAuthentication() {
                     platform::Time::SetTimeScale(isGameShown ? 1.0f : 0.0f);
                 }
             });
+    }
+    // A browser page that went to the provider comes back as a new start: the same sign-in, started
+    // again, takes up the provider's answer.
+    if (platform::oauth::AuthorizationCodeClient::ReturnedFromProvider()) {
+        const std::string provider = Prefs::GetString(kProviderSignInKey);
+        WriteLog("InitializeAuthentication", "Back from the " + provider + " sign-in");
+        if (provider == "google") OnGoogleSignIn();
+        if (provider == "facebook") OnFacebookSignIn();
     }
 }
 
@@ -329,6 +340,7 @@ void AuthController::GoogleSignIn_Click() { OnGoogleSignIn(); }
 
 void AuthController::OnGoogleSignIn() {
     platform::Log("OnGoogleSignIn");
+    Prefs::SetString(kProviderSignInKey, "google");
     if (Interface) SetPanel(Interface->PanelLoading, true);
     auto& g = Google();
     g.Configuration.WebClientId = webClientId;
@@ -409,6 +421,7 @@ void AuthController::GoogleCredentialSignedIn(const platform::oauth::GoogleSignI
 }
 
 void AuthController::OnFacebookSignIn() {
+    Prefs::SetString(kProviderSignInKey, "facebook");
     const platform::Ref<AuthController> self(this);
     Social().LogInWithReadPermissions({"public_profile", "email"},
                                       [self](platform::oauth::SocialLoginResult result) {
