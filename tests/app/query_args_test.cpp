@@ -58,6 +58,13 @@ TEST(QueryArgs, BadValuesGetTheCommandLinesOwnErrors) {
     EXPECT_TRUE(app::ArgsFromQuery("?").empty());
 }
 
+TEST(QueryArgs, AProvidersAnswerToASignInIsNoOption) {
+    const app::ParseResult r = ParseQuery("?code=eWyh-bng3&state=vW1m&iss=http%3A%2F%2F127.0.0.1&scene=Menu");
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.scene, "Menu");
+    EXPECT_EQ(ParseQuery("error=access_denied&error_description=no").error, "");
+}
+
 // The flag list the web address reads must be the parser's.
 TEST(QueryArgs, FlagOptionsAreExactlyTheOptionsThatTakeNoValue) {
     const char* const options[] = {
