@@ -2,12 +2,39 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <random>
 
 #include "platform/random.h"
 #include "platform/world.h"
 #include "sound/sounds_play.h"
 
 namespace arcade {
+namespace {
+
+// The high and low 64 bits of a * b.
+std::uint64_t MultiplyHigh(std::uint64_t a, std::uint64_t b, std::uint64_t& low) {
+    const std::uint64_t aLo = a & 0xffffffffu, aHi = a >> 32, bLo = b & 0xffffffffu, bHi = b >> 32;
+    const std::uint64_t lolo = aLo * bLo, hilo = aHi * bLo, lohi = aLo * bHi, hihi = aHi * bHi;
+    const std::uint64_t middle = (lolo >> 32) + (hilo & 0xffffffffu) + lohi;
+    low = (middle << 32) | (lolo & 0xffffffffu);
+    return hihi + (hilo >> 32) + (middle >> 32);
+}
+
+// Uniform in [0, range) by multiplying and rejecting (Lemire), the mapping the desktop's standard library
+// uses for a 64-bit engine: written out here, since the standard leaves it open and the browser build's
+// library maps differently, and a seed must deal the same bubbles everywhere.
+std::uint64_t UniformBelow(std::mt19937_64& engine, std::uint64_t range) {
+    std::uint64_t low = 0;
+    std::uint64_t high = MultiplyHigh(engine(), range, low);
+    if (low < range) {
+        const std::uint64_t threshold = (0 - range) % range;
+        while (low < threshold) high = MultiplyHigh(engine(), range, low);
+    }
+    return high;
+}
+
+}  // namespace
 
 void BubbleGenerator::Init(int maxBubbleType, shell::SoundsPlay* soundsPlay) {
     _maxBubbleCount = std::clamp(maxBubbleType, 1, kBubbleTypeCount);
@@ -20,8 +47,7 @@ void BubbleGenerator::Init(int maxBubbleType, shell::SoundsPlay* soundsPlay) {
 }
 
 BubbleType BubbleGenerator::RandomType() {
-    std::uniform_int_distribution<int> kinds(0, _maxBubbleCount - 1);
-    return static_cast<BubbleType>(kinds(_rand));
+    return static_cast<BubbleType>(UniformBelow(_rand, static_cast<std::uint64_t>(_maxBubbleCount)));
 }
 
 Bubble* BubbleGenerator::Create(BubbleType type, bool bomb) {
