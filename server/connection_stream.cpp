@@ -1,7 +1,11 @@
 #include "connection_stream.h"
 
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <cerrno>
 #include <type_traits>
 
 namespace server {
@@ -102,6 +106,28 @@ class BeastHttpStream final : public HttpStream {
     void WriteResponse(Response& response, Transferred done) override {
         http::async_write(stream_, response, std::move(done));
     }
+    std::string ClientKey() override {
+        beast::error_code ec;
+        const auto peer = beast::get_lowest_layer(stream_).socket().remote_endpoint(ec);
+        return ec ? std::string() : ClientKeyOf(peer.address());
+    }
+    void WatchHangUp(std::shared_ptr<std::atomic<bool>> gone) override {
+        auto& socket = beast::get_lowest_layer(stream_).socket();
+        // The handle, not the socket: the stream may be gone by the time a completed wait is handled, and
+        // a peek at a closed or reused handle changes nothing.
+        const int fd = socket.native_handle();
+        socket.async_wait(tcp::socket::wait_read, [fd, gone = std::move(gone)](beast::error_code ec) {
+            if (ec) return;  // stopped: the answer is ready
+            // Readable: either the end of the stream (the peer has gone) or its next request.
+            char byte;
+            const auto n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) gone->store(true);
+        });
+    }
+    void StopWatch() override {
+        beast::error_code ignored;
+        beast::get_lowest_layer(stream_).socket().cancel(ignored);
+    }
     void Shutdown() override {
         std::make_shared<Drain>(std::move(beast::get_lowest_layer(stream_)))->Start();
     }
@@ -116,6 +142,16 @@ class BeastHttpStream final : public HttpStream {
 };
 
 }  // namespace
+
+std::string ClientKeyOf(const boost::asio::ip::address& address) {
+    if (address.is_v4()) return address.to_string();
+    const auto v6 = address.to_v6();
+    if (v6.is_v4_mapped())
+        return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, v6).to_string();
+    auto bytes = v6.to_bytes();
+    std::fill(bytes.begin() + 8, bytes.end(), 0);
+    return boost::asio::ip::address_v6(bytes).to_string() + "/64";
+}
 
 std::unique_ptr<HttpStream> MakeHttpStream(tcp::socket socket, ssl::context* tls) {
     if (!tls) return std::make_unique<BeastHttpStream<PlainStream>>(std::move(socket));

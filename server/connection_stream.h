@@ -4,6 +4,7 @@
 // clang-format off
 #include <utility>  // before Asio: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
 // clang-format on
+#include <atomic>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/beast/core.hpp>
@@ -13,6 +14,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace server {
 
@@ -51,11 +53,21 @@ class HttpStream {
     virtual void ExpiresAfter(std::chrono::steady_clock::duration timeout) = 0;
     virtual void ReadRequest(boost::beast::flat_buffer& buffer, Parser& parser, Transferred done) = 0;
     virtual void WriteResponse(Response& response, Transferred done) = 0;
+    // The peer's address as limits count clients: an IPv4 address, an IPv6 one by its /64 (one host
+    // usually has a whole /64); empty when the socket has no peer.
+    virtual std::string ClientKey() = 0;
+    // While an answer is being made: sets `gone` once the peer has closed the connection. Only one
+    // watch at a time; end it with StopWatch() before the next read or write.
+    virtual void WatchHangUp(std::shared_ptr<std::atomic<bool>> gone) = 0;
+    virtual void StopWatch() = 0;
     // Ends the connection (no TLS close_notify: every answer carries its length); call once, last.
     virtual void Shutdown() = 0;
     // Hands the connection over to a WebSocket; this stream is unusable afterwards.
     virtual std::unique_ptr<WebSocketStream> Upgrade() = 0;
 };
+
+// The key of ClientKey() for an address.
+std::string ClientKeyOf(const boost::asio::ip::address& address);
 
 // `tls` null: plain TCP. Otherwise it must outlive every stream made with it.
 std::unique_ptr<HttpStream> MakeHttpStream(boost::asio::ip::tcp::socket socket,

@@ -35,6 +35,9 @@ const char* kUsage = R"(Usage: bubbles-server [options]
   --accounts-db FILE    the account service's SQLite file (default: bubbles/accounts.db in the user's
                         data folder), or postgresql://USER@HOST:PORT/DB for accounts shared by servers
   --no-accounts         serve rooms only; plain HTTP requests get 404
+  --account-queue N     sign-ups and sign-ins waiting for a password hash beyond this get 503 (default 64)
+  --account-per-client N  sign-ups and sign-ins one client address may have waiting or running at once;
+                        more get 503 (default 4)
   --idp-config FILE     identity providers trusted for Google and Facebook sign-in (JSON, see ACCOUNTS.md)
   --dev-idp             also serve a development OpenID provider under /dev-idp and trust it for both
                         (loopback addresses only)
@@ -75,6 +78,7 @@ int main(int argc, char** argv) {
     bool devIdpOn = false;
     std::string tlsCert;
     std::string tlsKey;
+    server::accounts::AccountWorkerOptions workerOptions;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -125,6 +129,10 @@ int main(int argc, char** argv) {
             o.exitWhenIdleSec = static_cast<int>(number(1, 86400));
         } else if (arg == "--accounts-db") {
             value(accountsDb);
+        } else if (arg == "--account-queue") {
+            workerOptions.hashing.waiting = static_cast<std::size_t>(number(1, 100000));
+        } else if (arg == "--account-per-client") {
+            workerOptions.hashing.perClient = static_cast<int>(number(1, 100000));
         } else if (arg == "--no-accounts") {
             accountsOn = false;
         } else if (arg == "--idp-config") {
@@ -220,7 +228,7 @@ int main(int argc, char** argv) {
         };
         auto service =
             std::make_unique<server::accounts::AccountService>(std::move(store), std::move(accountOptions));
-        accounts = std::make_unique<server::accounts::AccountWorker>(std::move(service), 2);
+        accounts = std::make_unique<server::accounts::AccountWorker>(std::move(service), workerOptions);
     }
 
     boost::asio::io_context io(1);
@@ -246,7 +254,9 @@ int main(int argc, char** argv) {
     }
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
     signals.async_wait([&](boost::system::error_code ec, int) {
-        if (!ec) srv.Shutdown();
+        if (ec) return;
+        srv.Shutdown();
+        if (accounts) accounts->Stop();  // waiting account requests get 503 now, not after the queue
     });
     // After Shutdown the sessions say goodbye; stop once they have, or after a second at most.
     boost::asio::steady_timer stopper(io);

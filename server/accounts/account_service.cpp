@@ -85,6 +85,17 @@ std::int64_t AccountService::Now() const {
 
 AccountResponse AccountService::TooLarge() { return Error(413, "body_too_large"); }
 
+AccountResponse AccountService::Busy(int retryAfterSec) {
+    AccountResponse busy = Error(503, "server_busy");
+    busy.retryAfterSec = retryAfterSec;
+    return busy;
+}
+
+bool AccountService::Costly(const AccountRequest& r) {
+    const std::string path = PathOf(r.target);
+    return r.method == "POST" && (path == "/v1/signup" || path == "/v1/signin" || path == "/v1/signin/idp");
+}
+
 AccountResponse AccountService::InternalError(const std::string& cause) const {
     if (options_.log) options_.log("request failed: " + cause);
     return Error(500, "internal_error");

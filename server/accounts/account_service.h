@@ -19,6 +19,7 @@ struct AccountRequest {
     std::string target;  // path, e.g. "/v1/signin" (a query string is ignored)
     std::string authorization;
     std::string body;
+    std::string client;  // the client's address as the limits count it (an IPv6 client by its /64)
 };
 
 struct AccountResponse {
@@ -54,6 +55,10 @@ class AccountService {
     AccountResponse Handle(const AccountRequest& request);
     // The answer for a request whose body was too large to read.
     static AccountResponse TooLarge();
+    // 503 for a request the server has no room for now, with Retry-After.
+    static AccountResponse Busy(int retryAfterSec);
+    // True for the requests that hash a password or ask an identity provider.
+    static bool Costly(const AccountRequest& request);
     // The answer to a request whose handling failed unexpectedly: 500, and one log line with the cause.
     AccountResponse InternalError(const std::string& cause) const;
 
