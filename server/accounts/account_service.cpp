@@ -67,6 +67,9 @@ json UserJson(const UserRecord& u) {
     return {{"userId", u.id}, {"email", u.email}, {"displayName", u.displayName}, {"photoUrl", u.photoUrl}};
 }
 
+// How long a client is asked to wait when the store cannot be written (another process holds it).
+constexpr int kStoreRetrySec = 5;
+
 std::string PathOf(const std::string& target) { return target.substr(0, target.find('?')); }
 
 }  // namespace
@@ -177,19 +180,24 @@ AccountResponse AccountService::SignIn(const std::string& body) {
     const std::int64_t now = Now();
     const std::int64_t windowMs = options_.lockoutWindowSec * 1000LL;
     std::int64_t oldest = 0;
-    if (store_->CountSigninFailures(key, now - windowMs, oldest) >= options_.lockoutFailures) {
-        AccountResponse locked = Error(429, "too_many_attempts");
-        locked.retryAfterSec =
-            static_cast<int>(std::max<std::int64_t>(1, (oldest + windowMs - now + 999) / 1000));
-        return locked;
+    switch (store_->CountSigninAttempt(key, now, now - windowMs, options_.lockoutFailures, oldest)) {
+        case AttemptResult::Counted:
+            break;
+        case AttemptResult::Locked: {
+            AccountResponse locked = Error(429, "too_many_attempts");
+            locked.retryAfterSec =
+                static_cast<int>(std::max<std::int64_t>(1, (oldest + windowMs - now + 999) / 1000));
+            return locked;
+        }
+        case AttemptResult::Unavailable:  // an attempt that cannot be counted is not checked either
+            return Busy(kStoreRetrySec);
     }
     // Unknown addresses are checked against a decoy hash: the same work, the same answer.
     const auto user = store_->FindByEmail(key);
     const bool hasPassword = user && !user->passwordHash.empty();
     const bool match =
         VerifyPassword(hasPassword ? user->passwordHash : decoyHash_, *password) && hasPassword;
-    if (!match) {
-        store_->AddSigninFailure(key, now);
+    if (!match) {  // the attempt stays counted
         store_->Prune(now, now - windowMs);
         return Error(401, "invalid_credentials");
     }

@@ -175,26 +175,23 @@ std::optional<std::string> PostgresAccountStore::AccessTokenUser(const std::stri
     });
 }
 
-void PostgresAccountStore::AddSigninFailure(const std::string& emailKey, std::int64_t atMs) {
-    Transact(false, [&](pqxx::work& w) {
-        w.exec_params("INSERT INTO signin_failures (email_key, at_ms) VALUES ($1, $2)", emailKey, atMs);
-        return true;
-    });
-}
-
-int PostgresAccountStore::CountSigninFailures(const std::string& emailKey, std::int64_t sinceMs,
-                                              std::int64_t& oldestMs) {
-    using CountAndOldest = std::optional<std::pair<std::int64_t, std::int64_t>>;
-    const auto failures = Transact<CountAndOldest>(std::nullopt, [&](pqxx::work& w) {
+AttemptResult PostgresAccountStore::CountSigninAttempt(const std::string& emailKey, std::int64_t atMs,
+                                                       std::int64_t sinceMs, int limit,
+                                                       std::int64_t& oldestMs) {
+    return Transact(AttemptResult::Unavailable, [&](pqxx::work& w) {
+        // Servers sharing the database count one address's attempts one at a time.
+        w.exec_params("SELECT pg_advisory_xact_lock(hashtext($1))", emailKey);
         const auto r = w.exec_params(
             "SELECT COUNT(*), COALESCE(MIN(at_ms), 0) FROM signin_failures WHERE email_key = $1 AND at_ms > "
             "$2",
             emailKey, sinceMs);
-        return CountAndOldest({r[0][0].as<std::int64_t>(), r[0][1].as<std::int64_t>()});
+        if (r[0][0].as<std::int64_t>() >= limit) {
+            oldestMs = r[0][1].as<std::int64_t>();
+            return AttemptResult::Locked;
+        }
+        w.exec_params("INSERT INTO signin_failures (email_key, at_ms) VALUES ($1, $2)", emailKey, atMs);
+        return AttemptResult::Counted;
     });
-    if (!failures) return 0;
-    oldestMs = failures->second;
-    return static_cast<int>(failures->first);
 }
 
 void PostgresAccountStore::ClearSigninFailures(const std::string& emailKey) {
