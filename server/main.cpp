@@ -38,6 +38,8 @@ const char* kUsage = R"(Usage: bubbles-server [options]
   --account-queue N     sign-ups and sign-ins waiting for a password hash beyond this get 503 (default 64)
   --account-per-client N  sign-ups and sign-ins one client address may have waiting or running at once;
                         more get 503 (default 4)
+  --signups-per-client N  sign-ups one client address may try in 10 minutes; more get 429 (default 10)
+  --signups-per-address N  sign-ups of one e-mail address in 10 minutes; more get 429 (default 3)
   --idp-config FILE     identity providers trusted for Google and Facebook sign-in (JSON, see ACCOUNTS.md)
   --dev-idp             also serve a development OpenID provider under /dev-idp and trust it for both
                         (loopback addresses only)
@@ -79,6 +81,7 @@ int main(int argc, char** argv) {
     std::string tlsCert;
     std::string tlsKey;
     server::accounts::AccountWorkerOptions workerOptions;
+    server::accounts::AccountOptions accountOptions;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -133,6 +136,10 @@ int main(int argc, char** argv) {
             workerOptions.hashing.waiting = static_cast<std::size_t>(number(1, 100000));
         } else if (arg == "--account-per-client") {
             workerOptions.hashing.perClient = static_cast<int>(number(1, 100000));
+        } else if (arg == "--signups-per-client") {
+            accountOptions.signupsPerClient = static_cast<int>(number(1, 1000000));
+        } else if (arg == "--signups-per-address") {
+            accountOptions.signupsPerAddress = static_cast<int>(number(1, 1000000));
         } else if (arg == "--no-accounts") {
             accountsOn = false;
         } else if (arg == "--idp-config") {
@@ -221,7 +228,6 @@ int main(int argc, char** argv) {
             std::cerr << "bubbles-server: accounts: " << error << "\n";
             return 1;
         }
-        server::accounts::AccountOptions accountOptions;
         accountOptions.providers = providers;
         accountOptions.log = [&logTo](const std::string& line) {
             if (logTo) logTo->LogLine("accounts: " + line);

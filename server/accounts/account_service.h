@@ -11,6 +11,7 @@
 #include "accounts/account_crypto.h"
 #include "accounts/account_store.h"
 #include "accounts/identity_providers.h"
+#include "accounts/rate_limiter.h"
 
 namespace server::accounts {
 
@@ -34,7 +35,12 @@ struct AccountOptions {
     int refreshTokenTtlSec = 30 * 24 * 60 * 60;  // thirty days
     int lockoutFailures = 5;                     // failed sign-ins per address ...
     int lockoutWindowSec = 10 * 60;              // ... within this long lock the address
-    std::function<std::int64_t()> nowMs;         // empty: the system clock
+    // Sign-ups per client address and per address signed up, within each window: so that nobody can
+    // test at any rate which addresses have accounts.
+    int signupsPerClient = 10;
+    int signupsPerAddress = 3;
+    int signupWindowSec = 10 * 60;
+    std::function<std::int64_t()> nowMs;  // empty: the system clock
     // The identity providers trusted by /v1/signin/idp; null or empty: none configured.
     std::shared_ptr<const IdentityProviders> providers;
     // Where refusals of provider tokens are told (never with the token); empty: nowhere.
@@ -63,7 +69,7 @@ class AccountService {
     AccountResponse InternalError(const std::string& cause) const;
 
   private:
-    AccountResponse SignUp(const std::string& body);
+    AccountResponse SignUp(const std::string& body, const std::string& client);
     AccountResponse SignIn(const std::string& body);
     AccountResponse SignInWithProvider(const std::string& body);
     AccountResponse GetMe(const std::string& authorization);
@@ -82,6 +88,8 @@ class AccountService {
     std::unique_ptr<AccountStore> store_;
     AccountOptions options_;
     std::string decoyHash_;  // verified against for unknown addresses, so they cost as much as known ones
+    RateLimiter signupsByClient_;
+    RateLimiter signupsByAddress_;
 };
 
 }  // namespace server::accounts

@@ -11,6 +11,7 @@ fresh connection. Prints one JSON line.
 import argparse
 import asyncio
 import json
+import signal
 import socket
 import statistics
 import subprocess
@@ -52,11 +53,14 @@ async def call(port, local, method, target, body=None, bearer=None):
 
 
 async def hostile(port, index, counts, stop):
-    body = {"email": f"victim{index % 50}@example.org", "password": "not the password"}
+    # A new unknown address every time: each costs a hash, and none reaches the lockout.
+    sent = 0
     while not stop.is_set():
         try:
             reader, writer = await asyncio.open_connection("127.0.0.1", port, local_addr=("127.0.0.1", 0))
             while not stop.is_set():
+                sent += 1
+                body = {"email": f"victim{index}-{sent}@example.org", "password": "not the password"}
                 writer.write(request("POST", "/v1/signin", body))
                 status, _ = await read_answer(reader)
                 counts[status] = counts.get(status, 0) + 1
@@ -82,11 +86,12 @@ def blocking_call(port, method, target, body=None, bearer=None):
         return int(lines[0].split(" ")[1]), rest[:length], time.perf_counter() - start
 
 
-async def flood(port, count, seconds):
+async def flood(port, count):
+    """Until SIGTERM; then prints the answers the hostile connections got."""
     counts, stop = {}, asyncio.Event()
+    asyncio.get_running_loop().add_signal_handler(signal.SIGTERM, stop.set)
     tasks = [asyncio.create_task(hostile(port, i, counts, stop)) for i in range(count)]
-    await asyncio.sleep(seconds)
-    stop.set()
+    await stop.wait()
     for t in tasks:
         t.cancel()
     await asyncio.gather(*tasks, return_exceptions=True)
@@ -98,19 +103,18 @@ def main():
     ap.add_argument("port", type=int)
     ap.add_argument("--hostile", type=int, default=1000)
     ap.add_argument("--probes", type=int, default=10)
-    ap.add_argument("--flood-seconds", type=float, default=0)  # internal: be the flooding process
+    ap.add_argument("--flood", action="store_true")  # internal: be the flooding process
     args = ap.parse_args()
     port = args.port
-    if args.flood_seconds:
-        return asyncio.run(flood(port, args.hostile, args.flood_seconds))
+    if args.flood:
+        return asyncio.run(flood(port, args.hostile))
 
     account = {"email": "bystander@example.org", "password": "correct horse battery"}
     status, _, _ = blocking_call(port, "POST", "/v1/signup", dict(account, displayName="By"))
     if status not in (201, 409):
         raise SystemExit(f"sign-up answered {status}")
-    seconds = 2 + args.probes * 2.0
-    flooder = subprocess.Popen([sys.executable, __file__, str(port), "--hostile", str(args.hostile),
-                                "--flood-seconds", str(seconds)], stdout=subprocess.PIPE, text=True)
+    flooder = subprocess.Popen([sys.executable, __file__, str(port), "--hostile", str(args.hostile), "--flood"],
+                               stdout=subprocess.PIPE, text=True)
     time.sleep(2)  # every hostile connection has its sign-in in flight
     signin, me, statuses = [], [], []
     for _ in range(args.probes):
@@ -123,6 +127,7 @@ def main():
             me.append(elapsed)
             statuses.append(status)
         time.sleep(0.2)
+    flooder.terminate()
     hostile_answers = json.loads(flooder.communicate()[0] or "{}")
 
     def figures(xs):
