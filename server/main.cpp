@@ -20,7 +20,7 @@ namespace {
 
 const char* kUsage = R"(Usage: bubbles-server [options]
   --port N              TCP port to listen on (default 7350; 0 picks a free one)
-  --bind ADDRESS        address to listen on (default 127.0.0.1, loopback only)
+  --bind ADDRESS        address or host name to listen on (default 127.0.0.1, loopback only)
   --public-host HOST    address other nodes send clients to (default: the bind address)
   --name NAME           this node's name in logs and in Redis (default: HOST:PORT)
   --rooms FILE          room types and their allowed remote calls (default: the installed rooms.json)
@@ -60,6 +60,12 @@ std::string DefaultAccountsDb() {
     return "accounts.db";
 }
 
+// A reason the server cannot start: one line on standard error with the node's name, exit code 2.
+int Fatal(const std::string& node, const std::string& text) {
+    std::cerr << "bubbles-server[" << node << "]: " << text << "\n";
+    return 2;
+}
+
 bool ParseInt(const std::string& text, long min, long max, long& out) {
     char* end = nullptr;
     const long v = std::strtol(text.c_str(), &end, 10);
@@ -75,6 +81,7 @@ int main(int argc, char** argv) {
     o.roomTypesPath = BUBBLES_SERVER_ROOMS;
     std::string name;
     std::string accountsDb;
+    bool accountsDbGiven = false;
     bool accountsOn = true;
     std::string idpConfig;
     bool devIdpOn = false;
@@ -132,6 +139,7 @@ int main(int argc, char** argv) {
             o.exitWhenIdleSec = static_cast<int>(number(1, 86400));
         } else if (arg == "--accounts-db") {
             value(accountsDb);
+            accountsDbGiven = true;
         } else if (arg == "--account-queue") {
             workerOptions.hashing.waiting = static_cast<std::size_t>(number(1, 100000));
         } else if (arg == "--account-per-client") {
@@ -158,18 +166,23 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Until the port is bound, a node without a name of its own goes by the address and port it asked for.
+    const std::string node =
+        !name.empty() ? name : (o.publicHost.empty() ? o.bind : o.publicHost) + ":" + std::to_string(o.port);
+    if (accountsDbGiven && accountsDb.empty()) {
+        return Fatal(node, "--accounts-db needs a file or a postgresql:// address (or --no-accounts)");
+    }
+
     // Never a plain-text port when TLS was asked for.
     if (tlsCert.empty() != tlsKey.empty()) {
-        std::cerr << "bubbles-server: --tls-cert and --tls-key go together\n";
-        return 2;
+        return Fatal(node, "--tls-cert and --tls-key go together");
     }
     std::unique_ptr<boost::asio::ssl::context> tls;
     if (!tlsCert.empty()) {
         std::string tlsError;
         tls = server::LoadServerTls(tlsCert, tlsKey, tlsError);
         if (!tls) {
-            std::cerr << "bubbles-server: " << tlsError << "\n";
-            return 2;
+            return Fatal(node, tlsError);
         }
     }
 
@@ -182,29 +195,24 @@ int main(int argc, char** argv) {
     server::RoomTypes types;
     std::string error;
     if (!server::LoadRoomTypes(o.roomTypesPath, types, error)) {
-        std::cerr << "bubbles-server: " << error << "\n";
-        return 2;
+        return Fatal(node, error);
     }
     if (o.publicHost.empty()) o.publicHost = o.bind;
     o.nodeName = name;  // empty: HOST:PORT once the port is bound
 
     // Its test user signs in without a password: never where another machine could reach it.
     if (devIdpOn && !server::devidp::DevIdentityProvider::IsLoopbackAddress(o.bind)) {
-        std::cerr << "bubbles-server: --dev-idp needs a loopback --bind address (127.0.0.1, ::1), not "
-                  << o.bind << "\n";
-        return 2;
+        return Fatal(node, "--dev-idp needs a loopback --bind address (127.0.0.1, ::1), not " + o.bind);
     }
     auto providers = std::make_shared<server::accounts::IdentityProviders>();
     if (!idpConfig.empty() && !providers->LoadFile(idpConfig, error)) {
-        std::cerr << "bubbles-server: --idp-config: " << error << "\n";
-        return 2;
+        return Fatal(node, "--idp-config: " + error);
     }
     std::unique_ptr<server::devidp::DevIdentityProvider> devIdp;
     if (devIdpOn) {
         devIdp = std::make_unique<server::devidp::DevIdentityProvider>();
         if (!devIdp->ready()) {
-            std::cerr << "bubbles-server: --dev-idp: cannot make a signing key\n";
-            return 1;
+            return Fatal(node, "--dev-idp: cannot make a signing key");
         }
     }
     server::RoomServer* logTo = nullptr;  // set once the server exists; requests come only after that
@@ -213,8 +221,7 @@ int main(int argc, char** argv) {
     if (accountsOn) {
         if (accountsDb.empty()) accountsDb = DefaultAccountsDb();
         if (!server::accounts::InitCrypto()) {
-            std::cerr << "bubbles-server: libsodium failed to initialise\n";
-            return 1;
+            return Fatal(node, "libsodium failed to initialise");
         }
         const bool postgres =
             accountsDb.rfind("postgresql://", 0) == 0 || accountsDb.rfind("postgres://", 0) == 0;
@@ -225,8 +232,7 @@ int main(int argc, char** argv) {
             store = server::accounts::SqliteAccountStore::Open(accountsDb, error);
         }
         if (!store) {
-            std::cerr << "bubbles-server: accounts: " << error << "\n";
-            return 1;
+            return Fatal(node, "accounts: " + error);
         }
         accountOptions.providers = providers;
         accountOptions.log = [&logTo](const std::string& line) {
@@ -242,7 +248,7 @@ int main(int argc, char** argv) {
     srv.SetAccounts(accounts.get());
     logTo = &srv;
     srv.SetTls(tls.get());
-    if (!srv.Start()) return 1;
+    if (!srv.Start()) return 2;
     if (devIdp) {
         // The issuer names the port actually bound (also for --port 0). Set before io.run(): no request
         // has been read yet, and both are only read from then on.

@@ -105,12 +105,32 @@ void RoomServer::LogLine(const std::string& line) const {
     std::cout << "bubbles-server[" << options_.nodeName << "]: " << line << '\n' << std::flush;
 }
 
+void RoomServer::FatalLine(const std::string& line) const {
+    std::cerr << "bubbles-server[" << options_.nodeName << "]: " << line << '\n' << std::flush;
+}
+
 bool RoomServer::Start() {
+    // Until the port is bound, a node without a name of its own is named by the port it asked for.
+    const bool named = !options_.nodeName.empty();
+    if (!named) options_.nodeName = options_.publicHost + ":" + std::to_string(options_.port);
     boost::system::error_code ec;
-    const auto address = boost::asio::ip::make_address(options_.bind, ec);
+    auto address = boost::asio::ip::make_address(options_.bind, ec);
     if (ec) {
-        LogLine("bad bind address " + options_.bind);
-        return false;
+        // A host name such as "localhost": its first address.
+        tcp::resolver resolver(io_);
+        const auto found = resolver.resolve(options_.bind, "", ec);
+        if (ec || found.empty()) {
+            FatalLine("bad bind address " + options_.bind + (ec ? ": " + ec.message() : std::string()));
+            return false;
+        }
+        // IPv4 first, as clients that were told "localhost" mostly try it first too.
+        address = found.begin()->endpoint().address();
+        for (const auto& entry : found) {
+            if (entry.endpoint().address().is_v4()) {
+                address = entry.endpoint().address();
+                break;
+            }
+        }
     }
     const tcp::endpoint ep(address, options_.port);
     acceptor_.open(ep.protocol(), ec);
@@ -118,25 +138,25 @@ bool RoomServer::Start() {
     if (!ec) acceptor_.bind(ep, ec);
     if (!ec) acceptor_.listen(boost::asio::socket_base::max_listen_connections, ec);
     if (ec) {
-        LogLine("cannot listen on " + options_.bind + ":" + std::to_string(options_.port) + ": " +
-                ec.message());
+        FatalLine("cannot listen on " + options_.bind + ":" + std::to_string(options_.port) + ": " +
+                  ec.message());
         return false;
     }
     port_ = acceptor_.local_endpoint().port();
-    if (options_.nodeName.empty()) options_.nodeName = options_.publicHost + ":" + std::to_string(port_);
+    if (!named) options_.nodeName = options_.publicHost + ":" + std::to_string(port_);
     if (!options_.redis.empty()) {
         std::string error;
         directory_ = ConnectRedisDirectory(io_, options_.redis,
                                            NodeAddress{options_.nodeName, options_.publicHost, port_}, error);
         if (!directory_) {
-            LogLine("redis: " + error);
+            FatalLine("redis: " + error);
             return false;
         }
         LogLine("sharing rooms through redis at " + options_.redis + " as " + options_.publicHost + ":" +
                 std::to_string(port_));
         PollDirectoryList();
     }
-    LogLine("listening on " + options_.bind + ":" + std::to_string(port_));
+    LogLine("listening on " + address.to_string() + ":" + std::to_string(port_));
     Accept();
     ScheduleIdleCheck();
     return true;

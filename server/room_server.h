@@ -78,7 +78,8 @@ class RoomServer {
     RoomServer(boost::asio::io_context& io, ServerOptions options, RoomTypes types);
     ~RoomServer();
 
-    // Binds and starts accepting; false with a logged reason when the port cannot be bound.
+    // Binds and starts accepting; false when the port cannot be bound or Redis not reached, the
+    // reason then told on standard error (FatalLine).
     bool Start();
     // Plain HTTP requests under /v1/ go to this account service (null: none); it must outlive the server.
     void SetAccounts(accounts::AccountWorker* accounts) { accounts_ = accounts; }
@@ -106,6 +107,8 @@ class RoomServer {
     bool AcceptingMore() const;
     const ServerOptions& options() const { return options_; }
     void LogLine(const std::string& line) const;
+    // A reason the server cannot start, on standard error, with the node's name as in LogLine.
+    void FatalLine(const std::string& line) const;
     std::uint64_t NextConnectionId() { return ++lastConnectionId_; }
 
   private:

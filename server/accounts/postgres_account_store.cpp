@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <pqxx/pqxx>
+#include <sstream>
 #include <utility>
 
 #include "accounts/account_schema.h"
@@ -11,8 +12,21 @@ namespace server::accounts {
 
 namespace {
 
+// libpq's messages run over several lines (a hint on the next, tab-indented): one line for the log.
+std::string OneLine(const char* message) {
+    std::istringstream in(message);
+    std::string line, out;
+    while (std::getline(in, line)) {
+        const auto b = line.find_first_not_of(" \t\r");
+        if (b == std::string::npos) continue;
+        const auto e = line.find_last_not_of(" \t\r");
+        out += (out.empty() ? "" : " ") + line.substr(b, e - b + 1);
+    }
+    return out;
+}
+
 void Report(const std::exception& e) {
-    std::cerr << "bubbles-server: accounts: postgresql: " << e.what() << "\n";
+    std::cerr << "bubbles-server: accounts: postgresql: " << OneLine(e.what()) << "\n";
 }
 
 std::optional<std::string> FirstText(const pqxx::result& r) {
@@ -44,7 +58,7 @@ std::unique_ptr<PostgresAccountStore> PostgresAccountStore::Open(const std::stri
         w.exec(kSchema);
         w.commit();
     } catch (const std::exception& e) {
-        error = std::string("postgresql: ") + e.what();
+        error = "postgresql: " + OneLine(e.what());
         return nullptr;
     }
     return store;
