@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "connection_limits.h"
+
 namespace server {
 
 // A WebSocket over the connection, after the HTTP upgrade request has been read.
@@ -69,8 +71,11 @@ class HttpStream {
 // The key of ClientKey() for an address.
 std::string ClientKeyOf(const boost::asio::ip::address& address);
 
-// `tls` null: plain TCP. Otherwise it must outlive every stream made with it.
+// `tls` null: plain TCP. Otherwise it must outlive every stream made with it. The stream, and the
+// WebSocket or the closing it turns into, holds `slot` until its socket is closed. A request's head must
+// have arrived within `headerTimeout` of the start of its read.
 std::unique_ptr<HttpStream> MakeHttpStream(boost::asio::ip::tcp::socket socket,
-                                           boost::asio::ssl::context* tls);
+                                           boost::asio::ssl::context* tls, ConnectionSlot slot,
+                                           std::chrono::steady_clock::duration headerTimeout);
 
 }  // namespace server

@@ -25,12 +25,16 @@ const char* kUsage = R"(Usage: bubbles-server [options]
   --name NAME           this node's name in logs and in Redis (default: HOST:PORT)
   --rooms FILE          room types and their allowed remote calls (default: the installed rooms.json)
   --redis HOST:PORT     share rooms with other nodes through Redis (default: off)
-  --max-connections N   connections beyond this are refused (default 16000)
+  --max-connections N   WebSocket connections beyond this are refused (default 16000)
+  --max-sockets N       connections of any kind (plain HTTP, TLS, half-sent, WebSocket) beyond this get
+                        503 or a close (default: --max-connections + 1024; never more than the open-file
+                        limit, raised to its hard limit at start, less 64)
   --max-rooms N         rooms beyond this are refused (default 8000)
   --rate N              messages per second per connection (default 40)
   --burst N             messages a connection may send at once (default 80)
   --idle-timeout SEC    drop a connection silent this long (default 20)
   --hello-timeout SEC   drop a connection that has not greeted in this long (default 10)
+  --header-timeout SEC  drop a connection whose HTTP request head has not arrived in this long (default 5)
   --exit-when-idle SEC  exit after this long without connections (default: never)
   --accounts-db FILE    the account service's SQLite file (default: bubbles/accounts.db in the user's
                         data folder), or postgresql://USER@HOST:PORT/DB for accounts shared by servers
@@ -125,6 +129,8 @@ int main(int argc, char** argv) {
             value(o.redis);
         } else if (arg == "--max-connections") {
             o.maxConnections = static_cast<int>(number(1, 1000000));
+        } else if (arg == "--max-sockets") {
+            o.maxSockets = static_cast<int>(number(1, 10000000));
         } else if (arg == "--max-rooms") {
             o.maxRooms = static_cast<int>(number(1, 1000000));
         } else if (arg == "--rate") {
@@ -135,6 +141,8 @@ int main(int argc, char** argv) {
             o.idleTimeoutSec = static_cast<int>(number(1, 3600));
         } else if (arg == "--hello-timeout") {
             o.helloTimeoutSec = static_cast<int>(number(1, 3600));
+        } else if (arg == "--header-timeout") {
+            o.headerTimeoutSec = static_cast<int>(number(1, 3600));
         } else if (arg == "--exit-when-idle") {
             o.exitWhenIdleSec = static_cast<int>(number(1, 86400));
         } else if (arg == "--accounts-db") {

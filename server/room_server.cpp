@@ -94,7 +94,8 @@ RoomServer::RoomServer(boost::asio::io_context& io, ServerOptions options, RoomT
       acceptor_(io),
       lobbyTimer_(io),
       idleTimer_(io),
-      directoryTimer_(io) {
+      directoryTimer_(io),
+      acceptTimer_(io) {
     if (options_.publicHost.empty()) options_.publicHost = options_.bind;
     lastBusy_ = std::chrono::steady_clock::now();
 }
@@ -156,6 +157,12 @@ bool RoomServer::Start() {
                 std::to_string(port_));
         PollDirectoryList();
     }
+    const long files = RaiseOpenFileLimit();
+    // Room above the WebSockets for plain requests, so that a WebSocket over its limit still hears why.
+    const int sockets = options_.maxSockets > 0 ? options_.maxSockets : options_.maxConnections + 1024;
+    connections_ = std::make_shared<ConnectionLimit>(ConnectionCap(sockets, files));
+    LogLine("connections at most " + std::to_string(connections_->limit()) + " (open files " +
+            std::to_string(files) + ")");
     LogLine("listening on " + address.to_string() + ":" + std::to_string(port_));
     Accept();
     ScheduleIdleCheck();
@@ -163,15 +170,41 @@ bool RoomServer::Start() {
 }
 
 void RoomServer::Accept() {
-    acceptor_.async_accept(
-        boost::asio::make_strand(io_), [this](boost::system::error_code ec, tcp::socket socket) {
-            if (stopping_) return;
-            if (!ec) {
-                std::make_shared<HttpConnection>(*this, accounts_, MakeHttpStream(std::move(socket), tls_))
-                    ->Start();
+    acceptor_.async_accept(boost::asio::make_strand(io_), [this](boost::system::error_code ec,
+                                                                 tcp::socket socket) {
+        if (stopping_) return;
+        if (ec) return AcceptFailed(ec);
+        acceptBackoff_.Succeeded();
+        if (auto slot = ConnectionLimit::TryTake(connections_)) {
+            std::make_shared<HttpConnection>(*this, accounts_,
+                                             MakeHttpStream(std::move(socket), tls_, std::move(slot),
+                                                            std::chrono::seconds(options_.headerTimeoutSec)))
+                ->Start();
+        } else {
+            RefuseConnection(socket, tls_ != nullptr);
+            const auto now = std::chrono::steady_clock::now();
+            if (now - lastRefusalLog_ >= std::chrono::seconds(1)) {
+                lastRefusalLog_ = now;
+                LogLine("refusing connections: " + std::to_string(connections_->limit()) + " open");
             }
-            Accept();
-        });
+        }
+        Accept();
+    });
+}
+
+void RoomServer::AcceptFailed(const boost::system::error_code& ec) {
+    // Out of file handles the connection stays queued and accept fails again at once: wait instead.
+    const auto wait = acceptBackoff_.Failed();
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastAcceptLog_ >= std::chrono::seconds(1)) {
+        lastAcceptLog_ = now;
+        LogLine("accept failed: " + ec.message() + "; accepting again in " + std::to_string(wait.count()) +
+                " ms");
+    }
+    acceptTimer_.expires_after(wait);
+    acceptTimer_.async_wait([this](boost::system::error_code waitEc) {
+        if (!waitEc && !stopping_) Accept();
+    });
 }
 
 void RoomServer::Shutdown() {
@@ -183,6 +216,7 @@ void RoomServer::Shutdown() {
     lobbyTimer_.cancel();
     idleTimer_.cancel();
     directoryTimer_.cancel();
+    acceptTimer_.cancel();
     auto all = sessions_;
     for (auto& [id, s] : all) s->Close(websocket::close_code::going_away, "server shutting down");
 }
