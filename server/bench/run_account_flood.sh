@@ -20,7 +20,7 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 python3 server/bench/account_flood.py "$port" --hostile "$hostile" --probes "$probes"
-echo "server peak RSS: $(awk '/VmHWM/ {print $2, $3}' /proc/$pid/status)"
+echo "server memory: peak $(awk '/VmHWM/ {print $2, $3}' /proc/$pid/status), now $(awk '/VmRSS/ {print $2, $3}' /proc/$pid/status)"
 start=$(date +%s%N)
 kill "$pid"
 wait "$pid" || true
