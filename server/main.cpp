@@ -40,10 +40,13 @@ const char* kUsage = R"(Usage: bubbles-server [options]
                         data folder), or postgresql://USER@HOST:PORT/DB for accounts shared by servers
   --no-accounts         serve rooms only; plain HTTP requests get 404
   --account-queue N     sign-ups and sign-ins waiting for a password hash beyond this get 503 (default 64)
-  --account-per-client N  sign-ups and sign-ins one client address may have waiting or running at once;
+  --account-per-client N
+                        sign-ups and sign-ins one client address may have waiting or running at once;
                         more get 503 (default 4)
-  --signups-per-client N  sign-ups one client address may try in 10 minutes; more get 429 (default 10)
-  --signups-per-address N  sign-ups of one e-mail address in 10 minutes; more get 429 (default 3)
+  --signups-per-client N
+                        sign-ups one client address may try in 10 minutes; more get 429 (default 10)
+  --signups-per-address N
+                        sign-ups of one e-mail address in 10 minutes; more get 429 (default 3)
   --idp-config FILE     identity providers trusted for Google and Facebook sign-in (JSON, see ACCOUNTS.md)
   --dev-idp             also serve a development OpenID provider under /dev-idp and trust it for both
                         (loopback addresses only)
