@@ -173,6 +173,7 @@ void RoomServer::Accept() {
     acceptor_.async_accept(boost::asio::make_strand(io_), [this](boost::system::error_code ec,
                                                                  tcp::socket socket) {
         if (stopping_) return;
+        if (ec == boost::asio::error::connection_aborted) return Accept();  // the client gave up first
         if (ec) return AcceptFailed(ec);
         acceptBackoff_.Succeeded();
         if (auto slot = ConnectionLimit::TryTake(connections_)) {
