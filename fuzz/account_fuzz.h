@@ -24,7 +24,8 @@ class AccountFixture {
 
     AccountResponse Call(const std::string& method, const std::string& target,
                          const std::string& authorization, const std::string& body) {
-        AccountResponse r = service_->Handle(AccountRequest{method, target, authorization, body});
+        AccountResponse r =
+            service_->Handle(AccountRequest{method, target, authorization, body, "127.0.0.1"});
         CheckAnswer(r);
         return r;
     }

@@ -115,7 +115,8 @@ class Harness:
     # --- the server ---------------------------------------------------------------------------------
 
     def start(self):
-        proc = subprocess.Popen([self.exe, "--port", "0", "--accounts-db", self.db, "--quiet"],
+        proc = subprocess.Popen([self.exe, "--port", "0", "--accounts-db", self.db, "--quiet",
+                                 "--signups-per-client", "1000000"],
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         return proc
 

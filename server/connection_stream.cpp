@@ -1,7 +1,11 @@
 #include "connection_stream.h"
 
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <cerrno>
 #include <type_traits>
 
 namespace server {
@@ -20,7 +24,7 @@ using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 template <class Next>
 class BeastWebSocketStream final : public WebSocketStream {
   public:
-    explicit BeastWebSocketStream(Next&& next) : ws_(std::move(next)) {}
+    BeastWebSocketStream(Next&& next, ConnectionSlot slot) : slot_(std::move(slot)), ws_(std::move(next)) {}
 
     boost::asio::any_io_executor Executor() override { return ws_.get_executor(); }
     tcp::socket& Socket() override { return beast::get_lowest_layer(ws_).socket(); }
@@ -46,6 +50,7 @@ class BeastWebSocketStream final : public WebSocketStream {
     }
 
   private:
+    ConnectionSlot slot_;  // before ws_: given back once the socket is closed
     websocket::stream<Next> ws_;
 };
 
@@ -54,7 +59,7 @@ class BeastWebSocketStream final : public WebSocketStream {
 // could lose the answer (a 413 sent before its body was read).
 class Drain : public std::enable_shared_from_this<Drain> {
   public:
-    explicit Drain(beast::tcp_stream&& tcp) : tcp_(std::move(tcp)) {}
+    Drain(beast::tcp_stream&& tcp, ConnectionSlot slot) : slot_(std::move(slot)), tcp_(std::move(tcp)) {}
     void Start() {
         beast::error_code ignored;
         tcp_.socket().shutdown(tcp::socket::shutdown_send, ignored);
@@ -72,6 +77,7 @@ class Drain : public std::enable_shared_from_this<Drain> {
                              });
     }
 
+    ConnectionSlot slot_;
     beast::tcp_stream tcp_;
     char scratch_[4096];
 };
@@ -82,7 +88,8 @@ class BeastHttpStream final : public HttpStream {
     static constexpr bool kTls = std::is_same_v<Next, TlsStream>;
 
     template <class... Args>
-    explicit BeastHttpStream(Args&&... args) : stream_(std::forward<Args>(args)...) {}
+    BeastHttpStream(ConnectionSlot slot, std::chrono::steady_clock::duration headerTimeout, Args&&... args)
+        : slot_(std::move(slot)), stream_(std::forward<Args>(args)...), headerTimeout_(headerTimeout) {}
 
     boost::asio::any_io_executor Executor() override { return stream_.get_executor(); }
     void Handshake(std::chrono::steady_clock::duration timeout, Done done) override {
@@ -94,10 +101,22 @@ class BeastHttpStream final : public HttpStream {
         }
     }
     void ExpiresAfter(std::chrono::steady_clock::duration timeout) override {
+        requestTimeout_ = timeout;
         beast::get_lowest_layer(stream_).expires_after(timeout);
     }
     void ReadRequest(beast::flat_buffer& buffer, Parser& parser, Transferred done) override {
-        http::async_read(stream_, buffer, parser, std::move(done));
+        // The head first, within the short header deadline (a client that trickles its head, or keeps an
+        // idle connection, holds a file handle for no more than that); then the body within what is left
+        // of the request's time.
+        const auto start = std::chrono::steady_clock::now();
+        beast::get_lowest_layer(stream_).expires_after(std::min(headerTimeout_, requestTimeout_));
+        http::async_read_header(stream_, buffer, parser,
+                                [this, start, &buffer, &parser, done = std::move(done)](
+                                    beast::error_code ec, std::size_t n) mutable {
+                                    if (ec || parser.is_done()) return done(ec, n);
+                                    beast::get_lowest_layer(stream_).expires_at(start + requestTimeout_);
+                                    http::async_read(stream_, buffer, parser, std::move(done));
+                                });
     }
     void WriteResponse(Response& response, Transferred done) override {
         http::async_write(stream_, response, std::move(done));
@@ -105,24 +124,63 @@ class BeastHttpStream final : public HttpStream {
     void WriteResponse(web::WebResponse& response, Transferred done) override {
         http::async_write(stream_, response, std::move(done));
     }
+    std::string ClientKey() override {
+        beast::error_code ec;
+        const auto peer = beast::get_lowest_layer(stream_).socket().remote_endpoint(ec);
+        return ec ? std::string() : ClientKeyOf(peer.address());
+    }
+    void WatchHangUp(std::shared_ptr<std::atomic<bool>> gone) override {
+        auto& socket = beast::get_lowest_layer(stream_).socket();
+        // The handle, not the socket: the stream may be gone by the time a completed wait is handled, and
+        // a peek at a closed or reused handle changes nothing.
+        const int fd = socket.native_handle();
+        socket.async_wait(tcp::socket::wait_read, [fd, gone = std::move(gone)](beast::error_code ec) {
+            if (ec) return;  // stopped: the answer is ready
+            // Readable: either the end of the stream (the peer has gone) or its next request.
+            char byte;
+            const auto n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) gone->store(true);
+        });
+    }
+    void StopWatch() override {
+        beast::error_code ignored;
+        beast::get_lowest_layer(stream_).socket().cancel(ignored);
+    }
     void Shutdown() override {
-        std::make_shared<Drain>(std::move(beast::get_lowest_layer(stream_)))->Start();
+        std::make_shared<Drain>(std::move(beast::get_lowest_layer(stream_)), std::move(slot_))->Start();
     }
     std::unique_ptr<WebSocketStream> Upgrade() override {
         // The WebSocket keeps its own timeouts; the TCP layer's would cut it off.
         beast::get_lowest_layer(stream_).expires_never();
-        return std::make_unique<BeastWebSocketStream<Next>>(std::move(stream_));
+        return std::make_unique<BeastWebSocketStream<Next>>(std::move(stream_), std::move(slot_));
     }
 
   private:
+    ConnectionSlot slot_;  // before stream_: given back once the socket is closed
     Next stream_;
+    std::chrono::steady_clock::duration headerTimeout_;
+    std::chrono::steady_clock::duration requestTimeout_ = std::chrono::seconds(30);
 };
 
 }  // namespace
 
-std::unique_ptr<HttpStream> MakeHttpStream(tcp::socket socket, ssl::context* tls) {
-    if (!tls) return std::make_unique<BeastHttpStream<PlainStream>>(std::move(socket));
-    return std::make_unique<BeastHttpStream<TlsStream>>(std::move(socket), *tls);
+std::string ClientKeyOf(const boost::asio::ip::address& address) {
+    if (address.is_v4()) return address.to_string();
+    const auto v6 = address.to_v6();
+    if (v6.is_v4_mapped())
+        return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, v6).to_string();
+    auto bytes = v6.to_bytes();
+    std::fill(bytes.begin() + 8, bytes.end(), 0);
+    return boost::asio::ip::address_v6(bytes).to_string() + "/64";
+}
+
+std::unique_ptr<HttpStream> MakeHttpStream(tcp::socket socket, ssl::context* tls, ConnectionSlot slot,
+                                           std::chrono::steady_clock::duration headerTimeout) {
+    if (!tls)
+        return std::make_unique<BeastHttpStream<PlainStream>>(std::move(slot), headerTimeout,
+                                                              std::move(socket));
+    return std::make_unique<BeastHttpStream<TlsStream>>(std::move(slot), headerTimeout, std::move(socket),
+                                                        *tls);
 }
 
 }  // namespace server

@@ -4,6 +4,7 @@
 // clang-format off
 #include <utility>  // before Asio: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
 // clang-format on
+#include <atomic>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/beast/core.hpp>
@@ -13,6 +14,9 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
+
+#include "connection_limits.h"
 
 #include "web/shared_bytes_body.h"
 
@@ -55,14 +59,27 @@ class HttpStream {
     virtual void WriteResponse(Response& response, Transferred done) = 0;
     // A file of the web build; its bytes stay where they are kept.
     virtual void WriteResponse(web::WebResponse& response, Transferred done) = 0;
+    // The peer's address as limits count clients: an IPv4 address, an IPv6 one by its /64 (one host
+    // usually has a whole /64); empty when the socket has no peer.
+    virtual std::string ClientKey() = 0;
+    // While an answer is being made: sets `gone` once the peer has closed the connection. Only one
+    // watch at a time; end it with StopWatch() before the next read or write.
+    virtual void WatchHangUp(std::shared_ptr<std::atomic<bool>> gone) = 0;
+    virtual void StopWatch() = 0;
     // Ends the connection (no TLS close_notify: every answer carries its length); call once, last.
     virtual void Shutdown() = 0;
     // Hands the connection over to a WebSocket; this stream is unusable afterwards.
     virtual std::unique_ptr<WebSocketStream> Upgrade() = 0;
 };
 
-// `tls` null: plain TCP. Otherwise it must outlive every stream made with it.
+// The key of ClientKey() for an address.
+std::string ClientKeyOf(const boost::asio::ip::address& address);
+
+// `tls` null: plain TCP. Otherwise it must outlive every stream made with it. The stream, and the
+// WebSocket or the closing it turns into, holds `slot` until its socket is closed. A request's head must
+// have arrived within `headerTimeout` of the start of its read.
 std::unique_ptr<HttpStream> MakeHttpStream(boost::asio::ip::tcp::socket socket,
-                                           boost::asio::ssl::context* tls);
+                                           boost::asio::ssl::context* tls, ConnectionSlot slot,
+                                           std::chrono::steady_clock::duration headerTimeout);
 
 }  // namespace server

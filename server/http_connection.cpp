@@ -93,8 +93,12 @@ void HttpConnection::Answer(const Request& request) {
         return Write(std::move(res), !keepAlive);
     }
     rooms_.NoteActivity();
-    accounts_->Submit(std::move(*r), stream_->Executor(),
+    r->client = stream_->ClientKey();
+    auto gone = std::make_shared<std::atomic<bool>>(false);  // work for a client that left is dropped
+    stream_->WatchHangUp(gone);
+    accounts_->Submit(std::move(*r), stream_->Executor(), gone,
                       [self = shared_from_this(), keepAlive, version](accounts::AccountResponse answer) {
+                          self->stream_->StopWatch();
                           Response res{static_cast<http::status>(answer.status), version};
                           res.set(http::field::content_type, "application/json");
                           res.set(http::field::cache_control, "no-store");

@@ -22,21 +22,33 @@ namespace {
 
 const char* kUsage = R"(Usage: bubbles-server [options]
   --port N              TCP port to listen on (default 7350; 0 picks a free one)
-  --bind ADDRESS        address to listen on (default 127.0.0.1, loopback only)
+  --bind ADDRESS        address or host name to listen on (default 127.0.0.1, loopback only)
   --public-host HOST    address other nodes send clients to (default: the bind address)
   --name NAME           this node's name in logs and in Redis (default: HOST:PORT)
   --rooms FILE          room types and their allowed remote calls (default: the installed rooms.json)
   --redis HOST:PORT     share rooms with other nodes through Redis (default: off)
-  --max-connections N   connections beyond this are refused (default 16000)
+  --max-connections N   WebSocket connections beyond this are refused (default 16000)
+  --max-sockets N       connections of any kind (plain HTTP, TLS, half-sent, WebSocket) beyond this get
+                        503 or a close (default: --max-connections + 1024; never more than the open-file
+                        limit, raised to its hard limit at start, less 64)
   --max-rooms N         rooms beyond this are refused (default 8000)
   --rate N              messages per second per connection (default 40)
   --burst N             messages a connection may send at once (default 80)
   --idle-timeout SEC    drop a connection silent this long (default 20)
   --hello-timeout SEC   drop a connection that has not greeted in this long (default 10)
+  --header-timeout SEC  drop a connection whose HTTP request head has not arrived in this long (default 5)
   --exit-when-idle SEC  exit after this long without connections (default: never)
   --accounts-db FILE    the account service's SQLite file (default: bubbles/accounts.db in the user's
                         data folder), or postgresql://USER@HOST:PORT/DB for accounts shared by servers
   --no-accounts         serve rooms only; plain HTTP requests get 404
+  --account-queue N     sign-ups and sign-ins waiting for a password hash beyond this get 503 (default 64)
+  --account-per-client N
+                        sign-ups and sign-ins one client address may have waiting or running at once;
+                        more get 503 (default 4)
+  --signups-per-client N
+                        sign-ups one client address may try in 10 minutes; more get 429 (default 10)
+  --signups-per-address N
+                        sign-ups of one e-mail address in 10 minutes; more get 429 (default 3)
   --idp-config FILE     identity providers trusted for Google and Facebook sign-in (JSON, see ACCOUNTS.md)
   --dev-idp             also serve a development OpenID provider under /dev-idp and trust it for both
                         (loopback addresses only)
@@ -58,6 +70,12 @@ std::string DefaultAccountsDb() {
     return "accounts.db";
 }
 
+// A reason the server cannot start: one line on standard error with the node's name, exit code 2.
+int Fatal(const std::string& node, const std::string& text) {
+    std::cerr << "bubbles-server[" << node << "]: " << text << "\n";
+    return 2;
+}
+
 bool ParseInt(const std::string& text, long min, long max, long& out) {
     char* end = nullptr;
     const long v = std::strtol(text.c_str(), &end, 10);
@@ -73,12 +91,15 @@ int main(int argc, char** argv) {
     o.roomTypesPath = BUBBLES_SERVER_ROOMS;
     std::string name;
     std::string accountsDb;
+    bool accountsDbGiven = false;
     bool accountsOn = true;
     std::string idpConfig;
     bool devIdpOn = false;
     std::string tlsCert;
     std::string tlsKey;
     std::string webDir;
+    server::accounts::AccountWorkerOptions workerOptions;
+    server::accounts::AccountOptions accountOptions;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -115,6 +136,8 @@ int main(int argc, char** argv) {
             value(o.redis);
         } else if (arg == "--max-connections") {
             o.maxConnections = static_cast<int>(number(1, 1000000));
+        } else if (arg == "--max-sockets") {
+            o.maxSockets = static_cast<int>(number(1, 10000000));
         } else if (arg == "--max-rooms") {
             o.maxRooms = static_cast<int>(number(1, 1000000));
         } else if (arg == "--rate") {
@@ -125,10 +148,21 @@ int main(int argc, char** argv) {
             o.idleTimeoutSec = static_cast<int>(number(1, 3600));
         } else if (arg == "--hello-timeout") {
             o.helloTimeoutSec = static_cast<int>(number(1, 3600));
+        } else if (arg == "--header-timeout") {
+            o.headerTimeoutSec = static_cast<int>(number(1, 3600));
         } else if (arg == "--exit-when-idle") {
             o.exitWhenIdleSec = static_cast<int>(number(1, 86400));
         } else if (arg == "--accounts-db") {
             value(accountsDb);
+            accountsDbGiven = true;
+        } else if (arg == "--account-queue") {
+            workerOptions.hashing.waiting = static_cast<std::size_t>(number(1, 100000));
+        } else if (arg == "--account-per-client") {
+            workerOptions.hashing.perClient = static_cast<int>(number(1, 100000));
+        } else if (arg == "--signups-per-client") {
+            accountOptions.signupsPerClient = static_cast<int>(number(1, 1000000));
+        } else if (arg == "--signups-per-address") {
+            accountOptions.signupsPerAddress = static_cast<int>(number(1, 1000000));
         } else if (arg == "--no-accounts") {
             accountsOn = false;
         } else if (arg == "--idp-config") {
@@ -149,18 +183,23 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Until the port is bound, a node without a name of its own goes by the address and port it asked for.
+    const std::string node =
+        !name.empty() ? name : (o.publicHost.empty() ? o.bind : o.publicHost) + ":" + std::to_string(o.port);
+    if (accountsDbGiven && accountsDb.empty()) {
+        return Fatal(node, "--accounts-db needs a file or a postgresql:// address (or --no-accounts)");
+    }
+
     // Never a plain-text port when TLS was asked for.
     if (tlsCert.empty() != tlsKey.empty()) {
-        std::cerr << "bubbles-server: --tls-cert and --tls-key go together\n";
-        return 2;
+        return Fatal(node, "--tls-cert and --tls-key go together");
     }
     std::unique_ptr<boost::asio::ssl::context> tls;
     if (!tlsCert.empty()) {
         std::string tlsError;
         tls = server::LoadServerTls(tlsCert, tlsKey, tlsError);
         if (!tls) {
-            std::cerr << "bubbles-server: " << tlsError << "\n";
-            return 2;
+            return Fatal(node, tlsError);
         }
     }
 
@@ -174,10 +213,7 @@ int main(int argc, char** argv) {
                 if (logTo) logTo->LogLine(line);
             },
             webError);
-        if (!webFiles) {
-            std::cerr << "bubbles-server: --web: " << webError << "\n";
-            return 2;
-        }
+        if (!webFiles) return Fatal(node, "--web: " + webError);
     }
 
     // An installed server keeps its room types beside the program.
@@ -189,37 +225,31 @@ int main(int argc, char** argv) {
     server::RoomTypes types;
     std::string error;
     if (!server::LoadRoomTypes(o.roomTypesPath, types, error)) {
-        std::cerr << "bubbles-server: " << error << "\n";
-        return 2;
+        return Fatal(node, error);
     }
     if (o.publicHost.empty()) o.publicHost = o.bind;
     o.nodeName = name;  // empty: HOST:PORT once the port is bound
 
     // Its test user signs in without a password: never where another machine could reach it.
     if (devIdpOn && !server::devidp::DevIdentityProvider::IsLoopbackAddress(o.bind)) {
-        std::cerr << "bubbles-server: --dev-idp needs a loopback --bind address (127.0.0.1, ::1), not "
-                  << o.bind << "\n";
-        return 2;
+        return Fatal(node, "--dev-idp needs a loopback --bind address (127.0.0.1, ::1), not " + o.bind);
     }
     auto providers = std::make_shared<server::accounts::IdentityProviders>();
     if (!idpConfig.empty() && !providers->LoadFile(idpConfig, error)) {
-        std::cerr << "bubbles-server: --idp-config: " << error << "\n";
-        return 2;
+        return Fatal(node, "--idp-config: " + error);
     }
     std::unique_ptr<server::devidp::DevIdentityProvider> devIdp;
     if (devIdpOn) {
         devIdp = std::make_unique<server::devidp::DevIdentityProvider>();
         if (!devIdp->ready()) {
-            std::cerr << "bubbles-server: --dev-idp: cannot make a signing key\n";
-            return 1;
+            return Fatal(node, "--dev-idp: cannot make a signing key");
         }
     }
     std::unique_ptr<server::accounts::AccountWorker> accounts;
     if (accountsOn) {
         if (accountsDb.empty()) accountsDb = DefaultAccountsDb();
         if (!server::accounts::InitCrypto()) {
-            std::cerr << "bubbles-server: libsodium failed to initialise\n";
-            return 1;
+            return Fatal(node, "libsodium failed to initialise");
         }
         const bool postgres =
             accountsDb.rfind("postgresql://", 0) == 0 || accountsDb.rfind("postgres://", 0) == 0;
@@ -230,17 +260,15 @@ int main(int argc, char** argv) {
             store = server::accounts::SqliteAccountStore::Open(accountsDb, error);
         }
         if (!store) {
-            std::cerr << "bubbles-server: accounts: " << error << "\n";
-            return 1;
+            return Fatal(node, "accounts: " + error);
         }
-        server::accounts::AccountOptions accountOptions;
         accountOptions.providers = providers;
         accountOptions.log = [&logTo](const std::string& line) {
             if (logTo) logTo->LogLine("accounts: " + line);
         };
         auto service =
             std::make_unique<server::accounts::AccountService>(std::move(store), std::move(accountOptions));
-        accounts = std::make_unique<server::accounts::AccountWorker>(std::move(service), 2);
+        accounts = std::make_unique<server::accounts::AccountWorker>(std::move(service), workerOptions);
     }
 
     boost::asio::io_context io(1);
@@ -248,7 +276,7 @@ int main(int argc, char** argv) {
     srv.SetAccounts(accounts.get());
     logTo = &srv;
     srv.SetTls(tls.get());
-    if (!srv.Start()) return 1;
+    if (!srv.Start()) return 2;
     std::unique_ptr<server::web::WebWorker> web;
     if (webFiles) {
         // Before the first request, so that none waits for a first compression.
@@ -277,7 +305,9 @@ int main(int argc, char** argv) {
     }
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
     signals.async_wait([&](boost::system::error_code ec, int) {
-        if (!ec) srv.Shutdown();
+        if (ec) return;
+        srv.Shutdown();
+        if (accounts) accounts->Stop();  // waiting account requests get 503 now, not after the queue
     });
     // After Shutdown the sessions say goodbye; stop once they have, or after a second at most.
     boost::asio::steady_timer stopper(io);

@@ -94,7 +94,8 @@ RoomServer::RoomServer(boost::asio::io_context& io, ServerOptions options, RoomT
       acceptor_(io),
       lobbyTimer_(io),
       idleTimer_(io),
-      directoryTimer_(io) {
+      directoryTimer_(io),
+      acceptTimer_(io) {
     if (options_.publicHost.empty()) options_.publicHost = options_.bind;
     lastBusy_ = std::chrono::steady_clock::now();
 }
@@ -105,12 +106,32 @@ void RoomServer::LogLine(const std::string& line) const {
     std::cout << "bubbles-server[" << options_.nodeName << "]: " << line << '\n' << std::flush;
 }
 
+void RoomServer::FatalLine(const std::string& line) const {
+    std::cerr << "bubbles-server[" << options_.nodeName << "]: " << line << '\n' << std::flush;
+}
+
 bool RoomServer::Start() {
+    // Until the port is bound, a node without a name of its own is named by the port it asked for.
+    const bool named = !options_.nodeName.empty();
+    if (!named) options_.nodeName = options_.publicHost + ":" + std::to_string(options_.port);
     boost::system::error_code ec;
-    const auto address = boost::asio::ip::make_address(options_.bind, ec);
+    auto address = boost::asio::ip::make_address(options_.bind, ec);
     if (ec) {
-        LogLine("bad bind address " + options_.bind);
-        return false;
+        // A host name such as "localhost": its first address.
+        tcp::resolver resolver(io_);
+        const auto found = resolver.resolve(options_.bind, "", ec);
+        if (ec || found.empty()) {
+            FatalLine("bad bind address " + options_.bind + (ec ? ": " + ec.message() : std::string()));
+            return false;
+        }
+        // IPv4 first, as clients that were told "localhost" mostly try it first too.
+        address = found.begin()->endpoint().address();
+        for (const auto& entry : found) {
+            if (entry.endpoint().address().is_v4()) {
+                address = entry.endpoint().address();
+                break;
+            }
+        }
     }
     const tcp::endpoint ep(address, options_.port);
     acceptor_.open(ep.protocol(), ec);
@@ -118,40 +139,73 @@ bool RoomServer::Start() {
     if (!ec) acceptor_.bind(ep, ec);
     if (!ec) acceptor_.listen(boost::asio::socket_base::max_listen_connections, ec);
     if (ec) {
-        LogLine("cannot listen on " + options_.bind + ":" + std::to_string(options_.port) + ": " +
-                ec.message());
+        FatalLine("cannot listen on " + options_.bind + ":" + std::to_string(options_.port) + ": " +
+                  ec.message());
         return false;
     }
     port_ = acceptor_.local_endpoint().port();
-    if (options_.nodeName.empty()) options_.nodeName = options_.publicHost + ":" + std::to_string(port_);
+    if (!named) options_.nodeName = options_.publicHost + ":" + std::to_string(port_);
     if (!options_.redis.empty()) {
         std::string error;
         directory_ = ConnectRedisDirectory(io_, options_.redis,
                                            NodeAddress{options_.nodeName, options_.publicHost, port_}, error);
         if (!directory_) {
-            LogLine("redis: " + error);
+            FatalLine("redis: " + error);
             return false;
         }
         LogLine("sharing rooms through redis at " + options_.redis + " as " + options_.publicHost + ":" +
                 std::to_string(port_));
         PollDirectoryList();
     }
-    LogLine("listening on " + options_.bind + ":" + std::to_string(port_));
+    const long files = RaiseOpenFileLimit();
+    // Room above the WebSockets for plain requests, so that a WebSocket over its limit still hears why.
+    const int sockets = options_.maxSockets > 0 ? options_.maxSockets : options_.maxConnections + 1024;
+    connections_ = std::make_shared<ConnectionLimit>(ConnectionCap(sockets, files));
+    LogLine("connections at most " + std::to_string(connections_->limit()) + " (open files " +
+            std::to_string(files) + ")");
+    LogLine("listening on " + address.to_string() + ":" + std::to_string(port_));
     Accept();
     ScheduleIdleCheck();
     return true;
 }
 
 void RoomServer::Accept() {
-    acceptor_.async_accept(
-        boost::asio::make_strand(io_), [this](boost::system::error_code ec, tcp::socket socket) {
-            if (stopping_) return;
-            if (!ec) {
-                std::make_shared<HttpConnection>(*this, accounts_, MakeHttpStream(std::move(socket), tls_))
-                    ->Start();
+    acceptor_.async_accept(boost::asio::make_strand(io_), [this](boost::system::error_code ec,
+                                                                 tcp::socket socket) {
+        if (stopping_) return;
+        if (ec == boost::asio::error::connection_aborted) return Accept();  // the client gave up first
+        if (ec) return AcceptFailed(ec);
+        acceptBackoff_.Succeeded();
+        if (auto slot = ConnectionLimit::TryTake(connections_)) {
+            std::make_shared<HttpConnection>(*this, accounts_,
+                                             MakeHttpStream(std::move(socket), tls_, std::move(slot),
+                                                            std::chrono::seconds(options_.headerTimeoutSec)))
+                ->Start();
+        } else {
+            RefuseConnection(socket, tls_ != nullptr);
+            const auto now = std::chrono::steady_clock::now();
+            if (now - lastRefusalLog_ >= std::chrono::seconds(1)) {
+                lastRefusalLog_ = now;
+                LogLine("refusing connections: " + std::to_string(connections_->limit()) + " open");
             }
-            Accept();
-        });
+        }
+        Accept();
+    });
+}
+
+void RoomServer::AcceptFailed(const boost::system::error_code& ec) {
+    // Out of file handles the connection stays queued and accept fails again at once: wait instead.
+    const auto wait = acceptBackoff_.Failed();
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastAcceptLog_ >= std::chrono::seconds(1)) {
+        lastAcceptLog_ = now;
+        LogLine("accept failed: " + ec.message() + "; accepting again in " + std::to_string(wait.count()) +
+                " ms");
+    }
+    acceptTimer_.expires_after(wait);
+    acceptTimer_.async_wait([this](boost::system::error_code waitEc) {
+        if (!waitEc && !stopping_) Accept();
+    });
 }
 
 void RoomServer::Shutdown() {
@@ -163,6 +217,7 @@ void RoomServer::Shutdown() {
     lobbyTimer_.cancel();
     idleTimer_.cancel();
     directoryTimer_.cancel();
+    acceptTimer_.cancel();
     auto all = sessions_;
     for (auto& [id, s] : all) s->Close(websocket::close_code::going_away, "server shutting down");
 }

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "connection_limits.h"
 #include "net/wire/room_protocol.h"
 #include "room_directory.h"
 #include "room_types.h"
@@ -27,15 +28,17 @@ struct ServerOptions {
     std::string publicHost;  // the address other nodes send clients to; default: bind
     std::string nodeName;    // empty: HOST:PORT
     std::string roomTypesPath;
-    std::string redis;  // HOST:PORT; empty: one node on its own
-    int maxConnections = 16000;
+    std::string redis;           // HOST:PORT; empty: one node on its own
+    int maxConnections = 16000;  // WebSockets; more are refused with "server full"
+    int maxSockets = 0;          // connections of any kind; 0: maxConnections + 1024
     int maxRooms = 8000;
     double messagesPerSecond = 40.0;  // per connection, sustained
     double messageBurst = 80.0;
     int idleTimeoutSec = 20;  // a connection silent this long (pings unanswered) is dropped
     int helloTimeoutSec = 10;
-    int exitWhenIdleSec = 0;  // > 0: exit after this long without connections (the embedded server)
-    bool quiet = false;       // no per-connection lines (load tests)
+    int headerTimeoutSec = 5;  // an HTTP request's head must have arrived this soon
+    int exitWhenIdleSec = 0;   // > 0: exit after this long without connections (the embedded server)
+    bool quiet = false;        // no per-connection lines (load tests)
 };
 
 class Session;
@@ -81,7 +84,8 @@ class RoomServer {
     RoomServer(boost::asio::io_context& io, ServerOptions options, RoomTypes types);
     ~RoomServer();
 
-    // Binds and starts accepting; false with a logged reason when the port cannot be bound.
+    // Binds and starts accepting; false when the port cannot be bound or Redis not reached, the
+    // reason then told on standard error (FatalLine).
     bool Start();
     // Plain HTTP requests under /v1/ go to this account service (null: none); it must outlive the server.
     void SetAccounts(accounts::AccountWorker* accounts) { accounts_ = accounts; }
@@ -113,10 +117,14 @@ class RoomServer {
     bool AcceptingMore() const;
     const ServerOptions& options() const { return options_; }
     void LogLine(const std::string& line) const;
+    // A reason the server cannot start, on standard error, with the node's name as in LogLine.
+    void FatalLine(const std::string& line) const;
     std::uint64_t NextConnectionId() { return ++lastConnectionId_; }
 
   private:
     void Accept();
+    // A failed accept: the next one after a growing pause, and a log line at most once a second.
+    void AcceptFailed(const boost::system::error_code& ec);
     void HandleHello(Session& s, platform::net::Hello& m);
     void HandleJoinRandom(Session& s);
     void HandleCreate(Session& s, platform::net::CreateRoom& m);
@@ -159,6 +167,12 @@ class RoomServer {
     boost::asio::steady_timer lobbyTimer_;
     boost::asio::steady_timer idleTimer_;
     boost::asio::steady_timer directoryTimer_;
+    boost::asio::steady_timer acceptTimer_;
+    AcceptBackoff acceptBackoff_;
+    std::chrono::steady_clock::time_point lastAcceptLog_{};
+    std::chrono::steady_clock::time_point lastRefusalLog_{};
+    // Every open connection, whatever it speaks; set by Start().
+    std::shared_ptr<ConnectionLimit> connections_;
     std::unique_ptr<RoomDirectory> directory_;
     accounts::AccountWorker* accounts_ = nullptr;
     devidp::DevIdentityProvider* devIdp_ = nullptr;

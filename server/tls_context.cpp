@@ -1,6 +1,7 @@
 #include "tls_context.h"
 
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <cerrno>
 #include <cstring>
@@ -19,6 +20,17 @@ bool Readable(const std::string& flag, const std::string& path, std::string& err
     return false;
 }
 
+std::string TimeText(const ASN1_TIME* time) {
+    BIO* bio = BIO_new(BIO_s_mem());
+    if (!bio) return "?";
+    ASN1_TIME_print(bio, time);
+    char* data = nullptr;
+    const long n = BIO_get_mem_data(bio, &data);
+    std::string text(data, static_cast<std::size_t>(n > 0 ? n : 0));
+    BIO_free(bio);
+    return text;
+}
+
 }  // namespace
 
 std::unique_ptr<ssl::context> LoadServerTls(const std::string& certFile, const std::string& keyFile,
@@ -35,6 +47,19 @@ std::unique_ptr<ssl::context> LoadServerTls(const std::string& certFile, const s
     if (ec) {
         error = "--tls-cert " + certFile + ": not a usable PEM certificate (" + ec.message() + ")";
         return nullptr;
+    }
+    // Clients would refuse it on every connection; better not to start than to look up and not work.
+    if (const X509* leaf = SSL_CTX_get0_certificate(ctx->native_handle())) {
+        if (X509_cmp_current_time(X509_get0_notAfter(leaf)) < 0) {
+            error = "--tls-cert " + certFile + ": the certificate expired on " +
+                    TimeText(X509_get0_notAfter(leaf));
+            return nullptr;
+        }
+        if (X509_cmp_current_time(X509_get0_notBefore(leaf)) > 0) {
+            error = "--tls-cert " + certFile + ": the certificate is not valid before " +
+                    TimeText(X509_get0_notBefore(leaf));
+            return nullptr;
+        }
     }
     ctx->use_private_key_file(keyFile, ssl::context::pem, ec);
     if (ec) {

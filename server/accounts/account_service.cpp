@@ -67,12 +67,21 @@ json UserJson(const UserRecord& u) {
     return {{"userId", u.id}, {"email", u.email}, {"displayName", u.displayName}, {"photoUrl", u.photoUrl}};
 }
 
+// How long a client is asked to wait when the store cannot be written (another process holds it).
+constexpr int kStoreRetrySec = 5;
+
+// Client addresses and signed-up addresses each kept for the sign-up limits (some MiB at most).
+constexpr std::size_t kMaxLimitedKeys = 65536;
+
 std::string PathOf(const std::string& target) { return target.substr(0, target.find('?')); }
 
 }  // namespace
 
 AccountService::AccountService(std::unique_ptr<AccountStore> store, AccountOptions options)
-    : store_(std::move(store)), options_(std::move(options)) {
+    : store_(std::move(store)),
+      options_(std::move(options)),
+      signupsByClient_(options_.signupsPerClient, options_.signupWindowSec * 1000LL, kMaxLimitedKeys),
+      signupsByAddress_(options_.signupsPerAddress, options_.signupWindowSec * 1000LL, kMaxLimitedKeys) {
     decoyHash_ = HashPassword(RandomToken(), options_.hashCost);
 }
 
@@ -85,6 +94,17 @@ std::int64_t AccountService::Now() const {
 
 AccountResponse AccountService::TooLarge() { return Error(413, "body_too_large"); }
 
+AccountResponse AccountService::Busy(int retryAfterSec) {
+    AccountResponse busy = Error(503, "server_busy");
+    busy.retryAfterSec = retryAfterSec;
+    return busy;
+}
+
+bool AccountService::Costly(const AccountRequest& r) {
+    const std::string path = PathOf(r.target);
+    return r.method == "POST" && (path == "/v1/signup" || path == "/v1/signin" || path == "/v1/signin/idp");
+}
+
 AccountResponse AccountService::InternalError(const std::string& cause) const {
     if (options_.log) options_.log("request failed: " + cause);
     return Error(500, "internal_error");
@@ -93,7 +113,7 @@ AccountResponse AccountService::InternalError(const std::string& cause) const {
 AccountResponse AccountService::Handle(const AccountRequest& r) {
     const std::string path = PathOf(r.target);
     auto is = [&](const char* method, const char* p) { return r.method == method && path == p; };
-    if (is("POST", "/v1/signup")) return SignUp(r.body);
+    if (is("POST", "/v1/signup")) return SignUp(r.body, r.client);
     if (is("POST", "/v1/signin")) return SignIn(r.body);
     if (is("POST", "/v1/signin/idp")) return SignInWithProvider(r.body);
     if (is("GET", "/v1/me")) return GetMe(r.authorization);
@@ -125,7 +145,7 @@ AccountResponse AccountService::Issue(int status, const UserRecord& user) {
     return {status, body.dump(), 0};
 }
 
-AccountResponse AccountService::SignUp(const std::string& body) {
+AccountResponse AccountService::SignUp(const std::string& body, const std::string& client) {
     const auto j = ParseObject(body);
     if (!j) return Error(400, "malformed_request");
     const auto email = Field(*j, "email");
@@ -136,7 +156,16 @@ AccountResponse AccountService::SignUp(const std::string& body) {
     if (!ValidEmail(address)) return Error(400, "invalid_email");
     if (CodePoints(*password) < 8) return Error(400, "password_too_short");
     const std::string key = Lower(address);
-    if (store_->FindByEmail(key)) return Error(409, "email_taken");
+    // The answer says honestly whether the address is taken; the limits make asking it useless for
+    // testing many addresses, and the hash below makes both answers take as long.
+    const std::int64_t now = Now();
+    int wait = signupsByClient_.Take(client, now);
+    if (wait == 0) wait = signupsByAddress_.Take(key, now);
+    if (wait > 0) {
+        AccountResponse limited = Error(429, "too_many_attempts");
+        limited.retryAfterSec = wait;
+        return limited;
+    }
 
     UserRecord user;
     user.id = RandomToken(15);  // 20 characters, like the hosted services' user ids
@@ -144,6 +173,7 @@ AccountResponse AccountService::SignUp(const std::string& body) {
     user.displayName = *displayName;
     user.passwordHash = HashPassword(*password, options_.hashCost);
     if (user.passwordHash.empty()) return Error(500, "hash_failed");
+    if (store_->FindByEmail(key)) return Error(409, "email_taken");
     switch (store_->InsertUser(user, key)) {
         case InsertResult::Inserted:
             return Issue(201, user);
@@ -166,19 +196,24 @@ AccountResponse AccountService::SignIn(const std::string& body) {
     const std::int64_t now = Now();
     const std::int64_t windowMs = options_.lockoutWindowSec * 1000LL;
     std::int64_t oldest = 0;
-    if (store_->CountSigninFailures(key, now - windowMs, oldest) >= options_.lockoutFailures) {
-        AccountResponse locked = Error(429, "too_many_attempts");
-        locked.retryAfterSec =
-            static_cast<int>(std::max<std::int64_t>(1, (oldest + windowMs - now + 999) / 1000));
-        return locked;
+    switch (store_->CountSigninAttempt(key, now, now - windowMs, options_.lockoutFailures, oldest)) {
+        case AttemptResult::Counted:
+            break;
+        case AttemptResult::Locked: {
+            AccountResponse locked = Error(429, "too_many_attempts");
+            locked.retryAfterSec =
+                static_cast<int>(std::max<std::int64_t>(1, (oldest + windowMs - now + 999) / 1000));
+            return locked;
+        }
+        case AttemptResult::Unavailable:  // an attempt that cannot be counted is not checked either
+            return Busy(kStoreRetrySec);
     }
     // Unknown addresses are checked against a decoy hash: the same work, the same answer.
     const auto user = store_->FindByEmail(key);
     const bool hasPassword = user && !user->passwordHash.empty();
     const bool match =
         VerifyPassword(hasPassword ? user->passwordHash : decoyHash_, *password) && hasPassword;
-    if (!match) {
-        store_->AddSigninFailure(key, now);
+    if (!match) {  // the attempt stays counted
         store_->Prune(now, now - windowMs);
         return Error(401, "invalid_credentials");
     }

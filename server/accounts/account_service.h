@@ -11,6 +11,7 @@
 #include "accounts/account_crypto.h"
 #include "accounts/account_store.h"
 #include "accounts/identity_providers.h"
+#include "accounts/rate_limiter.h"
 
 namespace server::accounts {
 
@@ -19,6 +20,7 @@ struct AccountRequest {
     std::string target;  // path, e.g. "/v1/signin" (a query string is ignored)
     std::string authorization;
     std::string body;
+    std::string client;  // the client's address as the limits count it (an IPv6 client by its /64)
 };
 
 struct AccountResponse {
@@ -33,7 +35,12 @@ struct AccountOptions {
     int refreshTokenTtlSec = 30 * 24 * 60 * 60;  // thirty days
     int lockoutFailures = 5;                     // failed sign-ins per address ...
     int lockoutWindowSec = 10 * 60;              // ... within this long lock the address
-    std::function<std::int64_t()> nowMs;         // empty: the system clock
+    // Sign-ups per client address and per address signed up, within each window: so that nobody can
+    // test at any rate which addresses have accounts.
+    int signupsPerClient = 10;
+    int signupsPerAddress = 3;
+    int signupWindowSec = 10 * 60;
+    std::function<std::int64_t()> nowMs;  // empty: the system clock
     // The identity providers trusted by /v1/signin/idp; null or empty: none configured.
     std::shared_ptr<const IdentityProviders> providers;
     // Where refusals of provider tokens are told (never with the token); empty: nowhere.
@@ -54,11 +61,15 @@ class AccountService {
     AccountResponse Handle(const AccountRequest& request);
     // The answer for a request whose body was too large to read.
     static AccountResponse TooLarge();
+    // 503 for a request the server has no room for now, with Retry-After.
+    static AccountResponse Busy(int retryAfterSec);
+    // True for the requests that hash a password or ask an identity provider.
+    static bool Costly(const AccountRequest& request);
     // The answer to a request whose handling failed unexpectedly: 500, and one log line with the cause.
     AccountResponse InternalError(const std::string& cause) const;
 
   private:
-    AccountResponse SignUp(const std::string& body);
+    AccountResponse SignUp(const std::string& body, const std::string& client);
     AccountResponse SignIn(const std::string& body);
     AccountResponse SignInWithProvider(const std::string& body);
     AccountResponse GetMe(const std::string& authorization);
@@ -77,6 +88,8 @@ class AccountService {
     std::unique_ptr<AccountStore> store_;
     AccountOptions options_;
     std::string decoyHash_;  // verified against for unknown addresses, so they cost as much as known ones
+    RateLimiter signupsByClient_;
+    RateLimiter signupsByAddress_;
 };
 
 }  // namespace server::accounts

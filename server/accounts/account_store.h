@@ -16,6 +16,7 @@ struct UserRecord {
 };
 
 enum class InsertResult { Inserted, Duplicate, Failed };
+enum class AttemptResult { Counted, Locked, Unavailable };
 
 class AccountStore {
   public:
@@ -51,11 +52,13 @@ class AccountStore {
                                    const std::string& refreshDigest, std::int64_t expiresMs) = 0;
     virtual std::optional<std::string> AccessTokenUser(const std::string& digest, std::int64_t nowMs) = 0;
 
-    // Failed sign-ins per address, for the lockout.
-    virtual void AddSigninFailure(const std::string& emailKey, std::int64_t atMs) = 0;
-    // The number of failures since `sinceMs` and the oldest of them.
-    virtual int CountSigninFailures(const std::string& emailKey, std::int64_t sinceMs,
-                                    std::int64_t& oldestMs) = 0;
+    // Failed sign-ins per address, for the lockout. An attempt is counted as a failure before its
+    // password is checked, in one step with the count, so that simultaneous attempts cannot all pass
+    // the count: Counted while fewer than `limit` failures lie after `sinceMs` (the attempt is then one
+    // of them, until a success clears them), Locked otherwise (nothing counted; `oldestMs` the oldest),
+    // Unavailable when the store could not write.
+    virtual AttemptResult CountSigninAttempt(const std::string& emailKey, std::int64_t atMs,
+                                             std::int64_t sinceMs, int limit, std::int64_t& oldestMs) = 0;
     virtual void ClearSigninFailures(const std::string& emailKey) = 0;
     // Drops expired tokens and failures older than `failuresBeforeMs`.
     virtual void Prune(std::int64_t nowMs, std::int64_t failuresBeforeMs) = 0;

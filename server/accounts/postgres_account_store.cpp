@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <pqxx/pqxx>
+#include <sstream>
 #include <utility>
 
 #include "accounts/account_schema.h"
@@ -11,8 +12,21 @@ namespace server::accounts {
 
 namespace {
 
+// libpq's messages run over several lines (a hint on the next, tab-indented): one line for the log.
+std::string OneLine(const char* message) {
+    std::istringstream in(message);
+    std::string line, out;
+    while (std::getline(in, line)) {
+        const auto b = line.find_first_not_of(" \t\r");
+        if (b == std::string::npos) continue;
+        const auto e = line.find_last_not_of(" \t\r");
+        out += (out.empty() ? "" : " ") + line.substr(b, e - b + 1);
+    }
+    return out;
+}
+
 void Report(const std::exception& e) {
-    std::cerr << "bubbles-server: accounts: postgresql: " << e.what() << "\n";
+    std::cerr << "bubbles-server: accounts: postgresql: " << OneLine(e.what()) << "\n";
 }
 
 std::optional<std::string> FirstText(const pqxx::result& r) {
@@ -44,7 +58,7 @@ std::unique_ptr<PostgresAccountStore> PostgresAccountStore::Open(const std::stri
         w.exec(kSchema);
         w.commit();
     } catch (const std::exception& e) {
-        error = std::string("postgresql: ") + e.what();
+        error = "postgresql: " + OneLine(e.what());
         return nullptr;
     }
     return store;
@@ -175,26 +189,23 @@ std::optional<std::string> PostgresAccountStore::AccessTokenUser(const std::stri
     });
 }
 
-void PostgresAccountStore::AddSigninFailure(const std::string& emailKey, std::int64_t atMs) {
-    Transact(false, [&](pqxx::work& w) {
-        w.exec_params("INSERT INTO signin_failures (email_key, at_ms) VALUES ($1, $2)", emailKey, atMs);
-        return true;
-    });
-}
-
-int PostgresAccountStore::CountSigninFailures(const std::string& emailKey, std::int64_t sinceMs,
-                                              std::int64_t& oldestMs) {
-    using CountAndOldest = std::optional<std::pair<std::int64_t, std::int64_t>>;
-    const auto failures = Transact<CountAndOldest>(std::nullopt, [&](pqxx::work& w) {
+AttemptResult PostgresAccountStore::CountSigninAttempt(const std::string& emailKey, std::int64_t atMs,
+                                                       std::int64_t sinceMs, int limit,
+                                                       std::int64_t& oldestMs) {
+    return Transact(AttemptResult::Unavailable, [&](pqxx::work& w) {
+        // Servers sharing the database count one address's attempts one at a time.
+        w.exec_params("SELECT pg_advisory_xact_lock(hashtext($1))", emailKey);
         const auto r = w.exec_params(
             "SELECT COUNT(*), COALESCE(MIN(at_ms), 0) FROM signin_failures WHERE email_key = $1 AND at_ms > "
             "$2",
             emailKey, sinceMs);
-        return CountAndOldest({r[0][0].as<std::int64_t>(), r[0][1].as<std::int64_t>()});
+        if (r[0][0].as<std::int64_t>() >= limit) {
+            oldestMs = r[0][1].as<std::int64_t>();
+            return AttemptResult::Locked;
+        }
+        w.exec_params("INSERT INTO signin_failures (email_key, at_ms) VALUES ($1, $2)", emailKey, atMs);
+        return AttemptResult::Counted;
     });
-    if (!failures) return 0;
-    oldestMs = failures->second;
-    return static_cast<int>(failures->first);
 }
 
 void PostgresAccountStore::ClearSigninFailures(const std::string& emailKey) {

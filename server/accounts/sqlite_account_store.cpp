@@ -16,6 +16,8 @@ using platform::SqliteStatement;
 
 namespace {
 
+constexpr int kBusyTimeoutMs = 500;
+
 void BindAt(SqliteStatement& st, int index, const std::string& text) { st.BindText(index, text); }
 void BindAt(SqliteStatement& st, int index, std::int64_t value) { st.BindInt64(index, value); }
 // An empty optional stays NULL.
@@ -101,7 +103,9 @@ InsertResult InsertIdentityRow(const SqliteDb& db, const std::string& provider, 
 std::unique_ptr<SqliteAccountStore> SqliteAccountStore::Open(const std::string& path, std::string& error) {
     auto store = std::unique_ptr<SqliteAccountStore>(new SqliteAccountStore());
     if (!store->db_.Open(path, error)) return nullptr;
-    sqlite3_busy_timeout(store->db_.Handle(), 5000);
+    // Another process holding the write lock makes a request fail after this long, not wait for it:
+    // every request runs several statements, and a sign-in must not pass uncounted.
+    sqlite3_busy_timeout(store->db_.Handle(), kBusyTimeoutMs);
     if (!store->db_.Exec(kSchema, error)) return nullptr;
     return store;
 }
@@ -201,25 +205,35 @@ std::optional<std::string> SqliteAccountStore::AccessTokenUser(const std::string
                      FirstText, digest, nowMs);
 }
 
-void SqliteAccountStore::AddSigninFailure(const std::string& emailKey, std::int64_t atMs) {
+AttemptResult SqliteAccountStore::CountSigninAttempt(const std::string& emailKey, std::int64_t atMs,
+                                                     std::int64_t sinceMs, int limit,
+                                                     std::int64_t& oldestMs) {
     std::lock_guard lock(mutex_);
-    Run(db_, "INSERT INTO signin_failures (email_key, at_ms) VALUES (?1, ?2)", emailKey, atMs);
-}
-
-int SqliteAccountStore::CountSigninFailures(const std::string& emailKey, std::int64_t sinceMs,
-                                            std::int64_t& oldestMs) {
-    std::lock_guard lock(mutex_);
-    const auto failures = SelectOne(
-        db_,
-        "SELECT COUNT(*), COALESCE(MIN(at_ms), 0) FROM signin_failures "
-        "WHERE email_key = ?1 AND at_ms > ?2",
-        [](SqliteStatement& st) {
-            return std::pair{st.ColumnInt64(0), st.ColumnInt64(1)};
-        },
-        emailKey, sinceMs);
-    if (!failures) return 0;
-    oldestMs = failures->second;
-    return static_cast<int>(failures->first);
+    // BEGIN IMMEDIATE takes the write lock first: another process cannot count between our count and
+    // our insert.
+    AttemptResult result = AttemptResult::Unavailable;
+    const bool committed = InTransaction(db_, [&] {
+        const auto failures = SelectOne(
+            db_,
+            "SELECT COUNT(*), COALESCE(MIN(at_ms), 0) FROM signin_failures "
+            "WHERE email_key = ?1 AND at_ms > ?2",
+            [](SqliteStatement& st) {
+                return std::pair{st.ColumnInt64(0), st.ColumnInt64(1)};
+            },
+            emailKey, sinceMs);
+        if (!failures) return false;
+        if (failures->first >= limit) {
+            oldestMs = failures->second;
+            result = AttemptResult::Locked;
+            return false;
+        }
+        if (!Run(db_, "INSERT INTO signin_failures (email_key, at_ms) VALUES (?1, ?2)", emailKey, atMs)) {
+            return false;
+        }
+        result = AttemptResult::Counted;
+        return true;
+    });
+    return result == AttemptResult::Counted && !committed ? AttemptResult::Unavailable : result;
 }
 
 void SqliteAccountStore::ClearSigninFailures(const std::string& emailKey) {

@@ -31,9 +31,8 @@ class SqliteAccountStore final : public AccountStore {
     bool InsertAccessToken(const std::string& digest, const std::string& userId,
                            const std::string& refreshDigest, std::int64_t expiresMs) override;
     std::optional<std::string> AccessTokenUser(const std::string& digest, std::int64_t nowMs) override;
-    void AddSigninFailure(const std::string& emailKey, std::int64_t atMs) override;
-    int CountSigninFailures(const std::string& emailKey, std::int64_t sinceMs,
-                            std::int64_t& oldestMs) override;
+    AttemptResult CountSigninAttempt(const std::string& emailKey, std::int64_t atMs, std::int64_t sinceMs,
+                                     int limit, std::int64_t& oldestMs) override;
     void ClearSigninFailures(const std::string& emailKey) override;
     void Prune(std::int64_t nowMs, std::int64_t failuresBeforeMs) override;
 

@@ -178,8 +178,8 @@ DevIdpResponse DevIdentityProvider::Authorize(const std::string& query) {
     const std::int64_t now = Now();
     {
         std::lock_guard lock(mutex_);
-        DropExpired(now);
-        grants_[Digest(*code)] = Grant{redirect, challenge, Get(*params, "nonce"), now + kCodeLifetimeSec};
+        grants_.Insert(Digest(*code), Grant{redirect, challenge, Get(*params, "nonce")},
+                       now + kCodeLifetimeSec);
     }
     return redirectWith("code=" + accounts::UrlEncode(*code));
 }
@@ -202,11 +202,11 @@ DevIdpResponse DevIdentityProvider::Token(const DevIdpRequest& r) {
     Grant grant;
     {
         std::lock_guard lock(mutex_);
-        DropExpired(now);
-        const auto it = grants_.find(Digest(code));
-        if (it == grants_.end()) return OAuthError("invalid_grant");
-        grant = it->second;
-        grants_.erase(it);  // single use, whether this attempt succeeds or not
+        const std::string digest = Digest(code);
+        const Grant* found = grants_.Find(digest, now);
+        if (!found) return OAuthError("invalid_grant");
+        grant = *found;
+        grants_.Erase(digest);  // single use, whether this attempt succeeds or not
     }
     if (grant.redirectUri != Get(*form, "redirect_uri")) return OAuthError("invalid_grant");
     if (!ValidVerifier(verifier) || Base64UrlEncode(Sha256(verifier)) != grant.challenge) {
@@ -217,7 +217,7 @@ DevIdpResponse DevIdentityProvider::Token(const DevIdpRequest& r) {
     if (!access || idToken.empty()) return Json(500, {{"error", "server_error"}});
     {
         std::lock_guard lock(mutex_);
-        accessTokens_[Digest(*access)] = now + kTokenLifetimeSec;
+        accessTokens_.Insert(Digest(*access), true, now + kTokenLifetimeSec);
     }
     return Json(200, {{"access_token", *access},
                       {"token_type", "Bearer"},
@@ -237,8 +237,7 @@ DevIdpResponse DevIdentityProvider::Userinfo(const std::string& authorization) {
     const std::int64_t now = Now();
     {
         std::lock_guard lock(mutex_);
-        DropExpired(now);
-        if (accessTokens_.find(Digest(token)) == accessTokens_.end()) return refused;
+        if (!accessTokens_.Find(Digest(token), now)) return refused;
     }
     return Json(200, UserClaims(issuer_ + "/picture/" + kSubject));
 }
@@ -255,11 +254,6 @@ std::string DevIdentityProvider::IdToken(const std::string& nonce, std::int64_t 
     const std::string signature = key_->SignRs256(input);
     if (signature.empty()) return {};
     return input + "." + Base64UrlEncode(signature);
-}
-
-void DevIdentityProvider::DropExpired(std::int64_t now) {
-    std::erase_if(grants_, [now](const auto& g) { return g.second.expiresAt <= now; });
-    std::erase_if(accessTokens_, [now](const auto& t) { return t.second <= now; });
 }
 
 }  // namespace server::devidp

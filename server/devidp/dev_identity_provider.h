@@ -10,6 +10,7 @@
 #include <string>
 
 #include "accounts/jose.h"
+#include "devidp/expiring_map.h"
 
 namespace server::devidp {
 
@@ -35,6 +36,10 @@ class DevIdentityProvider {
     static constexpr int kKeyBits = 2048;
     static constexpr int kCodeLifetimeSec = 60;
     static constexpr int kTokenLifetimeSec = 60 * 60;
+    // Codes not yet redeemed and access tokens kept; beyond these the oldest go (a sign-in needs one
+    // code for a few seconds, so only a flood of authorizations ever reaches them).
+    static constexpr std::size_t kMaxPendingCodes = 1024;
+    static constexpr std::size_t kMaxAccessTokens = 4096;
 
     // Makes a fresh signing key; check ready() (OpenSSL may fail). `nowSec` empty: the system clock.
     explicit DevIdentityProvider(std::function<std::int64_t()> nowSec = {});
@@ -58,7 +63,6 @@ class DevIdentityProvider {
         std::string redirectUri;
         std::string challenge;
         std::string nonce;
-        std::int64_t expiresAt = 0;
     };
 
     DevIdpResponse Discovery() const;
@@ -68,7 +72,6 @@ class DevIdentityProvider {
     DevIdpResponse Userinfo(const std::string& authorization);
     std::string IdToken(const std::string& nonce, std::int64_t now) const;
     std::int64_t Now() const;
-    void DropExpired(std::int64_t now);
 
     std::function<std::int64_t()> nowSec_;
     std::optional<accounts::RsaKey> key_;
@@ -77,8 +80,8 @@ class DevIdentityProvider {
 
     std::mutex mutex_;
     // Codes and access tokens by their SHA-256 digests: what is kept could not be replayed.
-    std::map<std::string, Grant> grants_;
-    std::map<std::string, std::int64_t> accessTokens_;  // expiry
+    ExpiringMap<Grant> grants_{kMaxPendingCodes};
+    ExpiringMap<bool> accessTokens_{kMaxAccessTokens};
 };
 
 }  // namespace server::devidp

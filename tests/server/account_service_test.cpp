@@ -65,7 +65,7 @@ class AccountServiceTest : public ::testing::TestWithParam<Store> {
     AccountResponse Call(const std::string& method, const std::string& target, const json& body,
                          const std::string& bearer = {}) {
         AccountRequest r{method, target, bearer.empty() ? std::string() : "Bearer " + bearer,
-                         body.is_null() ? std::string() : body.dump()};
+                         body.is_null() ? std::string() : body.dump(), "127.0.0.1"};
         return service_->Handle(r);
     }
     json SignUp(const std::string& email, const std::string& password = "correct horse",
@@ -149,7 +149,7 @@ TEST_P(AccountServiceTest, SignUpRefusesBadInputWithAReason) {
         EXPECT_EQ(r.status, 400) << c.what;
         EXPECT_EQ(Reason(r), c.reason) << c.what;
     }
-    AccountRequest broken{"POST", "/v1/signup", "", "{\"email\":"};
+    AccountRequest broken{"POST", "/v1/signup", "", "{\"email\":", "127.0.0.1"};
     EXPECT_EQ(service_->Handle(broken).status, 400);
 }
 

@@ -165,6 +165,20 @@ TEST_F(DevIdpHttpTest, CodesAreSingleUseAndBoundToVerifierAndRedirect) {
     }
 }
 
+TEST_F(DevIdpHttpTest, UnredeemedCodesAreBoundedAndTheOldestGoFirst) {
+    const auto oldest = Query(Authorize().location)["code"];
+    const auto second = Query(Authorize().location)["code"];
+    // A flood of authorizations nobody redeems: as many again as the provider keeps.
+    std::string newest;
+    for (std::size_t i = 0; i < server::devidp::DevIdentityProvider::kMaxPendingCodes - 1; ++i) {
+        newest = Query(Authorize().location)["code"];
+        ASSERT_FALSE(newest.empty());
+    }
+    EXPECT_EQ(Error(Redeem(oldest)), "invalid_grant") << "the oldest code is still kept";
+    EXPECT_EQ(Redeem(second).status, 200) << "a code within the bound was dropped";
+    EXPECT_EQ(Redeem(newest).status, 200);
+}
+
 TEST_F(DevIdpHttpTest, AuthorizationRefusesForeignRedirectsWithAPageAndBadRequestsByRedirect) {
     for (const char* bad : {"http://evil.example/cb", "https://127.0.0.1:5000/cb", "http://127.0.0.2:5000/cb",
                             "http://127.0.0.1.evil.example/cb", "http://127.0.0.1:5000/cb#frag"}) {

@@ -338,7 +338,7 @@ TEST_F(Tls, BadFlagsStopTheServerWithOneClearLine) {
                                          "--port",           "0",      "--no-accounts"};
         args.insert(args.end(), c.flags.begin(), c.flags.end());
         ChildProcess server(args);
-        server.WaitForLine("bubbles-server: ", std::chrono::seconds(5));
+        server.WaitForLine("bubbles-server", std::chrono::seconds(5));
         for (int i = 0; i < 500 && server.Running(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(server.Stop(), 2);

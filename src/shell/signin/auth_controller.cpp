@@ -251,6 +251,8 @@ void AuthController::HandleEmailSigninResult(const platform::AuthResult& result,
         WriteLog("HandleEmailSigninResult", "SigninAsync encountered an error: " + result.error.message);
         if (result.error.status == 429) {
             ShowPopup("Oops", kRefusalTooManyAttempts);
+        } else if (result.error.reason == "server_busy") {
+            ShowPopup("Oops", kRefusalServerBusy);
         } else {
             ShowPopup("Oops", "Signin is failed! Check correct email and password!");
         }
