@@ -102,6 +102,9 @@ class BeastHttpStream final : public HttpStream {
     void WriteResponse(Response& response, Transferred done) override {
         http::async_write(stream_, response, std::move(done));
     }
+    void WriteResponse(web::WebResponse& response, Transferred done) override {
+        http::async_write(stream_, response, std::move(done));
+    }
     void Shutdown() override {
         std::make_shared<Drain>(std::move(beast::get_lowest_layer(stream_)))->Start();
     }

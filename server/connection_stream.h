@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+#include "web/shared_bytes_body.h"
+
 namespace server {
 
 // A WebSocket over the connection, after the HTTP upgrade request has been read.
@@ -51,6 +53,8 @@ class HttpStream {
     virtual void ExpiresAfter(std::chrono::steady_clock::duration timeout) = 0;
     virtual void ReadRequest(boost::beast::flat_buffer& buffer, Parser& parser, Transferred done) = 0;
     virtual void WriteResponse(Response& response, Transferred done) = 0;
+    // A file of the web build; its bytes stay where they are kept.
+    virtual void WriteResponse(web::WebResponse& response, Transferred done) = 0;
     // Ends the connection (no TLS close_notify: every answer carries its length); call once, last.
     virtual void Shutdown() = 0;
     // Hands the connection over to a WebSocket; this stream is unusable afterwards.

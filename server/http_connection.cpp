@@ -7,6 +7,8 @@
 #include "devidp/dev_idp_http.h"
 #include "room_server.h"
 #include "session.h"
+#include "web/web_http.h"
+#include "web/web_worker.h"
 
 namespace server {
 
@@ -16,6 +18,9 @@ namespace http = boost::beast::http;
 namespace {
 
 constexpr auto kRequestTimeout = std::chrono::seconds(30);
+// A web build file may be megabytes: its answer gets a second more per 64 KiB, enough for a phone on
+// a slow link (half a megabit per second).
+constexpr std::size_t kBytesPerExtraSecond = 64 * 1024;
 
 }  // namespace
 
@@ -66,6 +71,18 @@ void HttpConnection::Answer(const Request& request) {
         rooms_.NoteActivity();
         return Write(devidp::AnswerDevIdp(*idp, request), !keepAlive);
     }
+    if (auto* web = rooms_.web(); web && web::WebSite::Serves(target)) {
+        rooms_.NoteActivity();
+        return web->Submit(web::ToWebRequest(request), stream_->Executor(),
+                           [self = shared_from_this(), keepAlive, version](web::WebAnswer answer) {
+                               auto res = std::make_shared<web::WebResponse>(
+                                   web::ToWebResponse(std::move(answer), version, keepAlive));
+                               const std::size_t bytes = res->body().bytes ? res->body().bytes->size() : 0;
+                               self->stream_->ExpiresAfter(
+                                   kRequestTimeout + std::chrono::seconds(bytes / kBytesPerExtraSecond));
+                               self->Send(std::move(res), !keepAlive);
+                           });
+    }
     std::optional<accounts::AccountRequest> r;
     if (accounts_) r = accounts::ToAccountRequest(request);
     if (!r) {
@@ -93,9 +110,14 @@ void HttpConnection::Answer(const Request& request) {
 void HttpConnection::Write(Response response, bool close) {
     response.set(http::field::server, "bubbles-server");
     response.prepare_payload();
-    pending_ = std::make_shared<Response>(std::move(response));
-    stream_->WriteResponse(*pending_, [self = shared_from_this(), close](beast::error_code ec, std::size_t) {
-        self->pending_.reset();
+    Send(std::make_shared<Response>(std::move(response)), close);
+}
+
+template <class Message>
+void HttpConnection::Send(std::shared_ptr<Message> message, bool close) {
+    // The message lives until its last byte is written.
+    auto& m = *message;
+    stream_->WriteResponse(m, [self = shared_from_this(), message, close](beast::error_code ec, std::size_t) {
         if (ec || close) return self->stream_->Shutdown();
         self->Read();
     });

@@ -1,7 +1,7 @@
 #pragma once
 // One accepted connection before it is known what it wants: WebSocket upgrades go to the room service,
-// plain HTTP under /v1/ to the accounts. Keeps the connection open between requests. Plain TCP or TLS:
-// the stream decides.
+// plain HTTP under /v1/ to the accounts, under /play/ to the web build. Keeps the connection open between
+// requests. Plain TCP or TLS: the stream decides.
 // clang-format off
 #include <utility>  // before Asio: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
 // clang-format on
@@ -35,13 +35,14 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     void OnRead(boost::beast::error_code ec, std::size_t bytes);
     void Answer(const Request& request);
     void Write(Response response, bool close);
+    template <class Message>
+    void Send(std::shared_ptr<Message> message, bool close);
 
     RoomServer& rooms_;
     accounts::AccountWorker* accounts_;
     std::unique_ptr<HttpStream> stream_;
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
-    std::shared_ptr<Response> pending_;
 };
 
 }  // namespace server

@@ -15,6 +15,8 @@
 #include "devidp/dev_identity_provider.h"
 #include "room_server.h"
 #include "tls_context.h"
+#include "web/web_files.h"
+#include "web/web_worker.h"
 
 namespace {
 
@@ -40,6 +42,7 @@ const char* kUsage = R"(Usage: bubbles-server [options]
                         (loopback addresses only)
   --tls-cert FILE       PEM certificate chain: every connection on the port speaks TLS 1.2 or newer
   --tls-key FILE        the certificate's PEM private key (both or neither)
+  --web DIR             also serve the browser build in DIR under /play/ (and send / there)
   --quiet               log only refusals, violations and start/stop
   --help                this text
 )";
@@ -75,6 +78,7 @@ int main(int argc, char** argv) {
     bool devIdpOn = false;
     std::string tlsCert;
     std::string tlsKey;
+    std::string webDir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -135,6 +139,8 @@ int main(int argc, char** argv) {
             value(tlsCert);
         } else if (arg == "--tls-key") {
             value(tlsKey);
+        } else if (arg == "--web") {
+            value(webDir);
         } else if (arg == "--quiet") {
             o.quiet = true;
         } else {
@@ -154,6 +160,22 @@ int main(int argc, char** argv) {
         tls = server::LoadServerTls(tlsCert, tlsKey, tlsError);
         if (!tls) {
             std::cerr << "bubbles-server: " << tlsError << "\n";
+            return 2;
+        }
+    }
+
+    server::RoomServer* logTo = nullptr;  // set once the server exists; requests come only after that
+    std::unique_ptr<server::web::WebFiles> webFiles;
+    if (!webDir.empty()) {
+        std::string webError;
+        webFiles = server::web::WebFiles::Open(
+            webDir,
+            [&logTo](const std::string& line) {
+                if (logTo) logTo->LogLine(line);
+            },
+            webError);
+        if (!webFiles) {
+            std::cerr << "bubbles-server: --web: " << webError << "\n";
             return 2;
         }
     }
@@ -192,8 +214,6 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    server::RoomServer* logTo = nullptr;  // set once the server exists; requests come only after that
-
     std::unique_ptr<server::accounts::AccountWorker> accounts;
     if (accountsOn) {
         if (accountsDb.empty()) accountsDb = DefaultAccountsDb();
@@ -229,6 +249,17 @@ int main(int argc, char** argv) {
     logTo = &srv;
     srv.SetTls(tls.get());
     if (!srv.Start()) return 1;
+    std::unique_ptr<server::web::WebWorker> web;
+    if (webFiles) {
+        // Before the first request, so that none waits for a first compression.
+        const auto totals = webFiles->Preload();
+        srv.LogLine("web build from " + webFiles->root().string() + " at /play/: " +
+                    std::to_string(totals.files) + " files, " + std::to_string(totals.bytes / 1024) +
+                    " KiB (" + std::to_string(totals.gzipBytes / 1024) + " KiB with gzip)");
+        web = std::make_unique<server::web::WebWorker>(
+            std::make_unique<server::web::WebSite>(std::move(webFiles)));
+        srv.SetWeb(web.get());
+    }
     if (devIdp) {
         // The issuer names the port actually bound (also for --port 0). Set before io.run(): no request
         // has been read yet, and both are only read from then on.
@@ -275,6 +306,7 @@ int main(int argc, char** argv) {
     if (tls) srv.LogLine("TLS on, certificate " + tlsCert);
     io.run();
     accounts.reset();  // finishes the requests under way
+    web.reset();
     srv.LogLine("stopped");
     return 0;
 }

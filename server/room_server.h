@@ -45,6 +45,9 @@ class AccountWorker;
 namespace devidp {
 class DevIdentityProvider;
 }
+namespace web {
+class WebWorker;
+}
 
 struct Room {
     std::string name;
@@ -86,6 +89,10 @@ class RoomServer {
     // the server.
     void SetDevIdp(devidp::DevIdentityProvider* provider) { devIdp_ = provider; }
     devidp::DevIdentityProvider* devIdp() const { return devIdp_; }
+    // Plain HTTP requests for "/", "/play" and under "/play/" go to this web build (null: none); it must
+    // outlive the server.
+    void SetWeb(web::WebWorker* web) { web_ = web; }
+    web::WebWorker* web() const { return web_; }
     // Every connection on the port speaks TLS with this context (null: plain TCP); it must outlive the
     // server.
     void SetTls(boost::asio::ssl::context* tls) { tls_ = tls; }
@@ -155,6 +162,7 @@ class RoomServer {
     std::unique_ptr<RoomDirectory> directory_;
     accounts::AccountWorker* accounts_ = nullptr;
     devidp::DevIdentityProvider* devIdp_ = nullptr;
+    web::WebWorker* web_ = nullptr;
     boost::asio::ssl::context* tls_ = nullptr;
     std::uint16_t port_ = 0;
     bool stopping_ = false;
