@@ -1,11 +1,11 @@
+#include "platform/background_jobs.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include "platform/background_jobs.h"
 
 namespace platform {
 namespace {

@@ -1,8 +1,8 @@
+#include "platform/background_jobs.h"
+
 #include <chrono>
 #include <deque>
 #include <utility>
-
-#include "platform/background_jobs.h"
 
 // A browser page has one thread: jobs wait in the queue and run between frames, a few milliseconds'
 // worth at a time, or at once for a caller that needs them done.
