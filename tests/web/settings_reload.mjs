@@ -51,8 +51,12 @@ export const tests = [{
       // The settings by keyboard: Escape opens them, Tab goes over the two volume sliders to the language.
       const board = await tab.restingPicture('the board at rest');
       await tab.page.keyboard.press('Escape');
-      await tab.changedPicture('the settings window to open', board, 20000);
-      for (let i = 0; i < 3; ++i) await tab.page.keyboard.press('Tab');
+      let shown = await tab.changedPicture('the settings window to open', board, 200, 20000);
+      // One key a frame at most: each Tab waits for the focus ring to move.
+      for (let i = 0; i < 3; ++i) {
+        await tab.page.keyboard.press('Tab');
+        shown = await tab.changedPicture(`the focus ring to move (Tab ${i + 1})`, shown, 20);
+      }
       await tab.page.keyboard.press('Enter');
       await waitFor('German to be stored and written through', async () => {
         const keys = await storedKeys(tab);
