@@ -30,7 +30,8 @@ target_link_options(bubbles PRIVATE
   -sFORCE_FILESYSTEM=1
   -sFETCH=1
   -sEXPORTED_RUNTIME_METHODS=['FS','allocateUTF8','UTF8ToString']
-  # Runtime helpers that SDL's and our own page code call (a file: its names start with $).
+  # Runtime helpers that SDL's and our own page code call (a file: its names start with $); SDL's
+  # audio callbacks run through dynCall.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web/library_funcs.json
   -lidbfs.js
   -lwebsocket.js
@@ -39,7 +40,7 @@ target_link_options(bubbles PRIVATE
   "SHELL:--preload-file ${BUBBLES_FONT_DIR}/DejaVuSans.ttf@${BUBBLES_FONT_DIR}/DejaVuSans.ttf"
   "SHELL:--preload-file ${BUBBLES_FONT_DIR}/DejaVuSans-Bold.ttf@${BUBBLES_FONT_DIR}/DejaVuSans-Bold.ttf")
 set_target_properties(bubbles PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${BUBBLES_WEB_OUT}
-  LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html")
+  LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html;${CMAKE_SOURCE_DIR}/cmake/web/library_funcs.json")
 
 # The page's own files beside the game: manifest, service worker, icon.
 foreach(file manifest.webmanifest sw.js icon.svg)
