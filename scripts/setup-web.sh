@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   emscripten binaryen node-acorn nodejs
   chromium fonts-dejavu-core
+  # the browser tests read the page's stored settings with it
+  sqlite3
   cmake ninja-build make pkg-config python3
   # apt-get source and dpkg-source for Debian's source packages
   dpkg-dev xz-utils ca-certificates
@@ -14,6 +16,8 @@ packages=(
   autoconf automake libtool
   nlohmann-json3-dev
 )
+# npm comes with some builds of nodejs; Debian's own is a package of its own.
+command -v npm >/dev/null || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -77,4 +77,31 @@ export const tests = [{
       await browser.close();
     }
   },
+}, {
+  name: 'frame times while a tap game board falls in',
+  async run(ctx) {
+    const browser = await Browser.launch();
+    try {
+      const tab = await browser.newPage();
+      await tab.open(`${ctx.server.origin}/play/bubbles.html?scene=TapGame&seed=3`);
+      await waitFor('the first frame', async () => (await tab.page.evaluate(() => window.bubblesDraws ?? 0)) > 0,
+                    { timeoutMs: 30000, everyMs: 20 });
+      // The board drops in over its first second or two: the gaps between 120 animation frames.
+      const gaps = await tab.page.evaluate(() => new Promise((resolve) => {
+        const out = [];
+        let last = performance.now();
+        const step = (t) => {
+          out.push(t - last);
+          last = t;
+          if (out.length < 120) requestAnimationFrame(step); else resolve(out);
+        };
+        requestAnimationFrame(step);
+      }));
+      gaps.sort((a, b) => a - b);
+      const at = (q) => gaps[Math.min(gaps.length - 1, Math.floor(q * gaps.length))].toFixed(1);
+      ctx.note(`board falling: frame gap median ${at(0.5)} ms, 95th percentile ${at(0.95)} ms, longest ${at(1)} ms`);
+    } finally {
+      await browser.close();
+    }
+  },
 }];
