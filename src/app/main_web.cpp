@@ -17,6 +17,7 @@
 #include "platform/audio.h"
 #include "platform/background_jobs.h"
 #include "platform/prefs.h"
+#include "platform/renderer.h"
 
 namespace {
 
@@ -28,6 +29,13 @@ std::uintmax_t storedSignature = 0;
 constexpr double kScriptedFrameBudgetSec = 0.012;
 // Pictures and sounds made ahead of use get what is left of a frame.
 constexpr double kJobBudgetSec = 0.004;
+// A screen that has shown nothing new for this many animation frames is looked at only every few
+// frames until it changes or the player touches it: a page at rest then costs next to nothing.
+constexpr int kFramesBeforeRest = 30;
+constexpr int kRestingFrameMs = 100;
+int framesUnchanged = 0;
+bool resting = false;
+std::uint64_t presentedBefore = 0;
 
 // clang-format off: JavaScript, which the C++ formatter would break
 EM_JS(char*, PageQuery, (), { return allocateUTF8(window.location.search); });
@@ -72,6 +80,13 @@ EM_JS(void, ResumeSoundOnFirstInput, (), {
         function(kind) { document.addEventListener(kind, resume, {capture : true, passive : true}); });
 });
 
+// Input wakes a resting page at once, so a touch is answered in the next animation frame.
+EM_JS(void, WakeOnInput, (), {
+    const wake = function() { Module["_bubbles_wake"](); };
+    [ "pointerdown", "pointermove", "touchstart", "keydown", "wheel" ].forEach(
+        function(kind) { document.addEventListener(kind, wake, {capture : true, passive : true}); });
+});
+
 EM_JS(void, ReportExit, (int code), {
     Module.bubblesExitCode = code;
     if (Module.onBubblesExit) Module.onBubblesExit(code);
@@ -107,6 +122,26 @@ void EndRun() {
     ReportExit(code);
 }
 
+void Rest(bool rest) {
+    if (rest == resting) return;
+    resting = rest;
+    framesUnchanged = 0;
+    // At rest a timer instead of every animation frame: the browser then has no frames to prepare either.
+    if (rest)
+        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kRestingFrameMs);
+    else
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+}
+
+// Counts the frames that showed nothing new, and rests or wakes the loop by them.
+void FollowChanges() {
+    const std::uint64_t presented = platform::Renderer::presentedFrameCount();
+    const bool changed = presented != presentedBefore;
+    presentedBefore = presented;
+    if (changed) return Rest(false);
+    if (!resting && ++framesUnchanged >= kFramesBeforeRest) Rest(true);
+}
+
 void Step() {
     if (!run) return;
     const bool fast = !run->RealTime();
@@ -118,6 +153,8 @@ void Step() {
     } while (fast && std::chrono::steady_clock::now() < end);
     platform::BackgroundJobs::RunQueued(kJobBudgetSec);
     PersistIfChanged();
+    // Only a page that draws can tell a screen at rest; a headless run keeps its pace.
+    if (!fast && !run->Options().headless) FollowChanges();
 }
 
 EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
@@ -134,6 +171,10 @@ EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, vo
 }
 
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void bubbles_wake() {
+    if (run) Rest(false);
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void bubbles_storage_ready() {
     storedSignature = StorageSignature();
@@ -154,6 +195,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bubbles_storage_ready() {
         return;
     }
     ResumeSoundOnFirstInput();
+    WakeOnInput();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
     emscripten_set_main_loop(Step, 0, 0);
 }
