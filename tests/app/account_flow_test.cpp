@@ -64,17 +64,14 @@ int StoredInt(const testing_support::TempDir& dir, const std::string& key) {
 
 using Names = std::vector<std::string>;
 
-TEST(AccountFlowTest, SignUpRestartSignedInThenSignOut) {
-    testing_support::RoomServerProcess server;
-    ASSERT_GT(server.port(), 0);
-    testing_support::TempDir dir;
+// Points the stored settings at the server and creates Ann's account through the sign-up form (the
+// consent toggle sits left of its label on the sign-up panel, 540 x 960 reference screen).
+GameRun SignUpAnn(const testing_support::TempDir& dir, int port) {
     platform::Prefs::Open(dir / "prefs.db");
-    platform::Prefs::SetInt("RoomServerPort", server.port());
+    platform::Prefs::SetInt("RoomServerPort", port);
     platform::Prefs::SetInt("RoomServerEmbedded", 0);
     platform::Prefs::Close();
-
-    // The consent toggle sits left of its label on the sign-up panel (540 x 960 reference screen).
-    const GameRun first = Play(
+    return Play(
         "0 tap \"Sign up\"\n"
         "0.5 type \"E-mail\" \"ann@example.org\"\n"
         "0.5 type \"Name\" \"Ann\"\n"
@@ -83,6 +80,13 @@ TEST(AccountFlowTest, SignUpRestartSignedInThenSignOut) {
         "1.0 tap 90 560\n"
         "1.5 tap \"Create account\"\n",
         dir, 8);
+}
+
+TEST(AccountFlowTest, SignUpRestartSignedInThenSignOut) {
+    testing_support::RoomServerProcess server;
+    ASSERT_GT(server.port(), 0);
+    testing_support::TempDir dir;
+    const GameRun first = SignUpAnn(dir, server.port());
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_TRUE(first.Of("popup").empty()) << (first.Of("popup").empty() ? "" : first.Of("popup")[0].dump());
     const auto signedIn = first.Of("signed");
@@ -123,19 +127,7 @@ TEST(AccountFlowTest, ARefusedRememberedSignInKeepsThePlayerOnTheSignInScreen) {
     {
         testing_support::RoomServerProcess first;
         ASSERT_GT(first.port(), 0);
-        platform::Prefs::Open(dir / "prefs.db");
-        platform::Prefs::SetInt("RoomServerPort", first.port());
-        platform::Prefs::SetInt("RoomServerEmbedded", 0);
-        platform::Prefs::Close();
-        const GameRun signUp = Play(
-            "0 tap \"Sign up\"\n"
-            "0.5 type \"E-mail\" \"ann@example.org\"\n"
-            "0.5 type \"Name\" \"Ann\"\n"
-            "0.5 type \"Password\" \"correct horse\"\n"
-            "0.5 type \"Confirm password\" \"correct horse\"\n"
-            "1.0 tap 90 560\n"
-            "1.5 tap \"Create account\"\n",
-            dir, 8);
+        const GameRun signUp = SignUpAnn(dir, first.port());
         ASSERT_EQ(signUp.Of("signed").size(), 1u) << signUp.err;
         ASSERT_EQ(StoredInt(dir, "LOGGED"), 1);
     }

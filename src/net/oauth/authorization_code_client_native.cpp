@@ -124,16 +124,6 @@ void AuthorizationCodeClient::Join() {
     if (worker_.joinable()) worker_.join();
 }
 
-bool AuthorizationCodeClient::Busy() {
-    std::lock_guard lock(mutex_);
-    return running_ || !ready_.empty();
-}
-
-void AuthorizationCodeClient::Post(std::function<void()> work) {
-    std::lock_guard lock(mutex_);
-    ready_.push_back(std::move(work));
-}
-
 void AuthorizationCodeClient::Dispatch() {
     std::deque<std::function<void()>> ready;
     {

@@ -243,16 +243,6 @@ void AuthorizationCodeClient::Cancel() {
     flow->Finish(AuthorizationOutcome::Status::Cancelled, "the sign-in was cancelled");
 }
 
-bool AuthorizationCodeClient::Busy() {
-    std::lock_guard lock(mutex_);
-    return running_ || !ready_.empty();
-}
-
-void AuthorizationCodeClient::Post(std::function<void()> work) {
-    std::lock_guard lock(mutex_);
-    ready_.push_back(std::move(work));
-}
-
 void AuthorizationCodeClient::Dispatch() {
     std::shared_ptr<Flow> flow;
     {
