@@ -110,4 +110,17 @@ platform::SpriteRef ArtCatalogue::Find(const std::string& name) const {
 
 std::vector<platform::SpriteRef> ArtCatalogue::All() const { return sprites_; }
 
+bool ArtCatalogue::Made(const std::vector<std::string>& names, bool makeNow) const {
+    for (const std::string& name : names) {
+        const platform::SpriteRef sprite = Find(name);
+        if (!sprite || !sprite->deferred || sprite->image) continue;
+        if (makeNow) {
+            sprite->Picture();
+            continue;
+        }
+        if (!sprite->deferred->IsReady()) return false;
+    }
+    return true;
+}
+
 }  // namespace art
