@@ -30,6 +30,8 @@ class UIGraphic : public UIBehaviour {
     // Adds everything Draw's picture depends on besides the context; false when it cannot tell, and then
     // every frame is drawn.
     virtual bool Describe(FrameSignature& /*signature*/) const { return false; }
+    // The screen rect (logical pixels) Draw may touch with this context: its rect unless it reaches out.
+    virtual Rect DrawnBounds(const UIDrawContext& context) { return context.rect; }
 
     // A multiplier controls set for their visual state (pressed, disabled); white is none.
     void SetStateTint(Color tint) { stateTint_ = tint; }
