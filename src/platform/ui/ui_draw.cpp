@@ -137,7 +137,7 @@ bool UIDraw::Describe(const UIFrame& frame, float renderScale, FrameItems& items
             s.Add(n.alpha);
             s.Add(n.clipped);
             if (n.clipped) s.Add(n.clip);
-            if (!g->Describe(s)) return false;
+            if (!g->Describe(ctx, s)) return false;
             const Rect bounds = BoundsOf(*g, n, ctx);
             // Images are scaled copies, exact only uncut; texts are treated alike.
             items.End(&bounds, true);
