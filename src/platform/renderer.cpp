@@ -124,6 +124,7 @@ bool DamageOn(SDL_Renderer* r) {
         case DamageTracking::On:
             return Video::IsHeadless() || IsSoftwareWindow(r);
         case DamageTracking::Off:
+        case DamageTracking::Reference:
             return false;
         case DamageTracking::Auto:
             break;
@@ -238,6 +239,12 @@ std::uint64_t Renderer::presentedFrameCount() { return ThePass().presented; }
 std::uint64_t Renderer::presentedPixelCount() { return ThePass().presentedPixels; }
 
 void Renderer::SetDamageTracking(DamageTracking mode) { damageMode = mode; }
+
+bool Renderer::StretchesCutSprites() {
+    SDL_Renderer* r = Video::renderer();
+    if (!r) return false;
+    return damageMode == DamageTracking::Reference || DamageOn(r);
+}
 
 bool Renderer::TracksDamage() {
     SDL_Renderer* r = Video::renderer();

@@ -18,7 +18,8 @@ namespace platform {
 class FrameItems;
 
 // Auto: in a window drawn on the processor, where every pixel costs; a graphics card draws whole frames.
-enum class DamageTracking { Auto, On, Off };
+// Reference: every drawn frame whole, but with the copies On draws its parts with (tests compare the two).
+enum class DamageTracking { Auto, On, Off, Reference };
 
 class Renderer : public WorldSystem {
   public:
@@ -45,6 +46,9 @@ class Renderer : public WorldSystem {
     static void SetDamageTracking(DamageTracking mode);
     // Whether frames are drawn only where they changed, as set and for the current target.
     static bool TracksDamage();
+    // Whether sprites the screen's edge cuts are stretched ahead as well (see SpriteTextureAt), which
+    // drawing only parts needs; without damage tracking they keep the stretch cut at the edge, as before.
+    static bool StretchesCutSprites();
     // The pass drawn over the world on every drawn frame (the interface layer above installs its canvases
     // here); renderScale is output pixels per logical pixel; clips, when given, the only rects to draw.
     using OverlayPass = void (*)(SDL_Renderer* renderer, float renderScale, const std::vector<Rect>* clips);

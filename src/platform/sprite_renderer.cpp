@@ -7,10 +7,27 @@
 
 #include "platform/draw_util.h"
 #include "platform/frame_signature.h"
+#include "platform/renderer.h"
 #include "platform/sprite_texture.h"
 #include "platform/video.h"
 
 namespace platform {
+namespace {
+
+// Whether an upright copy of w x h pixels centred on c lies wholly on the screen.
+bool Inside(const CameraView& view, Vec2 c, float w, float h) {
+    const float x = std::trunc(c.x - w * 0.5f), y = std::trunc(c.y - h * 0.5f);
+    return x >= 0.0f && y >= 0.0f && x + std::trunc(w) <= view.screenWidth &&
+           y + std::trunc(h) <= view.screenHeight;
+}
+
+// Whether an upright copy is drawn from its picture stretched whole: always when the renderer stretches
+// cut sprites ahead, else when the screen does not cut it (its stretch stays as the edge cuts it).
+bool StretchedWhole(const CameraView& view, Vec2 c, float w, float h) {
+    return Renderer::StretchesCutSprites() || Inside(view, c, w, h);
+}
+
+}  // namespace
 
 Vec2 SpriteRenderer::baseSize() const {
     if (size) return *size;
@@ -44,8 +61,9 @@ void SpriteRenderer::Draw(const WorldDrawContext& context) {
     if (flipY != (scale.y < 0.0f)) flip |= SDL_FLIP_VERTICAL;
     // An upright copy covers whole output pixels: its picture may be stretched to them ahead.
     const bool upright = gameObject().rotationDeg() == 0.0f && flip == SDL_FLIP_NONE;
-    SDL_Texture* texture = upright ? SpriteTextureAt(*sprite, static_cast<int>(w), static_cast<int>(h))
-                                   : SpriteTextureOf(*sprite);
+    SDL_Texture* texture = upright && StretchedWhole(context.view, c, w, h)
+                               ? SpriteTextureAt(*sprite, static_cast<int>(w), static_cast<int>(h))
+                               : SpriteTextureOf(*sprite);
     if (!texture) return;
     SDL_SetTextureColorMod(texture, ColorByte(color.r), ColorByte(color.g), ColorByte(color.b));
     SDL_SetTextureAlphaMod(texture, ColorByte(color.a));
@@ -77,7 +95,7 @@ bool SpriteRenderer::Bounds(const CameraView& view, Rect& out, bool& uncut) cons
         const Image* picture = sprite->Picture();
         const bool scaled =
             !picture || picture->width != static_cast<int>(pw) || picture->height != static_cast<int>(ph);
-        uncut = scaled && !StretchesAhead();
+        uncut = scaled && !(StretchesAhead() && StretchedWhole(view, c, w, h));
         return true;
     }
     // A turned picture's box, with room for the rotation's rounding; a flipped one is drawn uncut.

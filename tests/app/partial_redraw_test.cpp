@@ -135,13 +135,13 @@ class PartialRedraw : public BoardTest, public ::testing::WithParamInterface<Scr
 }  // namespace
 
 TEST_P(PartialRedraw, ShowsTheSamePixelsAsWholeFramesFrameByFrame) {
-    const Run whole = Play(GetParam(), DamageTracking::Off);
+    const Run whole = Play(GetParam(), DamageTracking::Reference);
     const Run partial = Play(GetParam(), DamageTracking::On);
     ASSERT_EQ(whole.frames.size(), partial.frames.size());
     for (std::size_t i = 0; i < whole.frames.size(); ++i) {
         if (whole.frames[i] == partial.frames[i]) continue;
         Image a, b;
-        Play(GetParam(), DamageTracking::Off, static_cast<int>(i), &a);
+        Play(GetParam(), DamageTracking::Reference, static_cast<int>(i), &a);
         Play(GetParam(), DamageTracking::On, static_cast<int>(i), &b);
         FAIL() << "frame " << i + 1 << " differs " << WhereTheyDiffer(a, b);
     }
