@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
 # Windowed figures as a player sees them, under Xvfb, with the desktop peers Swell Foop and Frozen Bubble
-# (when installed) in the same runs: first mapped and painted frame, RSS 3 s after start, CPU per cent and
-# screen updates per second while idle and while the mouse plays.
+# (when installed) in the same runs:
+#   start     time to the first complete usable screen (completeframe: within 32/255 of the picture at
+#             TEND on 95 % of the window, so a loader does not count) and RSS 3 s after start; the game by a
+#             plain start (the sign-in screen), by --scene Menu, and a second plain start that finds its
+#             art cache;
+#   idle      CPU per cent of one core (the program's process group, and the X server) and screen updates
+#             per second with the pixels they cover, 4 s after start, for every scene a player rests on;
+#   popping   the same while the mouse taps the board, a select-and-pop double click every 0.4 s.
 #
 # Usage: MEASURE_TOOLS=DIR bench/measure_windowed.sh [RUNS] [BUBBLES_BINARY]
-#   DIR holds the two X11 measuring programs firstframe.c and damagefps.c (built here into a scratch
-#   folder; they need libx11-dev, libxdamage-dev, libxfixes-dev). RUNS defaults to 3; the programs are
-#   interleaved in every run and the table shows medians. The game runs with fresh data and cache folders;
-#   "bubbles (cached)" is a second start that finds the art cache of the first.
+#   DIR holds completeframe.c and damagefps.c (built here into a scratch folder; they need libx11-dev,
+#   libxdamage-dev, libxfixes-dev). RUNS defaults to 3; programs are interleaved in every run and the
+#   tables show medians. Every start gets fresh data, settings and cache folders.
 set -euo pipefail
 
 runs="${1:-3}"
 bubbles="${2:-$(cd "$(dirname "$0")/.." && pwd)/build/bubbles}"
 tools="${MEASURE_TOOLS:-}"
-if [ -z "$tools" ] || [ ! -f "$tools/firstframe.c" ] || [ ! -f "$tools/damagefps.c" ]; then
-    echo "set MEASURE_TOOLS to the folder holding firstframe.c and damagefps.c" >&2
+tend="${MEASURE_TEND:-4}"
+if [ -z "$tools" ] || [ ! -f "$tools/completeframe.c" ] || [ ! -f "$tools/damagefps.c" ]; then
+    echo "set MEASURE_TOOLS to the folder holding completeframe.c and damagefps.c" >&2
     exit 2
 fi
 [ -x "$bubbles" ] || { echo "no game binary at $bubbles (build first)" >&2; exit 2; }
@@ -22,9 +28,10 @@ command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 2; }
 command -v xdotool >/dev/null || { echo "xdotool is not installed" >&2; exit 2; }
 
 work="$(mktemp -d /tmp/bubbles-measure-XXXXXX)"
-gcc -O2 -o "$work/firstframe" "$tools/firstframe.c" -lX11
+gcc -O2 -o "$work/completeframe" "$tools/completeframe.c" -lX11
 gcc -O2 -o "$work/damagefps" "$tools/damagefps.c" -lX11 -lXdamage -lXfixes
 export SDL_AUDIODRIVER=dummy
+export PATH="$PATH:/usr/games"
 clk_tck="$(getconf CLK_TCK)"
 display_no=$((90 + RANDOM % 100))
 xvfb_pid=""
@@ -77,17 +84,21 @@ fresh_home() {
     else
         find "$home" -mindepth 1 -maxdepth 1 ! -name cache -exec rm -rf {} + 2>/dev/null || true
     fi
-    mkdir -p "$home/data" "$home/config" "$home/cache"
+    mkdir -p "$home/data" "$home/config/glib-2.0/settings" "$home/cache"
+    # Swell Foop opens on its board, not on its first-run greeting.
+    printf '[org/gnome/swell-foop]\nfirst-run=false\n' >"$home/config/glib-2.0/settings/keyfile"
     echo "$home"
 }
 
 run_with_home() {
     local home="$1"
     shift
-    env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" "$@"
+    env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
+        GSETTINGS_BACKEND=keyfile "$@"
 }
 
-# Clicks about the middle of the window's lower two thirds, as a player tapping the board would.
+# Select-and-pop double clicks about the middle of the window's lower two thirds, as a player tapping
+# the board would, one every 0.4 s.
 play_mouse() {
     local seconds="$1" wid="$2" end geometry w h x y
     geometry="$(xdotool getwindowgeometry --shell "$wid" 2>/dev/null)" || return 0
@@ -102,93 +113,110 @@ play_mouse() {
     done
 }
 
-# One program: a first-frame start, then an idle and an active phase of a second start.
-measure() {
-    local label="$1" keep="$2"
+# Updates and megapixels a second from damagefps over SECONDS, less the whole screen (1080 x 1920) XDamage
+# reports once when the counter starts.
+damage_fields() {
+    sed -n 's/.*updates_per_s=\([0-9.]*\).*mpix_per_s=\([0-9.]*\).*/\1 \2/p' |
+        awk -v s="$1" '{ u = $1 - 1 / s; m = $2 - 2.0736 / s; printf "%.1f %.2f\n", u < 0 ? 0 : u, m < 0 ? 0 : m }'
+}
+
+# Start figures of one program: label, keep-cache flag, command.
+measure_start() {
+    local label="$1" keep="$2" home line
     shift 2
-    local home out line pid pgid wid t0 t1 x0 x1 idle_cpu idle_x idle_upd act_cpu act_upd
     home="$(fresh_home "$label" "$keep")"
-    out="$work/$label-$run"
     # A start that is to find its cache gets one start before it that fills it.
     if [ -n "$keep" ] && [ -z "$(ls -A "$home/cache" 2>/dev/null)" ]; then
         run_with_home "$home" timeout 3 "$@" >/dev/null 2>&1 || true
     fi
-    line="$(run_with_home "$home" "$work/firstframe" "$out" -- "$@" 2>/dev/null | tail -1 || true)"
+    line="$(run_with_home "$home" "$work/completeframe" "$work/$label-$run" "$tend" -- "$@" 2>/dev/null | tail -1 || true)"
+    echo "start $label $line" | tee -a "$work/results.txt"
+}
 
-    home="$(fresh_home "$label" "$keep")"
+# Idle figures, and with "pop" the figures while the mouse plays: label, mode, command.
+measure_rest() {
+    local label="$1" mode="$2" home pid wid s0 s1 t0 t1 x0 x1 upd mpix
+    shift 2
+    home="$(fresh_home "$label")"
     setsid env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
-        XDG_CACHE_HOME="$home/cache" "$@" >"$out.idle.log" 2>&1 &
+        XDG_CACHE_HOME="$home/cache" GSETTINGS_BACKEND=keyfile "$@" >"$work/$label.log" 2>&1 &
     pid=$!
-    pgid="$pid"
     sleep 4
-    local s0 s1
+    if [ "$mode" = pop ]; then
+        wid="$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)"
+        [ -z "$wid" ] && wid="$(xdotool search --onlyvisible --name . 2>/dev/null | tail -1 || true)"
+    fi
     s0="$(now_ns)"
-    t0="$(group_ticks "$pgid")"
+    t0="$(group_ticks "$pid")"
     x0="$(pid_ticks "$xvfb_pid")"
-    idle_upd="$("$work/damagefps" 5 | sed -n 's/.*updates_per_s=\([0-9.]*\).*/\1/p' || true)"
-    t1="$(group_ticks "$pgid")"
+    "$work/damagefps" 5 >"$work/$label.fps" 2>/dev/null &
+    local fps_pid=$!
+    if [ "$mode" = pop ] && [ -n "$wid" ]; then play_mouse 5 "$wid"; fi
+    wait "$fps_pid" || true
+    t1="$(group_ticks "$pid")"
     x1="$(pid_ticks "$xvfb_pid")"
     s1="$(now_ns)"
-    idle_cpu="$(percent "$t0" "$t1" $((s1 - s0)))"
-    idle_x="$(percent "$x0" "$x1" $((s1 - s0)))"
-
-    wid="$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)"
-    [ -z "$wid" ] && wid="$(xdotool getactivewindow 2>/dev/null || xdotool search --onlyvisible --name . 2>/dev/null | tail -1 || true)"
-    s0="$(now_ns)"
-    t0="$(group_ticks "$pgid")"
-    "$work/damagefps" 5 >"$out.act.fps" &
-    local fps_pid=$!
-    [ -n "$wid" ] && play_mouse 5 "$wid"
-    wait "$fps_pid" || true
-    t1="$(group_ticks "$pgid")"
-    s1="$(now_ns)"
-    act_upd="$(sed -n 's/.*updates_per_s=\([0-9.]*\).*/\1/p' "$out.act.fps")"
-    act_cpu="$(percent "$t0" "$t1" $((s1 - s0)))"
-    kill -TERM -- "-$pgid" 2>/dev/null || true
+    read -r upd mpix < <(damage_fields 5 <"$work/$label.fps" || true) || true
+    kill -TERM -- "-$pid" 2>/dev/null || true
     sleep 0.5
-    kill -KILL -- "-$pgid" 2>/dev/null || true
+    kill -KILL -- "-$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    echo "$label $line idle_cpu=$idle_cpu idle_xserver_cpu=$idle_x idle_updates=$idle_upd active_cpu=$act_cpu active_updates=$act_upd" |
+    echo "$mode $label cpu=$(percent "$t0" "$t1" $((s1 - s0))) xserver_cpu=$(percent "$x0" "$x1" $((s1 - s0))) updates=${upd:-0} mpix=${mpix:-0}" |
         tee -a "$work/results.txt"
 }
 
-programs=("bubbles" "bubbles_cached")
-command -v frozen-bubble >/dev/null || [ -x /usr/games/frozen-bubble ] && programs+=("frozen_bubble")
-command -v swell-foop >/dev/null || [ -x /usr/games/swell-foop ] && programs+=("swell_foop")
-export PATH="$PATH:/usr/games"
+printf '0 tap "Profile"\n' >"$work/profile.input"
+peers=()
+command -v swell-foop >/dev/null && peers+=("swell_foop:swell-foop")
+command -v frozen-bubble >/dev/null && peers+=("frozen_bubble:frozen-bubble")
 
 for run in $(seq "$runs"); do
-    for p in "${programs[@]}"; do
+    for entry in "bubbles:" "bubbles_menu:--scene Menu" "bubbles_cached:" "${peers[@]}"; do
+        label="${entry%%:*}"
         start_x
-        case "$p" in
-            bubbles) measure bubbles "" "$bubbles" ;;
-            bubbles_cached) measure bubbles_cached keep "$bubbles" ;;
-            frozen_bubble) measure frozen_bubble "" frozen-bubble ;;
-            swell_foop) measure swell_foop "" swell-foop ;;
+        case "$label" in
+            bubbles) measure_start bubbles "" "$bubbles" ;;
+            bubbles_menu) measure_start bubbles_menu "" "$bubbles" --scene Menu ;;
+            bubbles_cached) measure_start bubbles_cached keep "$bubbles" ;;
+            *) measure_start "$label" "" "${entry#*:}" ;;
         esac
         stop_x
     done
+    for scene in title Menu TapGame GunGame Arcade AiGame profile peers; do
+        start_x
+        case "$scene" in
+            title) measure_rest title idle "$bubbles" ;;
+            profile) measure_rest profile idle "$bubbles" --scene Menu --input "$work/profile.input" ;;
+            peers) for p in "${peers[@]}"; do measure_rest "${p%%:*}" idle "${p#*:}"; done ;;
+            *) measure_rest "$scene" idle "$bubbles" --scene "$scene" ;;
+        esac
+        stop_x
+    done
+    start_x
+    measure_rest TapGame pop "$bubbles" --scene TapGame --refill on --unlimited-time
+    for p in "${peers[@]}"; do measure_rest "${p%%:*}" pop "${p#*:}"; done
+    stop_x
 done
 
-# Medians per program and figure.
+# Medians per row and figure: kind (start, idle, pop), then the figures' names.
+table() {
+    local kind="$1"
+    shift
+    printf '%-16s' "$kind"
+    for f in "$@"; do printf ' %13s' "$f"; done
+    echo
+    awk -v kind="$kind" '$1 == kind { print $2 }' "$work/results.txt" | awk '!seen[$0]++' | while read -r label; do
+        printf '%-16s' "$label"
+        for f in "$@"; do
+            grep "^$kind $label " "$work/results.txt" | tr ' ' '\n' | sed -n "s/^$f=//p" | sort -g |
+                awk '{ v[++n] = $1 } END { if (!n) printf " %13s", "-"; else printf " %13s", n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2 }'
+        done
+        echo
+    done
+    echo
+}
+
 echo
-printf '%-16s %9s %9s %11s %8s %9s %13s %10s %10s %12s\n' program t_map t_paint t_content rss_mb idle_cpu idle_xserver idle_upd/s active_cpu active_upd/s
-for p in "${programs[@]}"; do
-    grep "^$p " "$work/results.txt" | awk -v name="$p" '
-        function median(key,   n, i, j, t, v) {
-            n = 0
-            for (i = 1; i <= rows; i++) if ((key, i) in val) v[++n] = val[key, i]
-            for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
-            if (n == 0) return "-"
-            return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
-        }
-        {
-            rows++
-            for (i = 2; i <= NF; i++) { split($i, kv, "="); val[kv[1], rows] = kv[2] }
-        }
-        END {
-            printf "%-16s %9s %9s %11s %8s %9s %13s %10s %10s %12s\n", name, median("t_map"), median("t_paint"),
-                median("t_content"), median("rss_mb"), median("idle_cpu"), median("idle_xserver_cpu"),
-                median("idle_updates"), median("active_cpu"), median("active_updates")
-        }'
-done
+table start t_map t_paint t_complete rss_mb
+table idle cpu xserver_cpu updates mpix
+table pop cpu xserver_cpu updates mpix

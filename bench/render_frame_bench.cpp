@@ -97,25 +97,69 @@ void BM_HeadlessFrameAtRest(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessFrameAtRest)->Unit(benchmark::kMicrosecond);
 
-// The same frame where one label changes every frame (a running clock): one text render per frame.
+// Whole frames (0) or only the changed rects (1), as a window drawn on the processor does.
+void UseDamageTracking(const benchmark::State& state) {
+    Renderer::SetDamageTracking(state.range(0) ? DamageTracking::On : DamageTracking::Off);
+}
+
+void EndScene() {
+    World::Reset();
+    Renderer::SetDamageTracking(DamageTracking::Auto);
+    Renderer::Uninstall();
+    Video::Shutdown();
+}
+
+// Logical pixels shown per frame, beside the time.
+void CountPixels(benchmark::State& state, std::uint64_t pixelsBefore, std::uint64_t framesBefore) {
+    const std::uint64_t frames = Renderer::presentedFrameCount() - framesBefore;
+    state.counters["px_per_frame"] =
+        frames ? static_cast<double>(Renderer::presentedPixelCount() - pixelsBefore) / frames : 0.0;
+}
+
+// The same frame where one label changes every frame (a running clock): one text render per frame, and
+// with damage tracking only the label's rect drawn.
 void BM_HeadlessFrameWithChangingLabel(benchmark::State& state) {
     VideoOptions options;
     options.headless = true;
     Video::Init(options);
     Renderer::Install();
+    UseDamageTracking(state);
     BuildScene();
     UIText* clock = World::Get().FindObjectOfType<UIText>();
     World::Get().RunFrames(3);
+    const std::uint64_t pixels = Renderer::presentedPixelCount();
+    const std::uint64_t frames = Renderer::presentedFrameCount();
     int tick = 0;
     for (auto _ : state) {
-        clock->text = "Time " + std::to_string(tick++);
+        clock->text = "Time " + std::to_string(tick++ % 100);
         World::Get().RunFrame();
     }
-    World::Reset();
-    Renderer::Uninstall();
-    Video::Shutdown();
+    CountPixels(state, pixels, frames);
+    EndScene();
 }
-BENCHMARK(BM_HeadlessFrameWithChangingLabel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessFrameWithChangingLabel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One bubble of the board moving every frame (a fall): with damage tracking its old and new place only.
+void BM_HeadlessFrameWithOneMovingBubble(benchmark::State& state) {
+    VideoOptions options;
+    options.headless = true;
+    Video::Init(options);
+    Renderer::Install();
+    UseDamageTracking(state);
+    BuildScene();
+    GameObject* bubble = World::Get().Find("bubble");
+    World::Get().RunFrames(3);
+    const std::uint64_t pixels = Renderer::presentedPixelCount();
+    const std::uint64_t frames = Renderer::presentedFrameCount();
+    int tick = 0;
+    for (auto _ : state) {
+        bubble->SetPosition({-2.5f, 4.0f - 0.05f * static_cast<float>(tick++ % 60)});
+        World::Get().RunFrame();
+    }
+    CountPixels(state, pixels, frames);
+    EndScene();
+}
+BENCHMARK(BM_HeadlessFrameWithOneMovingBubble)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "app/first_scene.h"
 
+#include <functional>
+
 #include "app/art/art_catalogue.h"
 #include "app/art/avatar_art.h"
 #include "app/art/sound_catalogue.h"
@@ -8,11 +10,13 @@
 #include "i18n/localized_text.h"
 #include "i18n/set_defaultl_language.h"
 #include "platform/scene_manager.h"
+#include "platform/time.h"
 #include "platform/world.h"
 #include "profile/profile_icons.h"
 #include "profile/profile_ranks.h"
 #include "shell/app_scene_switcher.h"
 #include "shell/hide_fake_load_circle.h"
+#include "shell/loader_config.h"
 #include "sound/sounds_manager.h"
 
 namespace app {
@@ -22,14 +26,14 @@ using namespace platform;
 namespace {
 std::string sceneAfterFirst;
 
-constexpr float kLoaderSec = 1.2f;
-
 class FirstSceneForward : public Component {
   public:
     std::string next;
-    float delaySec = 0.0f;
+    // The longest the loader shows, and what ends it sooner (none: at once).
+    float longestSec = 0.0f;
+    std::function<bool()> ready;
     void Start() override {
-        if (delaySec <= 0.0f) {
+        if (longestSec <= 0.0f || !ready) {
             SceneManager::LoadScene(next);
             return;
         }
@@ -38,12 +42,14 @@ class FirstSceneForward : public Component {
 
   private:
     Routine GoOn() {
-        co_await Wait(delaySec);
+        const float until = Time::time() + longestSec;
+        auto done = Until([this, until] { return Time::time() >= until || ready(); });
+        co_await done;
         SceneManager::LoadScene(next);
     }
 };
 
-void BuildLoader() {
+void BuildLoader(bool headless) {
     World& w = World::Get();
     GameObject& canvas = MakeCanvas("Loader", 0);
     MakeImage(canvas, "Background", "background", UIAnchor::Stretch, {}, {}).preserveAspect = false;
@@ -54,7 +60,12 @@ void BuildLoader() {
     shell::LocalizedText::Set(loading, "Loading...");
     auto& forward = w.CreateObject("Forward").AddComponent<FirstSceneForward>();
     forward.next = "SignIn";
-    forward.delaySec = kLoaderSec;
+    // Only until the sign-in screen's pictures are made: the loader is there to be seen, not waited for.
+    const shell::LoaderTiming& timing = shell::Loaders().first;
+    forward.longestSec = timing.longestSec;
+    forward.ready = [names = timing.waitFor, headless] {
+        return art::ArtCatalogue::Get().Made(names, headless);
+    };
 }
 }  // namespace
 
@@ -97,7 +108,7 @@ void BuildFirstScene(const SceneContext& context) {
         w.CreateObject("Forward").AddComponent<FirstSceneForward>().next = sceneAfterFirst;
         return;
     }
-    BuildLoader();
+    BuildLoader(context.options.headless);
 }
 
 }  // namespace app

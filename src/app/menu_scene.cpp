@@ -1,6 +1,7 @@
 #include "app/menu_scene.h"
 
 #include "app/about_window.h"
+#include "app/art/art_catalogue.h"
 #include "app/brand.h"
 #include "app/developer_window.h"
 #include "app/match_hud.h"
@@ -20,6 +21,7 @@
 #include "shell/get_app_version.h"
 #include "shell/hide_fake_load_circle.h"
 #include "shell/in_game_menu_controller.h"
+#include "shell/loader_config.h"
 #include "shell/signin/facebook_init.h"
 #include "shell/signin/log_out_profile.h"
 #include "shell/signin/menu_log_out_log_in.h"
@@ -36,14 +38,16 @@ class QuitOnFirstUpdate : public Component {
     void Update() override { Application::Quit(); }
 };
 
-constexpr float kMenuLoaderSec = 0.6f;
-
-shell::InGame_Window& BuildLoaderWindow(GameObject& menu) {
+shell::InGame_Window& BuildLoaderWindow(GameObject& menu, bool headless) {
     auto& window = MakeWindow(menu, "Loader", shell::MenuType::loader);
     MakeLogo(window.gameObject(), {0, -80});
     GameObject& spinner = MakeSpinner(window.gameObject(), {0, 120});
     window.gameObject().AddComponent<shell::HideFakeLoadCircle>().Circle = &spinner;
-    window.waitingTime = kMenuLoaderSec;
+    const shell::LoaderTiming& timing = shell::Loaders().menu;
+    window.waitingTime = timing.longestSec;
+    window.readyToLeave = [names = timing.waitFor, headless] {
+        return art::ArtCatalogue::Get().Made(names, headless);
+    };
     return window;
 }
 
@@ -84,7 +88,7 @@ void BuildMenuScene(const SceneContext& context) {
 
     auto& menu = MakeMenu("Menu", 10);
     GameObject& root = menu.gameObject();
-    auto& loader = BuildLoaderWindow(root);
+    auto& loader = BuildLoaderWindow(root, context.options.headless);
 
     auto& main = MakeWindow(root, "Main", shell::MenuType::menu, {500, 490}, 0);
     GameObject& m = main.gameObject();

@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
+#include "platform/renderer.h"
 #include "platform/video.h"
 
 namespace platform {
@@ -28,16 +30,28 @@ double FramePacer::DisplayPeriodSec() {
 
 void FramePacer::WaitForNextFrame() {
     const double now = NowSec();
+    const std::uint64_t shown = Renderer::presentedFrameCount();
+    if (shown != lastShown_ || lastShownAt_ < 0.0) {
+        lastShown_ = shown;
+        lastShownAt_ = now;
+    }
+    const bool resting = now - lastShownAt_ >= kRestAfterSec;
     if (due_ < 0.0) due_ = now;
-    due_ += period_;
+    due_ += resting ? std::max(period_, 1.0 / kRestFramesPerSec) : period_;
     // A slow frame moves the schedule instead of making the next ones hurry to catch up.
     if (due_ < now) {
         due_ = now;
         return;
     }
     // Whole milliseconds, rounded down: a frame a little early is better than one a refresh late.
-    const auto ms = static_cast<Uint32>(std::floor((due_ - now) * 1000.0));
-    if (ms > 0) SDL_Delay(ms);
+    const auto ms = static_cast<int>(std::floor((due_ - now) * 1000.0));
+    if (ms <= 0) return;
+    if (!resting) {
+        SDL_Delay(static_cast<Uint32>(ms));
+        return;
+    }
+    // At rest the wait ends with the first input, which the next frame then handles.
+    if (SDL_WaitEventTimeout(nullptr, ms) == 1) due_ = NowSec();
 }
 
 }  // namespace platform

@@ -3,7 +3,9 @@
 // show the same pixels, so the second need not be drawn or shown. Exact, not hashed: a change is never
 // missed by a collision. World places and sizes are taken to half an output pixel, so a slow drift (an
 // idle bob) is drawn as often as it moves on screen, not every frame.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -57,6 +59,14 @@ class FrameSignature {
 
     std::size_t size() const { return words_.size(); }
     bool operator==(const FrameSignature& other) const { return words_ == other.words_; }
+    // Whether words [begin, end) equal other's [otherBegin, otherEnd).
+    bool RangeEquals(std::size_t begin, std::size_t end, const FrameSignature& other, std::size_t otherBegin,
+                     std::size_t otherEnd) const {
+        return end - begin == otherEnd - otherBegin &&
+               std::equal(words_.begin() + static_cast<std::ptrdiff_t>(begin),
+                          words_.begin() + static_cast<std::ptrdiff_t>(end),
+                          other.words_.begin() + static_cast<std::ptrdiff_t>(otherBegin));
+    }
     void swap(FrameSignature& other) noexcept { words_.swap(other.words_); }
 
   private:

@@ -103,6 +103,25 @@ void LineRenderer::Draw(const WorldDrawContext& context) {
                        s.indices.data(), static_cast<int>(s.indices.size()));
 }
 
+bool LineRenderer::Bounds(const CameraView& view, Rect& out, bool& uncut) const {
+    out = {};
+    uncut = false;
+    if (points.size() < 2 || width <= 0.0f || color.a <= 0.0f) return true;
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Vec2 p = view.WorldToScreen(useWorldSpace ? points[i] : gameObject().TransformPoint(points[i]));
+        x0 = i == 0 ? p.x : std::min(x0, p.x);
+        y0 = i == 0 ? p.y : std::min(y0, p.y);
+        x1 = i == 0 ? p.x : std::max(x1, p.x);
+        y1 = i == 0 ? p.y : std::max(y1, p.y);
+    }
+    // The band's outer edge, as far as a clipped miter reaches.
+    const float outer = std::max(width * view.pixelsPerUnit * 0.5f, 0.5f) + kFeatherPx * 0.5f;
+    const float pad = outer * kMiterLimit + 2.0f;
+    out = {x0 - pad, y0 - pad, x1 - x0 + 2.0f * pad, y1 - y0 + 2.0f * pad};
+    return true;
+}
+
 bool LineRenderer::Describe(FrameSignature& s) const {
     s.Add(static_cast<int>(points.size()));
     if (points.size() < 2 || width <= 0.0f || color.a <= 0.0f) return true;

@@ -23,6 +23,7 @@ class LineRenderer : public Renderable {
 
     void Draw(const WorldDrawContext& context) override;
     bool Describe(FrameSignature& signature) const override;
+    bool Bounds(const CameraView& view, Rect& out, bool& uncut) const override;
 };
 
 }  // namespace platform

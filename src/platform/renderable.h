@@ -6,6 +6,7 @@
 
 #include "platform/camera.h"
 #include "platform/game_object.h"
+#include "platform/rect.h"
 
 struct SDL_Renderer;
 
@@ -32,6 +33,10 @@ class Renderable : public Component {
     virtual void Draw(const WorldDrawContext& context) = 0;
     // Adds everything Draw's picture depends on; false when it cannot tell, and then every frame is drawn.
     virtual bool Describe(FrameSignature& /*signature*/) const { return false; }
+    // The screen rect (logical pixels) Draw may touch under view; false when it cannot tell, and then a
+    // change of it redraws the whole frame. uncut: the drawing is only exact when no clip cuts it (a
+    // scaled copy samples from where its clipped part starts), and out is exactly what it covers.
+    virtual bool Bounds(const CameraView& /*view*/, Rect& /*out*/, bool& /*uncut*/) const { return false; }
 
     std::uint64_t creationSerial() const { return serial_; }
     // Enabled renderables on active objects, in no particular order.

@@ -2,13 +2,32 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/draw_util.h"
 #include "platform/frame_signature.h"
+#include "platform/renderer.h"
 #include "platform/sprite_texture.h"
+#include "platform/video.h"
 
 namespace platform {
+namespace {
+
+// Whether an upright copy of w x h pixels centred on c lies wholly on the screen.
+bool Inside(const CameraView& view, Vec2 c, float w, float h) {
+    const float x = std::trunc(c.x - w * 0.5f), y = std::trunc(c.y - h * 0.5f);
+    return x >= 0.0f && y >= 0.0f && x + std::trunc(w) <= view.screenWidth &&
+           y + std::trunc(h) <= view.screenHeight;
+}
+
+// Whether an upright copy is drawn from its picture stretched whole: always when the renderer stretches
+// cut sprites ahead, else when the screen does not cut it (its stretch stays as the edge cuts it).
+bool StretchedWhole(const CameraView& view, Vec2 c, float w, float h) {
+    return Renderer::StretchesCutSprites() || Inside(view, c, w, h);
+}
+
+}  // namespace
 
 Vec2 SpriteRenderer::baseSize() const {
     if (size) return *size;
@@ -36,12 +55,16 @@ void SpriteRenderer::Draw(const WorldDrawContext& context) {
     if (c.x + radius < 0.0f || c.y + radius < 0.0f || c.x - radius > context.view.screenWidth ||
         c.y - radius > context.view.screenHeight)
         return;
-    SDL_Texture* texture = SpriteTextureOf(*sprite);
-    if (!texture) return;
     const Vec2 scale = gameObject().lossyScale();
     int flip = SDL_FLIP_NONE;
     if (flipX != (scale.x < 0.0f)) flip |= SDL_FLIP_HORIZONTAL;
     if (flipY != (scale.y < 0.0f)) flip |= SDL_FLIP_VERTICAL;
+    // An upright copy covers whole output pixels: its picture may be stretched to them ahead.
+    const bool upright = gameObject().rotationDeg() == 0.0f && flip == SDL_FLIP_NONE;
+    SDL_Texture* texture = upright && StretchedWhole(context.view, c, w, h)
+                               ? SpriteTextureAt(*sprite, static_cast<int>(w), static_cast<int>(h))
+                               : SpriteTextureOf(*sprite);
+    if (!texture) return;
     SDL_SetTextureColorMod(texture, ColorByte(color.r), ColorByte(color.g), ColorByte(color.b));
     SDL_SetTextureAlphaMod(texture, ColorByte(color.a));
     const SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
@@ -49,6 +72,41 @@ void SpriteRenderer::Draw(const WorldDrawContext& context) {
     const double angle = -static_cast<double>(gameObject().rotationDeg());
     SDL_RenderCopyExF(context.renderer, texture, nullptr, &dst, angle, nullptr,
                       static_cast<SDL_RendererFlip>(flip));
+}
+
+bool SpriteRenderer::Bounds(const CameraView& view, Rect& out, bool& uncut) const {
+    out = {};
+    uncut = false;
+    if (!sprite || color.a <= 0.0f) return true;
+    const Vec2 world = worldSize();
+    const float w = world.x * view.pixelsPerUnit;
+    const float h = world.y * view.pixelsPerUnit;
+    if (!(w > 0.0f) || !(h > 0.0f)) return true;
+    const Vec2 c = view.WorldToScreen(gameObject().position());
+    const float angle = gameObject().rotationDeg();
+    const Vec2 scale = gameObject().lossyScale();
+    const bool flipped = flipX != (scale.x < 0.0f) || flipY != (scale.y < 0.0f);
+    if (angle == 0.0f && !flipped) {
+        // An upright copy covers its rect cut to whole output pixels, as the software renderer cuts it.
+        const float k = std::max(Video::RenderScale(), 1e-3f);
+        const float x = std::trunc((c.x - w * 0.5f) * k), y = std::trunc((c.y - h * 0.5f) * k);
+        const float pw = std::trunc(w * k), ph = std::trunc(h * k);
+        out = {x / k, y / k, pw / k, ph / k};
+        const Image* picture = sprite->Picture();
+        const bool scaled =
+            !picture || picture->width != static_cast<int>(pw) || picture->height != static_cast<int>(ph);
+        uncut = scaled && !(StretchesAhead() && StretchedWhole(view, c, w, h));
+        return true;
+    }
+    // A turned picture's box, with room for the rotation's rounding; a flipped one is drawn uncut.
+    const double turn = static_cast<double>(angle) * 3.14159265358979323846 / 180.0;
+    const float cs = static_cast<float>(std::fabs(std::cos(turn)));
+    const float sn = static_cast<float>(std::fabs(std::sin(turn)));
+    const float hw = 0.5f * (w * cs + h * sn) + 3.0f;
+    const float hh = 0.5f * (w * sn + h * cs) + 3.0f;
+    out = {c.x - hw, c.y - hh, 2.0f * hw, 2.0f * hh};
+    uncut = flipped;
+    return true;
 }
 
 bool SpriteRenderer::Describe(FrameSignature& s) const {

@@ -28,6 +28,7 @@ class SpriteRenderer : public Renderable {
 
     void Draw(const WorldDrawContext& context) override;
     bool Describe(FrameSignature& signature) const override;
+    bool Bounds(const CameraView& view, Rect& out, bool& uncut) const override;
 };
 
 }  // namespace platform

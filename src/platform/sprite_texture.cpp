@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "platform/image.h"
 #include "platform/video.h"
@@ -11,19 +13,49 @@
 namespace platform {
 namespace {
 
+struct Stretched {
+    SDL_Texture* texture = nullptr;
+    int w = 0;
+    int h = 0;
+};
+
 struct TextureSlot {
     SDL_Texture* texture = nullptr;
     std::uint64_t generation = 0;
     const Image* image = nullptr;
+    // The uploaded pixels, kept to stretch from when the renderer draws on the processor.
+    Image bled;
+    std::array<Stretched, 2> stretched{};
 
     TextureSlot() = default;
     TextureSlot(const TextureSlot&) = delete;
     TextureSlot& operator=(const TextureSlot&) = delete;
     ~TextureSlot() {
         // A renderer that is gone freed its textures already.
-        if (texture && generation == Video::Generation()) SDL_DestroyTexture(texture);
+        if (generation != Video::Generation()) return;
+        if (texture) SDL_DestroyTexture(texture);
+        for (const Stretched& s : stretched)
+            if (s.texture) SDL_DestroyTexture(s.texture);
     }
 };
+
+bool DrawsOnProcessor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+}
+
+SDL_Surface* SurfaceOf(Image& image) {
+    return SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.width, image.height, 32,
+                                              image.width * 4, SDL_PIXELFORMAT_RGBA32);
+}
 
 // Fully transparent pixels take the colour of their visible neighbours, so linear filtering at a
 // sprite's edge blends towards its own colour instead of a dark fringe.
@@ -56,35 +88,78 @@ Image BleedIntoTransparent(const Image& src) {
     return out;
 }
 
-SDL_Texture* Upload(SDL_Renderer* renderer, const Image& image) {
+SDL_Texture* Upload(SDL_Renderer* renderer, const Image& image, Image* keep) {
     Image bled = BleedIntoTransparent(image);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(bled.pixels.data(), bled.width, bled.height, 32,
-                                                              bled.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SurfaceOf(bled);
     if (!surface) return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_Texture* texture = MakeTexture(renderer, surface);
     SDL_FreeSurface(surface);
-    if (!texture) return nullptr;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    if (texture && keep) *keep = std::move(bled);
     return texture;
 }
 
-}  // namespace
+// The picture stretched to w x h, as a scaled copy stretches it (linear, whole picture to whole rect).
+SDL_Texture* Stretch(SDL_Renderer* renderer, TextureSlot& slot, int w, int h) {
+    SDL_Surface* from = SurfaceOf(slot.bled);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* texture = nullptr;
+    if (from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0)
+        texture = MakeTexture(renderer, to);
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+    return texture;
+}
 
-SDL_Texture* SpriteTextureOf(const Sprite& sprite) {
+TextureSlot* SlotOf(const Sprite& sprite) {
     SDL_Renderer* renderer = Video::renderer();
     const Image* image = renderer ? sprite.Picture() : nullptr;
     if (!renderer || !image || image->width <= 0 || image->height <= 0) return nullptr;
     if (image->pixels.size() < static_cast<size_t>(image->width) * image->height) return nullptr;
     auto slot = std::static_pointer_cast<TextureSlot>(sprite.textureCache);
     // A failed upload is not retried every frame; a new image or renderer tries again.
-    if (slot && slot->generation == Video::Generation() && slot->image == image) return slot->texture;
+    if (slot && slot->generation == Video::Generation() && slot->image == image) return slot.get();
     auto fresh = std::make_shared<TextureSlot>();
-    fresh->texture = Upload(renderer, *image);
+    fresh->texture = Upload(renderer, *image, DrawsOnProcessor(renderer) ? &fresh->bled : nullptr);
     fresh->generation = Video::Generation();
     fresh->image = image;
     sprite.textureCache = fresh;
-    return fresh->texture;
+    return fresh.get();
+}
+
+}  // namespace
+
+bool StretchesAhead() {
+    SDL_Renderer* renderer = Video::renderer();
+    if (!renderer || !DrawsOnProcessor(renderer)) return false;
+    float sx = 0.0f, sy = 0.0f;
+    SDL_RenderGetScale(renderer, &sx, &sy);
+    return sx == 1.0f && sy == 1.0f;
+}
+
+SDL_Texture* SpriteTextureAt(const Sprite& sprite, int w, int h) {
+    TextureSlot* slot = SlotOf(sprite);
+    if (!slot || !slot->texture) return nullptr;
+    if (w <= 0 || h <= 0 || (w == slot->image->width && h == slot->image->height) || slot->bled.width <= 0 ||
+        !StretchesAhead())
+        return slot->texture;
+    auto& kept = slot->stretched;
+    if (kept[0].texture && kept[0].w == w && kept[0].h == h) return kept[0].texture;
+    if (kept[1].texture && kept[1].w == w && kept[1].h == h) {
+        std::swap(kept[0], kept[1]);
+        return kept[0].texture;
+    }
+    SDL_Texture* texture = Stretch(Video::renderer(), *slot, w, h);
+    if (!texture) return slot->texture;
+    // The older of the two goes.
+    if (kept[1].texture) SDL_DestroyTexture(kept[1].texture);
+    kept[1] = kept[0];
+    kept[0] = {texture, w, h};
+    return texture;
+}
+
+SDL_Texture* SpriteTextureOf(const Sprite& sprite) {
+    TextureSlot* slot = SlotOf(sprite);
+    return slot ? slot->texture : nullptr;
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "shell/in_game_window.h"
 
+#include "platform/time.h"
 #include "shell/in_game_button.h"
 #include "shell/in_game_menu_controller.h"
 
@@ -29,7 +30,14 @@ void InGame_Window::ShowWindowLoader() {
 }
 
 Routine InGame_Window::LoaderWait(float seconds, std::string next) {
-    co_await Wait(seconds);
+    if (readyToLeave) {
+        const float until = Time::time() + seconds;
+        // The predicate is copied: the window may go before the wait ends.
+        auto ready = Until([ready = readyToLeave, until] { return Time::time() >= until || ready(); });
+        co_await ready;
+    } else {
+        co_await Wait(seconds);
+    }
     // A player who left the loader meanwhile is not pulled away from where they went.
     if (IsDestroyed() || !menu.alive() || menu->windowActive.get() != this) co_return;
     menu->WindowOpen(next);

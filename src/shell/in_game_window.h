@@ -1,6 +1,7 @@
 #pragma once
-// One full-screen window of a menu. A loader window shows itself for waitingTime seconds, then opens
-// nextOpenWindow by itself.
+// One full-screen window of a menu. A loader window shows itself until readyToLeave says the next window
+// can be drawn, at most waitingTime seconds, then opens nextOpenWindow by itself.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,11 @@ class InGame_Window : public platform::Component {
     MenuType type = MenuType::simple;
     std::vector<platform::Ref<InGame_Button>> buttons;
     platform::Ref<InGame_MenuController> menu;
-    // Loader windows: what opens after the wait, and the wait in seconds.
+    // Loader windows: what opens after the wait, the longest wait in seconds, and what ends it sooner
+    // (none: the whole wait).
     platform::Ref<platform::GameObject> nextOpenWindow;
     float waitingTime = 0.0f;
+    std::function<bool()> readyToLeave;
     platform::Ref<platform::GameObject> alternativeVersionForIpad;
     // Run every time the window opens (scene data).
     platform::Event actionsOnOpen;

@@ -67,6 +67,7 @@ class MenuWindowsTest : public ShellTest {
             loader.type = MenuType::loader;
             loader.waitingTime = 2.0f;
             loader.nextOpenWindow = &c;
+            if (loaderReady) loader.readyToLeave = [this] { return *loaderReady; };
             MenuButton(a, "ToB", ButtonType::open, &b, {0, 0});
             MenuButton(b, "Last", ButtonType::openLast, nullptr, {0, 0});
             auto& menu = root.AddComponent<InGame_MenuController>();
@@ -76,6 +77,9 @@ class MenuWindowsTest : public ShellTest {
         world().RunFrame();
         menu = InGame_MenuController::Instance.get();
     }
+
+    // When set, what the loader waits for besides its time.
+    const bool* loaderReady = nullptr;
 
     std::string Shown() const {
         std::string shown;
@@ -160,6 +164,23 @@ TEST_F(MenuWindowsTest, ALoaderOpensItsNextWindowAfterItsWait) {
     RunFor(0.2f);
     EXPECT_EQ(Shown(), "C");
     EXPECT_EQ(Last(), "L");
+}
+
+TEST_F(MenuWindowsTest, ALoaderLeavesOnceItsNextWindowIsReadyAndAtItsLongestWaitWhenNever) {
+    bool ready = false;
+    loaderReady = &ready;
+    Load();
+    menu->WindowOpen(std::string("L"));
+    RunFor(1.0f);
+    EXPECT_EQ(Shown(), "L") << "left before the next window was ready";
+    ready = true;
+    world().RunFrames(2);
+    EXPECT_EQ(Shown(), "C");
+
+    ready = false;
+    menu->WindowOpen(std::string("L"));
+    RunFor(2.1f);
+    EXPECT_EQ(Shown(), "C") << "a next window that never gets ready does not hold the loader longer";
 }
 
 TEST_F(MenuWindowsTest, ALoaderLeftBeforeItsWaitDoesNotPullThePlayerBack) {

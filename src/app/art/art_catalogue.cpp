@@ -39,14 +39,19 @@ std::string ArtCatalogue::CacheKey(const std::string& name, float pixelsPerUnit)
 ArtCatalogue::ArtCatalogue() : cache_(platform::ImageCache::UserFolder("art")) {
     constexpr float kUiPixelsPerUnit = 96.0f;
     constexpr float kProfilePixelsPerUnit = static_cast<float>(kAvatarPx);
-    // What a board's first screen shows comes first, so the workers help draw it; then what a game
-    // shows next (the pops), then the rest.
+    // What the first screens show comes first, so the workers help draw it; then what a game shows
+    // next (the pops), then the rest.
     Add("background", kUiPixelsPerUnit, [] { return DrawBackground(); });
     for (int k = 0; k < kBubbleColorCount; ++k)
         Add(BubbleSpriteName(k), kBubblePixelsPerUnit, [k] { return DrawBubble(k); });
     Add("panel", kUiPixelsPerUnit, [] { return DrawPanel(); });
     Add("panel_solid", kUiPixelsPerUnit, [] { return DrawPanel(true); });
     Add("button", kUiPixelsPerUnit, [] { return DrawButton(false); });
+    // The rest of the sign-in screen, a plain start's first usable screen, before any game's pictures.
+    Add("input_field", kUiPixelsPerUnit, [] { return DrawInputField(); });
+    Add("toggle_off", kUiPixelsPerUnit, [] { return DrawToggle(false); });
+    Add("toggle_on", kUiPixelsPerUnit, [] { return DrawToggle(true); });
+    Add("avatar_0", kProfilePixelsPerUnit, [] { return DrawAvatar(0); });
     Add("icon_clock", kUiPixelsPerUnit, [] { return DrawIconClock(); });
     Add("icon_star", kUiPixelsPerUnit, [] { return DrawIconStar(); });
     Add("icon_gear", kUiPixelsPerUnit, [] { return DrawIconGear(); });
@@ -65,9 +70,6 @@ ArtCatalogue::ArtCatalogue() : cache_(platform::ImageCache::UserFolder("art")) {
     Add("slider_track", kUiPixelsPerUnit, [] { return DrawSliderTrack(); });
     Add("slider_fill", kUiPixelsPerUnit, [] { return DrawSliderFill(); });
     Add("slider_knob", kUiPixelsPerUnit, [] { return DrawSliderKnob(); });
-    Add("toggle_on", kUiPixelsPerUnit, [] { return DrawToggle(true); });
-    Add("toggle_off", kUiPixelsPerUnit, [] { return DrawToggle(false); });
-    Add("input_field", kUiPixelsPerUnit, [] { return DrawInputField(); });
     Add("aim_dot", kUiPixelsPerUnit, [] { return DrawAimDot(); });
     Add("launcher", kUiPixelsPerUnit, [] { return DrawLauncher(); });
     Add("ceiling", kUiPixelsPerUnit, [] { return DrawCeiling(); });
@@ -75,7 +77,7 @@ ArtCatalogue::ArtCatalogue() : cache_(platform::ImageCache::UserFolder("art")) {
     Add("danger_line", kUiPixelsPerUnit, [] { return DrawDangerLine(); });
     Add("arcade_well", kArcadePixelsPerUnit, [] { return DrawArcadeWell(6, 10); });
     Add("arcade_launcher", kArcadePixelsPerUnit, [] { return DrawArcadeLauncher(); });
-    for (int i = 0; i < kAvatarCount; ++i)
+    for (int i = 1; i < kAvatarCount; ++i)
         Add("avatar_" + std::to_string(i), kProfilePixelsPerUnit, [i] { return DrawAvatar(i); });
     for (int i = 0; i < kRankCount; ++i)
         Add("rank_" + std::to_string(i), kProfilePixelsPerUnit, [i] { return DrawRankBadge(i); });
@@ -109,5 +111,18 @@ platform::SpriteRef ArtCatalogue::Find(const std::string& name) const {
 }
 
 std::vector<platform::SpriteRef> ArtCatalogue::All() const { return sprites_; }
+
+bool ArtCatalogue::Made(const std::vector<std::string>& names, bool makeNow) const {
+    for (const std::string& name : names) {
+        const platform::SpriteRef sprite = Find(name);
+        if (!sprite || !sprite->deferred || sprite->image) continue;
+        if (makeNow) {
+            sprite->Picture();
+            continue;
+        }
+        if (!sprite->deferred->IsReady()) return false;
+    }
+    return true;
+}
 
 }  // namespace art

@@ -39,6 +39,9 @@ class ArtCatalogue {
 
     platform::SpriteRef Find(const std::string& name) const;  // nullptr when absent
     std::vector<platform::SpriteRef> All() const;             // first screen first, then game, profile, UI
+    // Whether the named pictures are made (unknown names count as made). makeNow makes the missing
+    // ones here first, so a run that must repeat to the frame never waits on a worker's pace.
+    bool Made(const std::vector<std::string>& names, bool makeNow) const;
 
     // The cache key of a sprite: the program's version, the art's revision, the sprite and its scale.
     static std::string CacheKey(const std::string& name, float pixelsPerUnit);

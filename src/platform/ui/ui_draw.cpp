@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/frame_signature.h"
+#include "platform/frame_items.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_graphic.h"
 #include "platform/ui/ui_layout.h"
@@ -12,16 +12,34 @@
 namespace platform {
 namespace {
 
-void SetClip(SDL_Renderer* r, const UINode& n, bool& clipping, Rect& current) {
+SDL_Rect NodeClip(const UINode& n) {
+    return {static_cast<int>(std::floor(n.clip.x)), static_cast<int>(std::floor(n.clip.y)),
+            static_cast<int>(std::ceil(n.clip.width)), static_cast<int>(std::ceil(n.clip.height))};
+}
+
+SDL_Rect WholePixels(const Rect& r) {
+    return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+            static_cast<int>(r.height)};
+}
+
+// Sets the node's clip, within damage when drawing only there.
+void SetClip(SDL_Renderer* r, const UINode& n, const SDL_Rect* damage, bool& clipping, Rect& current) {
+    if (damage) {
+        SDL_Rect rect = *damage;
+        if (n.clipped) {
+            const SDL_Rect own = NodeClip(n);
+            if (!SDL_IntersectRect(&own, damage, &rect)) rect = {damage->x, damage->y, 0, 0};
+        }
+        SDL_RenderSetClipRect(r, &rect);
+        return;
+    }
     if (!n.clipped) {
         if (clipping) SDL_RenderSetClipRect(r, nullptr);
         clipping = false;
         return;
     }
     if (clipping && current == n.clip) return;
-    const SDL_Rect rect{static_cast<int>(std::floor(n.clip.x)), static_cast<int>(std::floor(n.clip.y)),
-                        static_cast<int>(std::ceil(n.clip.width)),
-                        static_cast<int>(std::ceil(n.clip.height))};
+    const SDL_Rect rect = NodeClip(n);
     SDL_RenderSetClipRect(r, &rect);
     clipping = true;
     current = n.clip;
@@ -32,53 +50,97 @@ bool Drawn(const UINode& n) {
     return !n.clipped || (n.clip.width > 0.0f && n.clip.height > 0.0f);
 }
 
-}  // namespace
-
-void UIDraw::DrawCanvases(SDL_Renderer* renderer, float renderScale) {
-    static UIFrame frame;
-    UILayout::Build(frame);
-    DrawCanvases(renderer, renderScale, frame);
+UIDrawContext ContextOf(SDL_Renderer* renderer, float renderScale, const UINode& n) {
+    UIDrawContext ctx;
+    ctx.renderer = renderer;
+    ctx.rect = n.screen;
+    ctx.scale = n.scale;
+    ctx.canvasScale = n.canvas ? n.canvas->scaleFactor() : 1.0f;
+    ctx.renderScale = renderScale;
+    ctx.alpha = n.alpha;
+    return ctx;
 }
 
-void UIDraw::DrawCanvases(SDL_Renderer* renderer, float renderScale, const UIFrame& frame) {
+Rect BoundsOf(UIGraphic& g, const UINode& n, const UIDrawContext& ctx) {
+    const Rect b = g.DrawnBounds(ctx);
+    return n.clipped ? b.Intersect(n.clip) : b;
+}
+
+void DrawAll(SDL_Renderer* renderer, float renderScale, const UIFrame& frame) {
     bool clipping = false;
     Rect clip{};
     for (const UINode& n : frame.nodes) {
         if (!Drawn(n)) continue;
-        SetClip(renderer, n, clipping, clip);
-        UIDrawContext ctx;
-        ctx.renderer = renderer;
-        ctx.rect = n.screen;
-        ctx.scale = n.scale;
-        ctx.canvasScale = n.canvas ? n.canvas->scaleFactor() : 1.0f;
-        ctx.renderScale = renderScale;
-        ctx.alpha = n.alpha;
+        SetClip(renderer, n, nullptr, clipping, clip);
+        const UIDrawContext ctx = ContextOf(renderer, renderScale, n);
         for (int i = 0; i < n.graphicCount; ++i) frame.graphics[n.firstGraphic + i]->Draw(ctx);
     }
     if (clipping) SDL_RenderSetClipRect(renderer, nullptr);
 }
 
-bool UIDraw::Describe(float renderScale, FrameSignature& signature) {
-    static UIFrame frame;
-    UILayout::Build(frame);
-    return Describe(frame, renderScale, signature);
+void DrawInside(SDL_Renderer* renderer, float renderScale, const UIFrame& frame,
+                const std::vector<Rect>& clips) {
+    bool clipping = false;
+    Rect clip{};
+    for (const Rect& area : clips) {
+        const SDL_Rect damage = WholePixels(area);
+        for (const UINode& n : frame.nodes) {
+            if (!Drawn(n)) continue;
+            const UIDrawContext ctx = ContextOf(renderer, renderScale, n);
+            bool set = false;
+            for (int i = 0; i < n.graphicCount; ++i) {
+                UIGraphic* g = frame.graphics[n.firstGraphic + i];
+                if (!BoundsOf(*g, n, ctx).Overlaps(area)) continue;
+                if (!set) SetClip(renderer, n, &damage, clipping, clip);
+                set = true;
+                g->Draw(ctx);
+            }
+        }
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
 }
 
-bool UIDraw::Describe(const UIFrame& frame, float renderScale, FrameSignature& s) {
-    s.Add(renderScale);
+}  // namespace
+
+void UIDraw::DrawCanvases(SDL_Renderer* renderer, float renderScale, const std::vector<Rect>* clips) {
+    static UIFrame frame;
+    UILayout::Build(frame);
+    DrawCanvases(renderer, renderScale, frame, clips);
+}
+
+void UIDraw::DrawCanvases(SDL_Renderer* renderer, float renderScale, const UIFrame& frame,
+                          const std::vector<Rect>* clips) {
+    if (clips)
+        DrawInside(renderer, renderScale, frame, *clips);
+    else
+        DrawAll(renderer, renderScale, frame);
+}
+
+bool UIDraw::Describe(float renderScale, FrameItems& items) {
+    static UIFrame frame;
+    UILayout::Build(frame);
+    return Describe(frame, renderScale, items);
+}
+
+bool UIDraw::Describe(const UIFrame& frame, float renderScale, FrameItems& items) {
+    items.global().Add(renderScale);
+    FrameSignature& s = items.words();
     for (const UINode& n : frame.nodes) {
         if (!Drawn(n)) continue;
-        s.Add(n.screen);
-        s.Add(n.scale);
-        s.Add(n.canvas ? n.canvas->scaleFactor() : 1.0f);
-        s.Add(n.alpha);
-        s.Add(n.clipped);
-        if (n.clipped) s.Add(n.clip);
-        s.Add(n.graphicCount);
+        const UIDrawContext ctx = ContextOf(nullptr, renderScale, n);
         for (int i = 0; i < n.graphicCount; ++i) {
-            const UIGraphic* g = frame.graphics[n.firstGraphic + i];
-            s.Add(static_cast<const void*>(g));
-            if (!g->Describe(s)) return false;
+            UIGraphic* g = frame.graphics[n.firstGraphic + i];
+            items.Begin(g);
+            s.Add(n.screen);
+            s.Add(n.scale);
+            s.Add(ctx.canvasScale);
+            s.Add(n.alpha);
+            s.Add(n.clipped);
+            if (n.clipped) s.Add(n.clip);
+            if (!g->Describe(ctx, s)) return false;
+            const Rect bounds = BoundsOf(*g, n, ctx);
+            // Images are scaled copies, exact only uncut; texts are treated alike.
+            items.End(&bounds, true);
         }
     }
     return true;

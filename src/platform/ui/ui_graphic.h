@@ -30,6 +30,12 @@ class UIGraphic : public UIBehaviour {
     // Adds everything Draw's picture depends on besides the context; false when it cannot tell, and then
     // every frame is drawn.
     virtual bool Describe(FrameSignature& /*signature*/) const { return false; }
+    // The same for a draw with this context, for graphics whose picture depends on it beyond the rect.
+    virtual bool Describe(const UIDrawContext& /*context*/, FrameSignature& signature) const {
+        return Describe(signature);
+    }
+    // The screen rect (logical pixels) Draw may touch with this context: its rect unless it reaches out.
+    virtual Rect DrawnBounds(const UIDrawContext& context) { return context.rect; }
 
     // A multiplier controls set for their visual state (pressed, disabled); white is none.
     void SetStateTint(Color tint) { stateTint_ = tint; }

@@ -113,7 +113,7 @@ void UIImage::Draw(const UIDrawContext& ctx) {
     SDL_RenderCopyF(ctx.renderer, texture, nullptr, &dst);
 }
 
-bool UIImage::Describe(FrameSignature& s) const {
+void UIImage::DescribeLook(FrameSignature& s) const {
     s.Add(sprite.get());
     s.Add(sprite ? sprite->Picture() : nullptr);
     s.Add(color);
@@ -125,8 +125,32 @@ bool UIImage::Describe(FrameSignature& s) const {
     s.Add(border.bottom);
     s.Add(borderScale);
     s.Add(static_cast<int>(fillMethod));
-    s.Add(fillAmount);
     s.Add(preserveAspect);
+}
+
+bool UIImage::Describe(FrameSignature& s) const {
+    DescribeLook(s);
+    s.Add(fillAmount);
+    return true;
+}
+
+bool UIImage::Describe(const UIDrawContext& ctx, FrameSignature& s) const {
+    if (type != ImageType::Filled) return Describe(s);
+    DescribeLook(s);
+    // The amount as the copy's whole texels and output pixels, which is all a draw shows of it.
+    const Image* picture = sprite ? sprite->Picture() : nullptr;
+    const float f = Clamp01(fillAmount);
+    const float k = std::max(ctx.renderScale, 0.01f);
+    if (fillMethod == FillMethod::Horizontal) {
+        s.Add(picture ? static_cast<int>(picture->width * f + 0.5f) : 0);
+        s.Add(static_cast<int>(ctx.rect.width * f * k));
+        return true;
+    }
+    const float th = picture ? static_cast<float>(picture->height) : 0.0f;
+    s.Add(static_cast<int>(th * (1.0f - f) + 0.5f));
+    s.Add(static_cast<int>(th * f + 0.5f));
+    s.Add(static_cast<int>((ctx.rect.y + ctx.rect.height * (1.0f - f)) * k));
+    s.Add(static_cast<int>(ctx.rect.height * f * k));
     return true;
 }
 

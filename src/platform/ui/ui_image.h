@@ -38,6 +38,12 @@ class UIImage : public UIGraphic {
 
     void Draw(const UIDrawContext& context) override;
     bool Describe(FrameSignature& signature) const override;
+    // A fill is described by the whole pixels it covers, so a slow bar is drawn when it grows a pixel.
+    bool Describe(const UIDrawContext& context, FrameSignature& signature) const override;
+
+  private:
+    // Everything Describe adds but the fill amount.
+    void DescribeLook(FrameSignature& signature) const;
 };
 
 }  // namespace platform

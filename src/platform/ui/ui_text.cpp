@@ -137,6 +137,29 @@ void UIText::Draw(const UIDrawContext& ctx) {
     SDL_RenderFillRectF(ctx.renderer, &caret);
 }
 
+Rect UIText::DrawnBounds(const UIDrawContext& ctx) {
+    if (ctx.scale.x <= 0.0f || ctx.scale.y <= 0.0f) return {};
+    const float width = ctx.rect.width / ctx.scale.x;
+    const float height = ctx.rect.height / ctx.scale.y;
+    Layout(width, height);
+    const float blockHeight = _lineHeight * _lines.size();
+    const int v = Vertical(alignment);
+    const float top = v == 0 ? 0.0f : v == 1 ? (height - blockHeight) * 0.5f : height - blockHeight;
+    const int h = Horizontal(alignment);
+    // Glyphs overhang their advance and the line box by a fraction of the size; outline and shadow add
+    // theirs.
+    const float pad = 0.5f * _appliedSize + (outline ? outlineWidth + 1.0f : 0.0f) +
+                      (shadow ? std::max(std::fabs(shadowOffset.x), std::fabs(shadowOffset.y)) : 0.0f);
+    float x0 = 0.0f, x1 = width, y0 = std::min(top, 0.0f), y1 = std::max(top + blockHeight, height);
+    for (const TextLine& line : _lines) {
+        const float left = h == 0 ? 0.0f : h == 1 ? (width - line.width) * 0.5f : width - line.width;
+        x0 = std::min(x0, left);
+        x1 = std::max(x1, left + line.width);
+    }
+    return {ctx.rect.x + (x0 - pad) * ctx.scale.x, ctx.rect.y + (y0 - pad) * ctx.scale.y,
+            (x1 - x0 + 2.0f * pad) * ctx.scale.x, (y1 - y0 + 2.0f * pad) * ctx.scale.y};
+}
+
 bool UIText::Describe(FrameSignature& s) const {
     s.Add(displayedText());
     s.Add(color);

@@ -58,6 +58,8 @@ class UIText : public UIGraphic {
 
     void Draw(const UIDrawContext& context) override;
     bool Describe(FrameSignature& signature) const override;
+    // A line may run past the rect, and outline and shadow reach past the letters.
+    Rect DrawnBounds(const UIDrawContext& context) override;
 
   private:
     void Layout(float width, float height);
