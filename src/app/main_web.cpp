@@ -27,8 +27,9 @@ std::uintmax_t storedSignature = 0;
 
 // Scripted runs play on the fixed clock as fast as the page allows.
 constexpr double kScriptedFrameBudgetSec = 0.012;
-// Pictures and sounds made ahead of use get what is left of a frame.
+// Pictures and sounds made ahead of use get what is left of a frame, and more of a resting page's time.
 constexpr double kJobBudgetSec = 0.004;
+constexpr double kRestingJobBudgetSec = 0.04;
 // A screen that has shown nothing new for this many animation frames is looked at only every few
 // frames until it changes or the player touches it: a page at rest then costs next to nothing.
 constexpr int kFramesBeforeRest = 30;
@@ -151,7 +152,7 @@ void Step() {
     do {
         if (!run->Frame()) return EndRun();
     } while (fast && std::chrono::steady_clock::now() < end);
-    platform::BackgroundJobs::RunQueued(kJobBudgetSec);
+    platform::BackgroundJobs::RunQueued(resting ? kRestingJobBudgetSec : kJobBudgetSec);
     PersistIfChanged();
     // Only a page that draws can tell a screen at rest; a headless run keeps its pace.
     if (!fast && !run->Options().headless) FollowChanges();

@@ -5,7 +5,7 @@ import http from 'node:http';
 import { readdirSync } from 'node:fs';
 
 import { Browser } from './lib/browser.mjs';
-import { kColours, looksLikeTitle } from './lib/looks.mjs';
+import { kColours, looksLikeFirstScreen } from './lib/looks.mjs';
 import { colourShares } from './lib/png.mjs';
 import { waitFor } from './lib/wait.mjs';
 
@@ -24,7 +24,7 @@ function fetchBytes(url, headers) {
 async function timeToTitle(tab, navigate) {
   const started = Date.now();
   await navigate();
-  await waitFor('the title screen', async () => looksLikeTitle(colourShares(await tab.canvasPicture(), kColours)),
+  await waitFor('the title screen', async () => looksLikeFirstScreen(colourShares(await tab.canvasPicture(), kColours)),
                 { timeoutMs: 30000, everyMs: 20 });
   const seenMs = Date.now() - started;
   const drawMs = await tab.page.evaluate(() => window.bubblesFirstDrawMs);
@@ -66,6 +66,14 @@ export const tests = [{
         draws = now;
         return resting;
       }, { timeoutMs: 20000, everyMs: 1000 });
+      // Pictures and music made ahead of use run in the gaps between frames after the first screen: the
+      // tab is idle once a second of it costs little.
+      await waitFor('the start-up work to end', async () => {
+        const m0 = await tab.page.metrics();
+        await new Promise((resolve) => setTimeout(resolve, 1000));  // one measuring window
+        const m1 = await tab.page.metrics();
+        return m1.TaskDuration - m0.TaskDuration < 0.05;
+      }, { timeoutMs: 60000, everyMs: 0 });
       const before = await tab.page.metrics();
       const t0 = Date.now();
       await new Promise((resolve) => setTimeout(resolve, 5000));  // the measuring window, not a wait for an event

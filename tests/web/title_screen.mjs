@@ -2,7 +2,7 @@
 import path from 'node:path';
 
 import { Browser } from './lib/browser.mjs';
-import { kColours, looksLikeTitle } from './lib/looks.mjs';
+import { kColours, looksLikeFirstScreen } from './lib/looks.mjs';
 import { colourShares } from './lib/png.mjs';
 import { waitFor } from './lib/wait.mjs';
 
@@ -18,7 +18,7 @@ export const tests = [{
       try {
         await waitFor('the title screen\'s colours on the canvas', async () => {
           last = colourShares(await tab.canvasPicture(file), kColours);
-          return looksLikeTitle(last);
+          return looksLikeFirstScreen(last);
         }, { timeoutMs: 30000, everyMs: 100 });
       } catch (e) {
         throw new Error(`${e.message}; last colour shares ${JSON.stringify(last)}; page said:\n` +
