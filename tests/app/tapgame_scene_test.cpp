@@ -40,10 +40,11 @@ class TapGameSceneTest : public BoardTest {
         UIEventSystem::Install();
     }
 
-    void Start(const std::string& scene, const std::string& board, bool unlimitedTime = false) {
+    void Start(const std::string& scene, const std::string& board, bool unlimitedTime = false,
+               const std::string& refill = "off") {
         app::CommandLine o;
         o.board = board;
-        o.refill = "off";
+        o.refill = refill;
         o.unlimitedTime = unlimitedTime;
         platform::SceneManager::ClearRegistry();
         app::RegisterScenes({o, 0});
@@ -94,6 +95,33 @@ TEST_F(TapGameSceneTest, ThePopLabelRisesWhereTheGroupWas) {
     World::Get().RunFrames(20);
     ASSERT_NE(World::Get().Find("ScorePopup"), nullptr);
     EXPECT_LT(World::Get().Find("ScorePopup")->GetComponent<UIRect>()->anchoredPosition.y, startY);
+}
+
+TEST_F(TapGameSceneTest, ColumnsLeavesAnEmptiedColumnClosedAndEmptyTheTapGameRefillsIt) {
+    // The middle column's pair is popped; the refill as a player gets it, and Columns' asked for.
+    struct Case {
+        const char* scene;
+        const char* refill;
+        bool columnStaysEmpty;
+    };
+    for (const Case c :
+         {Case{"TapGameColumns", "", true}, Case{"TapGameColumns", "on", true}, Case{"TapGame", "", false}}) {
+        SCOPED_TRACE(std::string(c.scene) + " refill '" + c.refill + "'");
+        Start(c.scene, "0:0=1;0:1=0;0:2=2;1:0=1;1:1=0;1:2=2;", true, c.refill);
+        Tap(1, 0);
+        Tap(1, 0);
+        // Several refill periods on a settled board.
+        World::Get().RunFrames(90);
+        ASSERT_TRUE(RunUntil([] { return bubbles::IsTapBoardSettled(); }, 600));
+        const std::string board = bubbles::TapBoardText();
+        if (c.columnStaysEmpty) {
+            // The left column closed up to the right; nothing came into the gap.
+            EXPECT_EQ(board, "0:0=-1;0:1=1;0:2=2;1:0=-1;1:1=1;1:2=2;");
+        } else {
+            EXPECT_EQ(board.find("0:1=-1;"), std::string::npos) << board;
+            EXPECT_EQ(board.find("1:1=-1;"), std::string::npos) << board;
+        }
+    }
 }
 
 TEST_F(TapGameSceneTest, PlayAgainStartsAFreshMatch) {
