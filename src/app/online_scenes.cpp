@@ -108,6 +108,8 @@ class MatchmakingStatus : public Component, public IRoomServiceCallbacks {
 struct WaitingScreen {
     GameObject* root;
     Button* back;
+    GameObject* computerNotice;
+    GameObject* searching;
 };
 
 // The waiting screen: title, spinner, status, the clock, the not-found message and the back button.
@@ -146,6 +148,13 @@ WaitingScreen BuildWaitingScreen(const bubbles::OnlineConfig& config) {
     Localized(message, "No opponent found");
     notFound.SetActive(false);
 
+    GameObject& computer = MakeRect(canvas, "PlayComputer", UIAnchor::Stretch, {}, {});
+    UIText& computerText = MakeLabel(computer, "PlayComputerText", "", UIAnchor::Center, {0, 5}, {420, 110},
+                                     28, palette::kTextDark);
+    computerText.shadow = false;
+    Localized(computerText, "No opponent found — you play the computer");
+    computer.SetActive(false);
+
     GameObject& timerObject = w.CreateObject("LauncherTimer");
     auto& timer = timerObject.AddComponent<bubbles::LauncherTimer>();
     timer.textTime = &clock;
@@ -157,7 +166,7 @@ WaitingScreen BuildWaitingScreen(const bubbles::OnlineConfig& config) {
 
     Button& backButton = MakeTextButton(canvas, "Back", "Back", {0, 220}, {260, 76});
     HookButtonSounds(shellRoot);
-    return {&canvas, &backButton};
+    return {&canvas, &backButton, &computer, &searching};
 }
 
 }  // namespace
@@ -173,6 +182,8 @@ void BuildMatchmakingScene(const SceneContext& context) {
     launcher._waitingTime = o.waitSec.value_or(config.waitingTime);
     launcher.settings = ServerOf(o);
     launcher.loadScene = LoadThroughSwitcher;
+    launcher.computerNotice = screen.computerNotice;
+    launcher.hiddenWhileComputer = screen.searching;
     screen.back->onClick.Add(&launcher, "back", [&launcher] {
         launcher.OnBackButtonClicked();
         RoomService::Shared().Disconnect();

@@ -208,9 +208,13 @@ TEST_F(AiGameTest, TheResultWindowShowsBothSidesAndTheOutcome) {
         ScoreAI::Instance->MyScore = c.my;
         ScoreAI::Instance->OtherScore = c.other;
         const auto& message = bubbles::EndGameMessageAI::Instance;
+        // The computer's name is on the match screen from the start, and the result names the same.
+        const std::string opponent = message->OpponentName();
+        EXPECT_FALSE(opponent.empty());
+        EXPECT_TRUE(Shown("OpponentName"));
+        EXPECT_EQ(TextOf("OpponentName"), opponent);
         // The clock and then the no-more-moves detector: the match ends twice.
         bubbles::BubbleGlobalGameState::Instance->SetEndGame();
-        const std::string opponent = message->OpponentName();
         const SpriteRef opponentFace = message->_avatarOther->sprite;
         bubbles::BubbleGlobalGameState::Instance->SetEndGame();
 
@@ -345,10 +349,10 @@ TEST_F(AiGameTest, AResultWindowWithoutCataloguesOrNamesStillShowsTheScores) {
     Register(o);
     // Straight into the scene, without the start scene that makes the catalogues.
     SceneManager::LoadSceneNow("AiGame");
+    // No names before the computer picks one as the scene starts.
+    FindObjectOfType<bubbles::RandomNickNames>()->Names.clear();
     World::Get().RunFrames(2);
     ASSERT_EQ(FindObjectOfType<bubbles::ProfileIcons>(true), nullptr);
-    FindObjectOfType<bubbles::RandomNickNames>()->Names.clear();
-    World::Get().RunFrames(1);
     ScoreAI::Instance->MyScore = 70;
     bubbles::BubbleGlobalGameState::Instance->SetEndGame();
     EXPECT_TRUE(Shown("ResultWindow"));

@@ -125,7 +125,7 @@ TEST_F(OnlineMatchE2ETest, TwoGamesPlayAWholeMatchOnEqualBoardsAndAgreeOnTheResu
 TEST_F(OnlineMatchE2ETest, NobodyJoiningLeadsToTheComputerMatch) {
     auto a = Game("a", {"--wait", "0", "--autoplay", "best"});
     ASSERT_TRUE(a->WaitForLine("\"event\":\"room\"", std::chrono::seconds(10)));
-    ASSERT_TRUE(a->WaitForLine("\"name\":\"AiGame\"", std::chrono::seconds(5)));
+    ASSERT_TRUE(a->WaitForLine("\"name\":\"AiGame\"", std::chrono::seconds(10)));
     a->Stop();
     EXPECT_FALSE(Find(*a, "result")) << "no online result";
 }
