@@ -9,6 +9,7 @@
 #include "../board/board_fixture.h"
 #include "app/art/sound_catalogue.h"
 #include "app/end_window_verdict.h"
+#include "app/house_ad_provider.h"
 #include "app/scene_registry.h"
 #include "app/ui_factory.h"
 #include "board/bubble_global_container.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
 #include "platform/video.h"
+#include "shell/ad_service.h"
 #include "sound/sounds_manager.h"
 #include "sound/sounds_mixer.h"
 #include "tapgame/bubble_tap_game_controller.h"
@@ -122,6 +124,31 @@ TEST_F(TapGameSceneTest, ColumnsLeavesAnEmptiedColumnClosedAndEmptyTheTapGameRef
             EXPECT_EQ(board.find("1:1=-1;"), std::string::npos) << board;
         }
     }
+}
+
+TEST_F(TapGameSceneTest, EscapeOnTheAdAfterAMatchClosesItAndLeavesTheEndWindowInView) {
+    app::HouseAdConfig ads = app::LoadHouseAdConfig();
+    ads.adFreeMatches = 0;
+    ads.minSecondsBetweenAds = 0.0f;
+    shell::AdService::SetProvider(std::make_unique<app::HouseAdProvider>(ads));
+    Start("TapGame", "0:0=0;0:1=1;");  // no group: the match ends at the first check
+    ASSERT_TRUE(RunUntil([] { return bubbles::TapMatchEnded(); }, 600));
+    ASSERT_TRUE(RunUntil([] { return World::Get().Find("HouseAd") != nullptr; }, 60));
+    World::Get().RunFrames(static_cast<int>(ads.closeDelaySec * 60) + 5);
+    Input::InjectKeyDown(KeyCode::Escape);
+    World::Get().RunFrame();
+    Input::InjectKeyUp(KeyCode::Escape);
+    World::Get().RunFrames(3);
+    EXPECT_EQ(World::Get().Find("HouseAd"), nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "TapGame") << "the score is still to be seen";
+    EXPECT_TRUE(bubbles::TapMatchEnded());
+    // A second Escape, with no ad, leaves as before.
+    Input::InjectKeyDown(KeyCode::Escape);
+    World::Get().RunFrame();
+    Input::InjectKeyUp(KeyCode::Escape);
+    World::Get().RunFrames(3);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
+    shell::AdService::SetProvider(nullptr);
 }
 
 TEST_F(TapGameSceneTest, PlayAgainStartsAFreshMatch) {
