@@ -65,6 +65,7 @@ void BuildResultWindow(UIText& turnLabel) {
 void BuildAiGameScene(const SceneContext& context) {
     TapSceneParts parts = BuildTapSceneBase(context, bubbles::TypeMoveGroup::Upper, false);
     parts.popups->pointsPerBubble = 10;
+    parts.popups->opponentMoves = [] { return !bubbles::PlayerTurnAI::IsYourTurn; };
     const bubbles::AiGameConfig config = bubbles::LoadAiGameConfig();
     World& w = World::Get();
 

@@ -214,6 +214,7 @@ void BuildOnlineGameScene(const SceneContext& context) {
     c.options.refill = "off";
     TapSceneParts parts = BuildTapSceneBase(c, bubbles::TypeMoveGroup::Upper, false);
     parts.popups->pointsPerBubble = 10;
+    parts.popups->opponentMoves = [] { return !bubbles::PlayerTurnController::IsYourTurn; };
     const bubbles::OnlineConfig config = bubbles::LoadOnlineConfig();
     World& w = World::Get();
 

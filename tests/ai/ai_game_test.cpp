@@ -167,6 +167,23 @@ TEST_F(AiGameTest, TurnsAlternateEachSideScoresItsPopsAndTheComputerThinksOnSche
     EXPECT_EQ(agent->_turns, 3);
 }
 
+TEST_F(AiGameTest, ThePopLabelsOfEachSideTakeTheirOwnColours) {
+    Start(0.5f, 0.0f);
+    const auto colourOfLabel = [] {
+        GameObject* label = World::Get().Find("ScorePopup");
+        return label ? label->GetComponent<UIText>()->color : Color{};
+    };
+    PlayerPops(0, 0);
+    ASSERT_NE(World::Get().Find("ScorePopup"), nullptr);
+    const Color mine = colourOfLabel();
+    World::Get().RunFrames(90);  // the player's label is gone
+    ASSERT_TRUE(RunUntil([] { return World::Get().Find("ScorePopup") != nullptr; }, 600));
+    EXPECT_GT(ScoreAI::Instance->OtherScore, 0) << "the computer's pop";
+    const Color theirs = colourOfLabel();
+    EXPECT_FALSE(mine.r == theirs.r && mine.g == theirs.g && mine.b == theirs.b)
+        << "the computer's points are not drawn like the player's";
+}
+
 TEST_F(AiGameTest, ThePlayersTapsCountOnlyOnTheirTurnAndOnASettledBoard) {
     Start(0.5f, 0.0f);
     PlayerPops(0, 0);
@@ -245,7 +262,8 @@ TEST_F(AiGameTest, TheResultWindowShowsBothSidesAndTheOutcome) {
                   icons->Avatars.end());
         EXPECT_EQ(message->_rankMy->sprite, ranks->Icons[2]);
         EXPECT_EQ(message->_rankOther->sprite, ranks->Icons[2]) << "the opponent wears the player's rank";
-        EXPECT_EQ(ScoreAI::Instance->ShownText(), "");
+        EXPECT_EQ(TextOf("ScoreText"), ScoreAI::Instance->ShownText()) << "the top bar keeps the score";
+        EXPECT_FALSE(Shown("TurnText")) << "nobody's turn after the end";
         EXPECT_EQ(Prefs::GetInt("GuestScoreMultiplayer"), 1000 + c.my) << "recorded once";
         World::Reset();
         logs.clear();

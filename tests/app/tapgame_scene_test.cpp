@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "../board/board_fixture.h"
@@ -83,7 +84,7 @@ TEST_F(TapGameSceneTest, APlayedBoardScoresShowsItsPopsAndEndsInTheEndWindow) {
     // The empty board has no move left: the detector ends the match.
     ASSERT_TRUE(RunUntil([] { return bubbles::TapMatchEnded(); }, 600));
     EXPECT_EQ(TextOf("ScoreDigits"), "00000080");
-    EXPECT_EQ(TextOf("ScoreText"), "");
+    EXPECT_EQ(TextOf("ScoreText"), "80") << "the top bar keeps the final score";
 }
 
 TEST_F(TapGameSceneTest, ThePopLabelRisesWhereTheGroupWas) {
@@ -97,6 +98,22 @@ TEST_F(TapGameSceneTest, ThePopLabelRisesWhereTheGroupWas) {
     World::Get().RunFrames(20);
     ASSERT_NE(World::Get().Find("ScorePopup"), nullptr);
     EXPECT_LT(World::Get().Find("ScorePopup")->GetComponent<UIRect>()->anchoredPosition.y, startY);
+}
+
+TEST_F(TapGameSceneTest, ATopRowGroupsLabelRisesUnderTheTopBarNotOverTheClock) {
+    Start("TapGame", "0:0=0;0:1=0;1:0=3;1:1=2;");
+    Tap(0, 0);
+    ASSERT_TRUE(bubbles::TapCellThroughInput(0, 0));
+    ASSERT_TRUE(RunUntil([] { return World::Get().Find("ScorePopup") != nullptr; }, 10));
+    const UIRect* bar = World::Get().Find("TopBar")->GetComponent<UIRect>();
+    const float barBottom = bar->anchoredPosition.y + bar->size.y * (1.0f - bar->pivot.y);
+    float highest = 1e9f;
+    while (GameObject* label = World::Get().Find("ScorePopup")) {
+        const UIRect* r = label->GetComponent<UIRect>();
+        highest = std::min(highest, r->anchoredPosition.y - r->size.y * r->pivot.y);
+        World::Get().RunFrame();
+    }
+    EXPECT_GE(highest, barBottom);
 }
 
 TEST_F(TapGameSceneTest, ColumnsLeavesAnEmptiedColumnClosedAndEmptyTheTapGameRefillsIt) {
