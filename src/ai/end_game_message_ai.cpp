@@ -34,6 +34,21 @@ void EndGameMessageAI::Init() {
     _profileIcons = platform::FindObjectOfType<ProfileIcons>(true);
     _profileRanks = platform::FindObjectOfType<ProfileRanks>(true);
     _randomNickNames = platform::FindObjectOfType<RandomNickNames>();
+    ChooseOpponent();
+}
+
+void EndGameMessageAI::ChooseOpponent() {
+    if (opponentAvatar_ >= 0) return;
+    // Drawn aside: the shared source goes on as if nothing was drawn, so the match plays as before.
+    const std::string saved = platform::Random::SaveState();
+    const std::size_t avatars = _profileIcons.alive() ? _profileIcons->Avatars.size() : 0;
+    opponentAvatar_ = platform::Random::Range(0, static_cast<int>(avatars));
+    const auto& names = _randomNickNames.alive() ? _randomNickNames->Names : std::vector<std::string>{};
+    if (!names.empty())
+        opponentName_ =
+            names[static_cast<size_t>(platform::Random::Range(0, static_cast<int>(names.size())))];
+    platform::Random::RestoreState(saved);
+    ShowText(_nameOnBoard, opponentName_);
 }
 
 void EndGameMessageAI::ShowResult() {
@@ -53,14 +68,6 @@ void EndGameMessageAI::ShowResult() {
     const std::vector<platform::SpriteRef> none;
     const auto& avatars = _profileIcons.alive() ? _profileIcons->Avatars : none;
     const auto& ranks = _profileRanks.alive() ? _profileRanks->Icons : none;
-    // The opponent is drawn once: a match ended a second time keeps the face and name already shown.
-    if (opponentAvatar_ < 0) {
-        opponentAvatar_ = platform::Random::Range(0, static_cast<int>(avatars.size()));
-        const auto& names = _randomNickNames.alive() ? _randomNickNames->Names : std::vector<std::string>{};
-        if (!names.empty())
-            opponentName_ =
-                names[static_cast<size_t>(platform::Random::Range(0, static_cast<int>(names.size())))];
-    }
     ShowSprite(_avatarMy, Entry(avatars, profile.Icon()));
     ShowSprite(_avatarOther, Entry(avatars, opponentAvatar_));
     // The opponent is presented with the player's own rank.

@@ -28,6 +28,8 @@ class EndGameMessageAI : public platform::Component {
     platform::Ref<ProfileIcons> _profileIcons;
     platform::Ref<ProfileRanks> _profileRanks;
     platform::Ref<RandomNickNames> _randomNickNames;
+    // The computer's name on the match screen, from the start on.
+    platform::Ref<platform::UIText> _nameOnBoard;
 
     void Awake() override;
     void Start() override;
@@ -38,10 +40,11 @@ class EndGameMessageAI : public platform::Component {
 
     // "win", "draw" or "lose"; "" before the end.
     const std::string& Outcome() const { return outcome_; }
-    // The opponent's name, drawn at the first end; "" before.
+    // The opponent's name, chosen when the scene starts.
     const std::string& OpponentName() const { return opponentName_; }
 
   private:
+    void ChooseOpponent();
     std::string outcome_;
     std::string opponentName_;
     int opponentAvatar_ = -1;

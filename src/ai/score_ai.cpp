@@ -18,6 +18,8 @@ void ScoreAI::Start() { Init(); }
 void ScoreAI::Init() {
     MyScore = 0;
     OtherScore = 0;
+    // A match without a pop still shows its score in the top bar.
+    readout_.Show(_scoreText, "0");
     if (BubbleGlobalGameState::Instance.alive())
         readout_.endGame = BubbleGlobalGameState::Instance->OnEndGame.Subscribe(this, &ScoreAI::HideScore);
     if (BubbleTapGameController::instance.alive())

@@ -27,10 +27,34 @@ using namespace platform;
 
 namespace {
 
-void BuildResultWindow() {
+// Who the player is up against, in the bottom line beside whose turn it is: the computer and the name
+// it plays under.
+UIText& BuildOpponentLine(UIText& turnLabel) {
+    GameObject& line = *turnLabel.gameObject().parent();
+    if (GameObject* panel = line.FindChild("TurnPanel")) panel->GetComponent<UIRect>()->size = {530, 44};
+    turnLabel.GetComponent<UIRect>()->anchoredPosition = {150, -4};
+    turnLabel.GetComponent<UIRect>()->size = {210, 40};
+    UIText& caption = MakeCaption(line, "OpponentCaption", "Against the computer:", UIAnchor::Bottom,
+                                  {-168, -6}, {176, 36}, kMinCaptionPx, TextAlign::MiddleRight);
+    caption.wrap = false;
+    caption.bestFit = true;
+    UIText& name =
+        MakeLabel(line, "OpponentName", "", UIAnchor::Bottom, {-16, -6}, {124, 36}, 22, palette::kAccent);
+    name.shadow = false;
+    name.outline = true;
+    name.outlineColor = Color::Rgb(150, 70, 20);
+    name.alignment = TextAlign::MiddleLeft;
+    name.bestFit = true;
+    name.wrap = false;
+    name.minFontSize = 14;
+    return name;
+}
+
+void BuildResultWindow(UIText& turnLabel) {
     const VersusWindow v = BuildVersusWindow("EndGameMessageAI");
     auto& message = v.holder->AddComponent<bubbles::EndGameMessageAI>();
     WireVersusWindow(message, v);
+    message._nameOnBoard = &BuildOpponentLine(turnLabel);
 
     BuildPlayAgainButton(*v.window, {0, 112});
     BuildBackToMenuButton(*v.window, {0, 200});
@@ -41,6 +65,7 @@ void BuildResultWindow() {
 void BuildAiGameScene(const SceneContext& context) {
     TapSceneParts parts = BuildTapSceneBase(context, bubbles::TypeMoveGroup::Upper, false);
     parts.popups->pointsPerBubble = 10;
+    parts.popups->opponentMoves = [] { return !bubbles::PlayerTurnAI::IsYourTurn; };
     const bubbles::AiGameConfig config = bubbles::LoadAiGameConfig();
     World& w = World::Get();
 
@@ -54,9 +79,10 @@ void BuildAiGameScene(const SceneContext& context) {
     agent._timeAddForTenTurns = config.timeAddForTenTurns;
     agent._timeOffSetForTurn = config.timeOffSetForTurn;
     match.AddComponent<bubbles::PlayerTurnAI>();
-    match.AddComponent<bubbles::TurnInformerAI>()._infoTurn = &MakeTurnLabel(*parts.hud);
+    UIText& turnLabel = MakeTurnLabel(*parts.hud);
+    match.AddComponent<bubbles::TurnInformerAI>()._infoTurn = &turnLabel;
     match.AddComponent<bubbles::RandomNickNames>().Names = config.nickNames;
-    BuildResultWindow();
+    BuildResultWindow(turnLabel);
     w.CreateObject("ScoreRecorder").AddComponent<bubbles::AddScoreToProfileMultiplayer>();
 
     // While the settings are open neither side moves.

@@ -4,12 +4,15 @@
 #include "app/menu_ui.h"
 #include "app/ui_factory.h"
 #include "i18n/localized_text.h"
+#include "platform/input.h"
 #include "platform/json_file.h"
 #include "platform/log.h"
 #include "platform/scene_manager.h"
 #include "platform/state_output.h"
 #include "platform/system.h"
 #include "platform/time.h"
+#include "platform/ui/pointer_handler.h"
+#include "platform/ui/ui_rect.h"
 #include "platform/world.h"
 
 namespace app {
@@ -20,13 +23,34 @@ namespace {
 
 constexpr const char* kAdObject = "HouseAd";
 
-// The card on screen: shows its close button once the delay has passed.
+// The frame in which the last card was closed: its Escape is not the game's any more.
+std::uint64_t closedInFrame = ~std::uint64_t{0};
+
+// The card on screen: shows its close button once the delay has passed; then the button, Escape or a
+// tap beside the card close it, back to what the game shows behind.
 class HouseAdCardView : public Component {
   public:
     Ref<GameObject> closeButton;
+    Ref<PointerHandler> backdrop;
+    Ref<UIRect> card;
     float delaySec = 2.0f;
     void Start() override { StartRoutine(RevealClose()); }
-    void Close() { Destroy(&gameObject()); }
+    void Update() override {
+        if (Input::GetKeyDown(KeyCode::Escape)) Close();
+    }
+    void Close() {
+        if (!closeButton.alive() || !closeButton->activeSelf()) return;
+        closedInFrame = Time::frameCount();
+        Destroy(&gameObject());
+    }
+    void OnBackdropClick() {
+        if (!backdrop.alive()) return;
+        const PointerEvent& e = backdrop->lastEvent();
+        if (card.alive() &&
+            (card->ContainsScreenPoint(e.pressPosition) || card->ContainsScreenPoint(e.position)))
+            return;
+        Close();
+    }
 
   private:
     Routine RevealClose() {
@@ -56,6 +80,8 @@ HouseAdConfig LoadHouseAdConfig() {
     try {
         TakeJson(doc, "gameId", config.gameId);
         TakeJson(doc, "closeDelaySec", config.closeDelaySec);
+        TakeJson(doc, "adFreeMatches", config.adFreeMatches);
+        TakeJson(doc, "minSecondsBetweenAds", config.minSecondsBetweenAds);
         for (const auto& c : doc.value("cards", nlohmann::json::array())) {
             HouseAdCard card;
             TakeJson(c, "scene", card.scene);
@@ -72,6 +98,11 @@ HouseAdConfig LoadHouseAdConfig() {
 }
 
 HouseAdProvider::HouseAdProvider() : HouseAdProvider(LoadHouseAdConfig()) {}
+
+HouseAdProvider::HouseAdProvider(HouseAdConfig config)
+    : _config(std::move(config)), _lastShownAt(Time::unscaledTime()) {}
+
+bool HouseAdProvider::OnScreen() const { return AdOnScreen() || closedInFrame == Time::frameCount(); }
 
 void HouseAdProvider::Initialize(const std::string& gameId, bool /*testMode*/) {
     if (gameId.empty()) LogWarning("House ads: initialised without a game identifier");
@@ -90,12 +121,18 @@ const HouseAdCard* HouseAdProvider::NextCard() const {
     return nullptr;
 }
 
-bool HouseAdProvider::IsReady() const { return _initialized && !AdOnScreen() && NextCard(); }
+bool HouseAdProvider::IsReady() const {
+    if (!_initialized || AdOnScreen()) return false;
+    if (_config.adFreeMatches > 0 && _matches <= _config.adFreeMatches) return false;
+    if (Time::unscaledTime() - _lastShownAt < _config.minSecondsBetweenAds) return false;
+    return NextCard() != nullptr;
+}
 
 void HouseAdProvider::Show() {
     const HouseAdCard* card = NextCard();
     if (!card || AdOnScreen()) return;
     _next = (_next + 1) % _config.cards.size();
+    _lastShownAt = Time::unscaledTime();
     const std::string scene = card->scene;
 
     GameObject& canvas = MakeCanvas(kAdObject, 60);
@@ -103,8 +140,11 @@ void HouseAdProvider::Show() {
     view.delaySec = _config.closeDelaySec;
     GameObject& dim = MakeRect(canvas, "Dim", UIAnchor::Stretch, {}, {});
     dim.AddComponent<UIImage>().color = {0.02f, 0.01f, 0.10f, 0.88f};  // the game behind takes no taps
+    auto& backdrop = dim.AddComponent<PointerHandler>();
+    backdrop.onPointerClick.Add(&view, &HouseAdCardView::OnBackdropClick);
+    view.backdrop = &backdrop;
 
-    MakePanel(canvas, "Card", UIAnchor::Center, {0, 0}, {470, 700});
+    view.card = MakePanel(canvas, "Card", UIAnchor::Center, {0, 0}, {470, 700}).rect();
     MakeCaption(canvas, "Tag", "Ad: label", UIAnchor::Center, {0, -318}, {240, 28}, 16);
     for (int i = 0; i < 7; ++i) {
         const float x = -150.0f + 50.0f * static_cast<float>(i);

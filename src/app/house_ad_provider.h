@@ -19,6 +19,10 @@ struct HouseAdCard {
 struct HouseAdConfig {
     std::string gameId;
     float closeDelaySec = 2.0f;
+    // How often a card is ready: never for the first adFreeMatches matches of a run, and only once
+    // minSecondsBetweenAds of real time have passed since the run started or the last card.
+    int adFreeMatches = 1;
+    float minSecondsBetweenAds = 240.0f;
     std::vector<HouseAdCard> cards;
 };
 
@@ -28,18 +32,22 @@ HouseAdConfig LoadHouseAdConfig();
 class HouseAdProvider : public shell::AdProvider {
   public:
     HouseAdProvider();
-    explicit HouseAdProvider(HouseAdConfig config) : _config(std::move(config)) {}
+    explicit HouseAdProvider(HouseAdConfig config);
 
     bool IsSupported() const override { return true; }
     void Initialize(const std::string& gameId, bool testMode) override;
-    // Initialised, a card to show, and none on screen now.
+    // Initialised, a card to show, none on screen now, and the rate allows one.
     bool IsReady() const override;
     void Show() override;
+    void MatchEnded() override { ++_matches; }
+    bool OnScreen() const override;
 
   private:
     const HouseAdCard* NextCard() const;
     HouseAdConfig _config;
     bool _initialized = false;
+    int _matches = 0;
+    float _lastShownAt = 0.0f;  // real time: the run's start until a card was shown
     mutable std::size_t _next = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "app/online_scenes.h"
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "app/brand.h"
@@ -14,6 +15,8 @@
 #include "generation/bubble_grid_generator.h"
 #include "i18n/localized_text.h"
 #include "match/add_score_to_profile_multiplayer.h"
+#include "match/bubble_game_time.h"
+#include "match/bubble_global_game_state.h"
 #include "net/network_view.h"
 #include "net/room_service.h"
 #include "online/board_check.h"
@@ -108,6 +111,8 @@ class MatchmakingStatus : public Component, public IRoomServiceCallbacks {
 struct WaitingScreen {
     GameObject* root;
     Button* back;
+    GameObject* computerNotice;
+    GameObject* searching;
 };
 
 // The waiting screen: title, spinner, status, the clock, the not-found message and the back button.
@@ -146,6 +151,13 @@ WaitingScreen BuildWaitingScreen(const bubbles::OnlineConfig& config) {
     Localized(message, "No opponent found");
     notFound.SetActive(false);
 
+    GameObject& computer = MakeRect(canvas, "PlayComputer", UIAnchor::Stretch, {}, {});
+    UIText& computerText = MakeLabel(computer, "PlayComputerText", "", UIAnchor::Center, {0, 5}, {420, 110},
+                                     28, palette::kTextDark);
+    computerText.shadow = false;
+    Localized(computerText, "No opponent found — you play the computer");
+    computer.SetActive(false);
+
     GameObject& timerObject = w.CreateObject("LauncherTimer");
     auto& timer = timerObject.AddComponent<bubbles::LauncherTimer>();
     timer.textTime = &clock;
@@ -157,7 +169,7 @@ WaitingScreen BuildWaitingScreen(const bubbles::OnlineConfig& config) {
 
     Button& backButton = MakeTextButton(canvas, "Back", "Back", {0, 220}, {260, 76});
     HookButtonSounds(shellRoot);
-    return {&canvas, &backButton};
+    return {&canvas, &backButton, &computer, &searching};
 }
 
 }  // namespace
@@ -173,6 +185,8 @@ void BuildMatchmakingScene(const SceneContext& context) {
     launcher._waitingTime = o.waitSec.value_or(config.waitingTime);
     launcher.settings = ServerOf(o);
     launcher.loadScene = LoadThroughSwitcher;
+    launcher.computerNotice = screen.computerNotice;
+    launcher.hiddenWhileComputer = screen.searching;
     screen.back->onClick.Add(&launcher, "back", [&launcher] {
         launcher.OnBackButtonClicked();
         RoomService::Shared().Disconnect();
@@ -200,6 +214,7 @@ void BuildOnlineGameScene(const SceneContext& context) {
     c.options.refill = "off";
     TapSceneParts parts = BuildTapSceneBase(c, bubbles::TypeMoveGroup::Upper, false);
     parts.popups->pointsPerBubble = 10;
+    parts.popups->opponentMoves = [] { return !bubbles::PlayerTurnController::IsYourTurn; };
     const bubbles::OnlineConfig config = bubbles::LoadOnlineConfig();
     World& w = World::Get();
 
@@ -227,20 +242,24 @@ void BuildOnlineGameScene(const SceneContext& context) {
     input.SetEnabled(false);
     auto& turnController = turns.AddComponent<bubbles::PlayerTurnController>();
     turnController.tapSystem = &input;
-    turns.AddComponent<bubbles::PlayerTurnInformer>()._turnInfo = &MakeTurnLabel(*parts.hud);
+    auto& turnInformer = turns.AddComponent<bubbles::PlayerTurnInformer>();
+    turnInformer._turnInfo = &MakeTurnLabel(*parts.hud);
     w.CreateObject("RejoinTokenKeeper").AddComponent<bubbles::RejoinTokenKeeper>();
     auto& comeback = turns.AddComponent<bubbles::OnlineComeback>();
-    // While the other player's place is kept: a note with the seconds left.
+    // While the other player's place is kept: a note with the seconds left, and the way out.
     GameObject& away = MakeCanvas("OpponentAway", 7);
-    MakePanel(away, "Panel", UIAnchor::Center, {0, 0}, {440, 150});
-    MakeCaption(away, "Text", "Opponent reconnecting…", UIAnchor::Center, {0, -25}, {400, 40}, 26);
+    MakePanel(away, "Panel", UIAnchor::Center, {0, 0}, {440, 230});
+    UIText& awayText =
+        MakeCaption(away, "Text", "Opponent reconnecting…", UIAnchor::Center, {0, -70}, {410, 40}, 26);
+    awayText.wrap = false;
+    awayText.bestFit = true;
     UIText& countdown =
-        MakeLabel(away, "Countdown", "60", UIAnchor::Center, {0, 30}, {200, 48}, 36, palette::kAccent);
+        MakeLabel(away, "Countdown", "60", UIAnchor::Center, {0, -20}, {200, 48}, 36, palette::kAccent);
     countdown.outline = true;
     countdown.outlineColor = Color::Rgb(150, 70, 20);
+    Button& leaveWhileAway = MakeTextButton(away, "LeaveMatch", "Leave", {0, 60}, {240, 68});
     comeback.awayNotice = &away;
     comeback.awayCountdown = &countdown;
-
     GameObject& profiles = w.CreateObject("ProfileOnline");
     profiles.AddComponent<NetworkView>(kProfileView);
     auto& profileOnline = profiles.AddComponent<bubbles::ProfileOnline>();
@@ -249,6 +268,7 @@ void BuildOnlineGameScene(const SceneContext& context) {
     exitRoom._restartScene = kMatchmakingScene;
     exitRoom._menuScene = kMenuScene;
     exitRoom.loadScene = LoadThroughSwitcher;
+    leaveWhileAway.onClick.Add(&exitRoom, &bubbles::MultiplayerExitRoom::OnClickExitInGame);
 
     const VersusWindow v = BuildVersusWindow("EndGameMessageOnline");
     v.holder->AddComponent<NetworkView>(kResultView);
@@ -271,6 +291,16 @@ void BuildOnlineGameScene(const SceneContext& context) {
                 {400, 60}, 26);
     waitingCanvas.SetActive(false);
     message._waitingMessage = &waitingCanvas;
+    message._awayNotice = &away;
+
+    // An opponent who left during the match: the player is told before going back.
+    GameObject& leftCanvas = MakeCanvas("OpponentLeftNotice", 11);
+    MakePanel(leftCanvas, "Panel", UIAnchor::Center, {0, 0}, {440, 200});
+    MakeCaption(leftCanvas, "Text", "Your opponent left", UIAnchor::Center, {0, -40}, {400, 50}, 30);
+    Button& leftMenu = MakeTextButton(leftCanvas, "LeftMenu", "Menu", {0, 40}, {240, 68});
+    leftMenu.onClick.Add(&exitRoom, &bubbles::MultiplayerExitRoom::OnClickExitInGame);
+    leftCanvas.SetActive(false);
+    exitRoom.opponentLeftNotice = &leftCanvas;
 
     Button& again = MakeTextButton(*v.window, "PlayAgain", "Play again", {0, 112}, {320, 76});
     again.onClick.Add(&exitRoom, &bubbles::MultiplayerExitRoom::OnClickRestart);
@@ -287,10 +317,50 @@ void BuildOnlineGameScene(const SceneContext& context) {
 
     w.CreateObject("ScoreRecorder").AddComponent<bubbles::AddScoreToProfileMultiplayer>();
 
-    // The settings window holds the input; leaving through it leaves the room, as the exit does.
+    // The input is held while the settings are open, while the opponent is away and once they are gone;
+    // the clock stands still while the opponent is away or gone.
+    struct Holds {
+        bool settings = false, away = false, gone = false;
+    };
+    auto holds = std::make_shared<Holds>();
     Ref<bubbles::PlayerTurnController> turnsRef(&turnController);
-    parts.settings->onOpenChanged = [turnsRef](bool open) {
-        if (turnsRef.alive()) turnsRef->Hold(open);
+    Ref<bubbles::BubbleGameTime> clockRef(parts.scene.clock.get());
+    Ref<bubbles::PlayerTurnInformer> informerRef(&turnInformer);
+    Ref<bubbles::EndGameMessageOnline> messageRef(&message);
+    Ref<GameObject> waitingRef(&waitingCanvas), awayRef(&away);
+    auto apply = [holds, turnsRef] {
+        if (turnsRef.alive()) turnsRef->Hold(holds->settings || holds->away || holds->gone);
+    };
+    parts.settings->onOpenChanged = [holds, apply](bool open) {
+        holds->settings = open;
+        apply();
+    };
+    const auto matchRunning = [] {
+        const auto& state = bubbles::BubbleGlobalGameState::Instance;
+        return !state.alive() || state->EndCount() == 0;
+    };
+    comeback.onAwayChanged = [holds, apply, clockRef, informerRef, messageRef, waitingRef,
+                              matchRunning](bool isAway) {
+        if (holds->gone) return;
+        holds->away = isAway;
+        apply();
+        if (informerRef.alive()) informerRef->SetOpponentAway(isAway);
+        if (clockRef.alive() && !clockRef->IsUnlimitTime && matchRunning()) {
+            if (isAway)
+                clockRef->StopTime();
+            else
+                clockRef->ContinueTime();
+        }
+        // One panel at a time: the waiting note makes room for the away panel and comes back after it.
+        if (waitingRef.alive())
+            waitingRef->SetActive(!isAway && messageRef.alive() && messageRef->WaitingForScore());
+    };
+    exitRoom.onOpponentLeft = [holds, apply, clockRef, awayRef, waitingRef] {
+        holds->gone = true;
+        apply();
+        if (clockRef.alive()) clockRef->StopTime();
+        if (awayRef.alive()) awayRef->SetActive(false);
+        if (waitingRef.alive()) waitingRef->SetActive(false);
     };
     parts.settings->leaveToMenu = [&exitRoom] { exitRoom.OnClickExitInGame(); };
     parts.shellRoot->GetComponent<shell::SoundButton>()->FindButtons();

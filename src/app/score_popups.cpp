@@ -1,5 +1,6 @@
 #include "app/score_popups.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/ui_factory.h"
@@ -19,6 +20,8 @@ using bubbles::BubbleTapGameController;
 namespace {
 constexpr float kRiseSec = 0.9f;
 constexpr float kRisePx = 70.0f;
+// The blue of the result window's "You lose!": the other side's points.
+const Color kOpponentColour = Color::Rgb(150, 190, 255);
 }  // namespace
 
 void ScorePopups::Start() {
@@ -46,18 +49,21 @@ void ScorePopups::OnPop() {
         ++count;
     }
     if (count == 0) return;
-    Show(count * pointsPerBubble, centre / static_cast<float>(count), count);
+    Show(count * pointsPerBubble, centre / static_cast<float>(count), count,
+         opponentMoves && opponentMoves());
 }
 
-void ScorePopups::Show(int points, Vec2 worldCentre, int count) {
+void ScorePopups::Show(int points, Vec2 worldCentre, int count, bool opponent) {
     const Camera* camera = Camera::main();
     if (!camera) return;
     const Vec2 screen = camera->WorldToScreenPoint(worldCentre);
+    // A top-row group's label starts low enough that its whole rise stays under the top bar.
+    const float top = std::max(screen.y - 30.0f, topClearPx + kRisePx);
     UIText& text = MakeLabel(gameObject(), "ScorePopup", "+" + std::to_string(points), UIAnchor::TopLeft,
-                             {screen.x - 80.0f, screen.y - 30.0f}, {160, 60}, 34 + std::min(count, 10) * 2,
-                             palette::kAccent);
+                             {screen.x - 80.0f, top}, {160, 60}, 34 + std::min(count, 10) * 2,
+                             opponent ? kOpponentColour : palette::kAccent);
     text.outline = true;
-    text.outlineColor = Color::Rgb(120, 50, 10);
+    text.outlineColor = opponent ? Color::Rgb(30, 40, 110) : Color::Rgb(120, 50, 10);
     text.gameObject().AddComponent<UIGroup>();
     StartRoutine(Rise(&text.gameObject()));
 }

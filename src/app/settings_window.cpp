@@ -11,6 +11,7 @@
 #include "platform/ui/pointer_handler.h"
 #include "platform/ui/slider.h"
 #include "platform/world.h"
+#include "shell/ad_service.h"
 #include "sound/sound_global_volume.h"
 #include "sound/sounds_play.h"
 #include "tapgame/tapgame_scene.h"
@@ -55,6 +56,8 @@ void SettingsWindow::OnDestroy() { ResumeGameTime(); }
 
 void SettingsWindow::Update() {
     if (!Input::GetKeyDown(KeyCode::Escape)) return;
+    // An ad over the game takes its own Escape.
+    if (shell::AdService::OnScreen()) return;
     // After the match, back leaves the game; during it, back pauses first, so a stray key loses nothing.
     if (MatchEnded()) {
         if (SceneManager::Exists(kMenuScene)) LeaveToMenu();

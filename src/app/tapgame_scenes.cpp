@@ -69,7 +69,7 @@ UIText& BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, Setting
 }  // namespace
 
 TapSceneParts BuildTapSceneBase(const SceneContext& context, bubbles::TypeMoveGroup defaultMode,
-                                bool singlePlayer) {
+                                bool singlePlayer, const TapSceneRefill& refill) {
     const CommandLine& o = context.options;
     // The shell first: the board's components find the forwarder when they wake.
     GameObject& shellRoot = BuildSceneBackdrop();
@@ -81,7 +81,8 @@ TapSceneParts BuildTapSceneBase(const SceneContext& context, bubbles::TypeMoveGr
                        : (o.mode == "left" ? bubbles::TypeMoveGroup::Left : bubbles::TypeMoveGroup::Upper);
     if (!o.motion.empty())
         options.motion = o.motion == "rows" ? bubbles::TypeRepositions::Rows : bubbles::TypeRepositions::All;
-    if (!o.refill.empty()) options.refill = o.refill == "on";
+    options.refill = o.refill.empty() ? refill.enabled : std::optional<bool>(o.refill == "on");
+    options.refillType = refill.type;
     if (o.unlimitedTime) options.unlimitedTime = true;
     options.board = o.board;
     options.sprites = [](const std::string& name) { return art::ArtCatalogue::Get().Find(name); };
@@ -124,8 +125,9 @@ void BuildKeyCursor(const bubbles::TapGameScene& scene) {
     cursor.ring = &ring;
 }
 
-void BuildSinglePlayerTapScene(const SceneContext& context, bubbles::TypeMoveGroup defaultMode) {
-    const TapSceneParts parts = BuildTapSceneBase(context, defaultMode, true);
+void BuildSinglePlayerTapScene(const SceneContext& context, bubbles::TypeMoveGroup defaultMode,
+                               const TapSceneRefill& refill) {
+    const TapSceneParts parts = BuildTapSceneBase(context, defaultMode, true, refill);
     parts.scene.score->OutText = parts.scoreText;
     EndWindowOptions end;
     end.clock = parts.scene.clock;
@@ -139,10 +141,12 @@ void BuildSinglePlayerTapScene(const SceneContext& context, bubbles::TypeMoveGro
 }  // namespace
 
 void BuildTapGameScene(const SceneContext& context) {
-    BuildSinglePlayerTapScene(context, bubbles::TypeMoveGroup::Upper);
+    BuildSinglePlayerTapScene(context, bubbles::TypeMoveGroup::Upper, {});
 }
 void BuildTapGameColumnsScene(const SceneContext& context) {
-    BuildSinglePlayerTapScene(context, bubbles::TypeMoveGroup::Left);
+    // No new bubbles, so columns empty and close up and the board narrows; asked for with --refill on,
+    // they come only as a whole row once the top row is free.
+    BuildSinglePlayerTapScene(context, bubbles::TypeMoveGroup::Left, {false, bubbles::TypeCreate::Line});
 }
 
 std::string ValidateTapGameOptions(const CommandLine& o) {

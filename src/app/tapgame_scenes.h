@@ -1,6 +1,7 @@
 #pragma once
 // The two single-player tap-game scenes: "TapGame" (bubbles fall) and "TapGameColumns" (emptied columns
 // close up too), with the clock, the score, the end window, refill, sound and the language switch.
+#include <optional>
 #include <string>
 
 #include "app/command_line.h"
@@ -29,8 +30,14 @@ struct TapSceneParts {
     ScorePopups* popups = nullptr;
 };
 // singlePlayer: the single-player input, score and end window; otherwise the scene brings its own.
+// A scene's own refill, where it differs from assets/tapgame.json's; --refill still decides whether
+// there is one.
+struct TapSceneRefill {
+    std::optional<bool> enabled;
+    std::optional<bubbles::TypeCreate> type;
+};
 TapSceneParts BuildTapSceneBase(const SceneContext& context, bubbles::TypeMoveGroup defaultMode,
-                                bool singlePlayer);
+                                bool singlePlayer, const TapSceneRefill& refill = {});
 // The scripted-run driver when the options ask for one (headless, taps, autoplay, state lines).
 TapGameScriptDriver* AddScriptDriverWhenScripted(const CommandLine& options);
 

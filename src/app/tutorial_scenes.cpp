@@ -72,8 +72,9 @@ class TapTutorialGuide : public Component {
     void Show(TapStep s) {
         _step = s;
         _settledFor = 0.0f;
+        // The last step also tells the two tap modes apart.
         static const char* const captions[] = {"Tutorial: select", "Tutorial: pop", "Tutorial: fall",
-                                               "Tutorial: done"};
+                                               "Tutorial: done modes"};
         if (caption.alive()) caption->SetTranslationName(captions[static_cast<int>(s)]);
         const bool pointing = s == TapStep::Select || s == TapStep::Pop;
         if (hand.alive()) hand->SetActive(pointing);

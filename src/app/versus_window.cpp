@@ -2,6 +2,7 @@
 
 #include "app/tapgame_scenes.h"
 #include "app/ui_factory.h"
+#include "match/bubble_global_game_state.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/world.h"
@@ -11,6 +12,19 @@ namespace app {
 using namespace platform;
 
 namespace {
+
+// Nobody's turn once the match is over: the turn line goes.
+class HideAtMatchEnd : public Component {
+  public:
+    void Start() override {
+        if (auto& state = bubbles::BubbleGlobalGameState::Instance; state.alive())
+            endGame_ = state->OnEndGame.Subscribe(this, &HideAtMatchEnd::Hide);
+    }
+
+  private:
+    void Hide() { gameObject().SetActive(false); }
+    Subscription endGame_;
+};
 
 SideViews Side(GameObject& window, const std::string& prefix, float x) {
     MakePanel(window, prefix + "Frame", UIAnchor::Center, {x, -95}, {150, 150});
@@ -42,9 +56,11 @@ GameObject& ResultTitle(GameObject& window, const std::string& name, const std::
 
 UIText& MakeTurnLabel(GameObject& hud) {
     if (GameObject* hint = hud.FindChild("Hint")) hint->SetActive(false);
-    MakePanel(hud, "TurnPanel", UIAnchor::Bottom, {0, -2}, {300, 44});
+    GameObject& block = MakeRect(hud, "Turn", UIAnchor::Stretch, {}, {});
+    MakePanel(block, "TurnPanel", UIAnchor::Bottom, {0, -2}, {300, 44});
     UIText& label =
-        MakeLabel(hud, "TurnText", "", UIAnchor::Bottom, {0, -4}, {280, 40}, 24, palette::kTextDark);
+        MakeLabel(block, "TurnText", "", UIAnchor::Bottom, {0, -4}, {280, 40}, 24, palette::kTextDark);
+    block.AddComponent<HideAtMatchEnd>();
     label.shadow = false;
     label.bestFit = true;
     label.wrap = false;

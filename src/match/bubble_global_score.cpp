@@ -24,6 +24,8 @@ void BubbleGlobalScore::SetScore(int value) {
 
 void BubbleGlobalScore::Init() {
     _score = 0;
+    // A match without a pop still shows its score in the top bar.
+    readout_.Show(OutText, "0");
     if (BubbleGlobalGameState::Instance.alive())
         readout_.endGame =
             BubbleGlobalGameState::Instance->OnEndGame.Subscribe(this, &BubbleGlobalScore::HideScore);

@@ -8,7 +8,8 @@ void ScoreReadout::Show(platform::Ref<platform::UIText>& box, std::string text) 
 }
 
 void ScoreReadout::Stop(platform::Ref<platform::UIText>& box) {
-    Show(box, "");
+    // The final score stays in the top bar beside the end window.
+    if (box.alive()) box->text = shown_;
     endGame.Reset();
     pops.Reset();
 }

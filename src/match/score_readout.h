@@ -1,6 +1,6 @@
 #pragma once
 // The running score box of a match: what it shows (kept for headless runs, which have no box) and the two
-// events it follows, the pops that score and the end that blanks it.
+// events it follows, the pops that score and the end that freezes it.
 #include <string>
 
 #include "platform/event.h"
@@ -16,7 +16,7 @@ class ScoreReadout {
 
     // Shows text in box (when there is one) and keeps it.
     void Show(platform::Ref<platform::UIText>& box, std::string text);
-    // End of match: the box goes blank and neither event is followed any longer.
+    // End of match: the box keeps the final score and neither event is followed any longer.
     void Stop(platform::Ref<platform::UIText>& box);
     const std::string& Text() const { return shown_; }
 

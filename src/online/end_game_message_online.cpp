@@ -74,7 +74,7 @@ void EndGameMessageOnline::PrepareProfileInformation() {
 }
 
 platform::Routine EndGameMessageOnline::WaitResult() {
-    if (!_isRecive) ShowObject(_waitingMessage, true);
+    if (!_isRecive && !(_awayNotice.alive() && _awayNotice->activeSelf())) ShowObject(_waitingMessage, true);
     auto arrivedOrGone = platform::Until([this] { return _isRecive || opponentGone_; });
     co_await arrivedOrGone;
     if (!_isRecive) {

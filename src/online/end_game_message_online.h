@@ -36,6 +36,9 @@ class EndGameMessageOnline : public platform::Component, public platform::IRoomS
     platform::Ref<platform::UIText> _textScoreMy, _nameMy, _textScoreOther, _nameOther;
     // Shown between this device's end and the result; and when the opponent left without a score.
     platform::Ref<platform::GameObject> _waitingMessage, _opponentLeftMessage;
+    // A panel that has the board's centre while it is shown (the opponent away): the waiting note
+    // stays hidden meanwhile.
+    platform::Ref<platform::GameObject> _awayNotice;
     std::optional<PlayerProfile> _myProfile, _otherProfile;
     platform::Ref<ProfileIcons> _profileIcons;
     platform::Ref<ProfileRanks> _profileRanks;
@@ -65,6 +68,8 @@ class EndGameMessageOnline : public platform::Component, public platform::IRoomS
     // The opponent's name as shown.
     std::string OpponentName() const;
     int MyScore() const;
+    // This device has ended and the opponent's score has not come yet.
+    bool WaitingForScore() const { return waiting_ && !_isRecive; }
 
   private:
     void ShowWithoutOpponent();

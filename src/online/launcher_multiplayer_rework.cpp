@@ -163,6 +163,15 @@ void LauncherMultiplayerRework::OnStartGameWithAiClicked() {
     Service().SetCurrentRoomVisible(false);
     // The computer match needs no room: leaving it now frees the place and lets the next visit connect.
     Service().Disconnect();
+    StartRoutine(StartComputerMatch());
+}
+
+platform::Routine LauncherMultiplayerRework::StartComputerMatch() {
+    if (computerNotice.alive()) {
+        computerNotice->SetActive(true);
+        if (hiddenWhileComputer.alive()) hiddenWhileComputer->SetActive(false);
+        co_await platform::Wait(computerNoticeSec);
+    }
     Load(SceneAI);
 }
 

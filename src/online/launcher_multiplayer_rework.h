@@ -8,6 +8,7 @@
 
 #include "net/room_service.h"
 #include "platform/game_object.h"
+#include "platform/ref.h"
 #include "platform/routine.h"
 #include "profile/player_profile.h"
 
@@ -26,6 +27,10 @@ class LauncherMultiplayerRework : public platform::Component, public platform::I
     std::optional<platform::RoomServiceSettings> settings;
     // Loads a scene by name; unset: the scene manager directly.
     std::function<void(const std::string&)> loadScene;
+    // Shown (and hiddenWhileComputer hidden) for computerNoticeSec before the computer match loads, so
+    // the player knows who they play.
+    platform::Ref<platform::GameObject> computerNotice, hiddenWhileComputer;
+    float computerNoticeSec = 2.5f;
     // The service to use; the shared one when null. It must outlive the component.
     platform::RoomService* service = nullptr;
 
@@ -45,6 +50,7 @@ class LauncherMultiplayerRework : public platform::Component, public platform::I
 
     platform::Routine TryConnect();
     platform::Routine TimeTick();
+    platform::Routine StartComputerMatch();
 
     // Room service events.
     void OnConnectedToMaster() override;

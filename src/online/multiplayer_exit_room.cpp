@@ -4,6 +4,7 @@
 #include "online/online_comeback.h"
 #include "platform/log.h"
 #include "platform/scene_manager.h"
+#include "platform/state_output.h"
 
 namespace bubbles {
 
@@ -18,6 +19,7 @@ void MultiplayerExitRoom::Awake() {
 }
 
 void MultiplayerExitRoom::OnDestroy() {
+    onOpponentLeft = nullptr;
     if (registered_) Service().RemoveCallbackTarget(this);
     registered_ = false;
 }
@@ -62,7 +64,22 @@ void MultiplayerExitRoom::OnJoinedRoom() {
 void MultiplayerExitRoom::OnPlayerLeftRoom(const platform::NetPlayer&) {
     platform::Log(std::string("<color=orange>MultiplayerExitRoom</color>: OnPlayerLeftRoom, _isPlaying: ") +
                   (_isPlaying ? "True" : "False"));
-    if (_isPlaying) OnClickExitInGame();
+    if (!_isPlaying) return;
+    _isPlaying = false;
+    RejoinTicket::Clear();
+    if (onOpponentLeft) onOpponentLeft();
+    if (!opponentLeftNotice.alive()) {
+        OnClickExitInGame();
+        return;
+    }
+    opponentLeftNotice->SetActive(true);
+    platform::StateOutput::Emit({{"event", "window"}, {"name", "OpponentLeft"}});
+    StartRoutine(TellThenLeave());
+}
+
+platform::Routine MultiplayerExitRoom::TellThenLeave() {
+    co_await platform::Wait(opponentLeftNoticeSec);
+    OnClickExitInGame();
 }
 
 void MultiplayerExitRoom::OnLeftRoom() {

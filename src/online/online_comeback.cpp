@@ -104,13 +104,14 @@ void OnlineComeback::Awake() {
                       std::get<std::int32_t>(a[5]), std::get<std::int32_t>(a[6]));
         });
     platform::RoomService& s = view_->Service();
+    service_ = &s;
     serverCalls_.push_back(s.RegisterRpc(
         0, "PlayerAway", {ArgType::Int, ArgType::Int},
         [this](const std::vector<platform::RpcArg>& a, const platform::RpcInfo& info) {
             if (info.Sender.ActorNumber != 0) return;
             awayLeft_ = static_cast<float>(std::get<std::int32_t>(a[1]));
             platform::Log("Opponent away, place kept " + std::to_string(std::get<std::int32_t>(a[1])) + " s");
-            if (awayNotice.alive()) awayNotice->SetActive(true);
+            SetAway(true);
         }));
     serverCalls_.push_back(
         s.RegisterRpc(0, "PlayerBack", {ArgType::Int},
@@ -118,13 +119,26 @@ void OnlineComeback::Awake() {
                           if (info.Sender.ActorNumber != 0) return;
                           awayLeft_ = 0.0f;
                           platform::Log("Opponent back");
+                          // Held until the returning device has the match state: a move made before
+                          // would reach it ahead of the state it is based on.
                           if (awayNotice.alive()) awayNotice->SetActive(false);
+                          backWaitLeft_ = kBackWaitSec;
                       }));
 }
 
+void OnlineComeback::SetAway(bool away) {
+    if (awayNotice.alive()) awayNotice->SetActive(away);
+    if (away) backWaitLeft_ = 0.0f;
+    if (away_ == away) return;
+    away_ = away;
+    if (onAwayChanged) onAwayChanged(away);
+}
+
 void OnlineComeback::OnDestroy() {
-    if (!view_.alive()) return;
-    for (int t : serverCalls_) view_->Service().UnregisterRpc(t);
+    onAwayChanged = nullptr;
+    // The view may go first in the same teardown; the service stays and must drop these handlers.
+    if (service_)
+        for (int t : serverCalls_) service_->UnregisterRpc(t);
     serverCalls_.clear();
 }
 
@@ -143,6 +157,10 @@ void OnlineComeback::Update() {
             std::snprintf(text, sizeof text, "%d", static_cast<int>(awayLeft_ + 0.999f));
             awayCountdown->text = text;
         }
+    }
+    if (backWaitLeft_ > 0.0f) {
+        backWaitLeft_ -= platform::Time::unscaledDeltaTime();
+        if (backWaitLeft_ <= 0.0f) SetAway(false);  // no request came: play on
     }
     if (forgotten_ || !view_.alive() || !view_->Service().InRoom()) return;
     touchIn_ -= platform::Time::unscaledDeltaTime();
@@ -173,6 +191,10 @@ void OnlineComeback::SendState() {
                {MatrixParser::ParseMatrixToStr(matrix), rows, columns, yourTurn,
                 ScoreOnline::instance->OpponentScore(), ScoreOnline::instance->Score(),
                 check ? check->MoveCount() : 0});
+    if (backWaitLeft_ > 0.0f) {
+        backWaitLeft_ = 0.0f;
+        SetAway(false);
+    }
 }
 
 void OnlineComeback::TakeState(const std::string& board, int rows, int columns, int yourTurn, int yourScore,

@@ -3,6 +3,7 @@
 // member a token for it. The token is kept in the protected credential store with the last moment the
 // match was seen alive, so a restarted game (or this one, once the network is back) can take the place
 // again; the other device then sends the board, the turn and both scores.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -51,6 +52,8 @@ class OnlineComeback : public platform::Component {
   public:
     platform::Ref<platform::GameObject> awayNotice;
     platform::Ref<platform::UIText> awayCountdown;
+    // Called when the opponent drops (true) and when they are back or gone for good (false).
+    std::function<void(bool away)> onAwayChanged;
 
     void Awake() override;
     void Start() override;
@@ -64,9 +67,18 @@ class OnlineComeback : public platform::Component {
     // Nothing to come back to any more (the match ended here, or this player left).
     void Forget();
 
+    bool OpponentAway() const { return away_; }
+
   private:
+    void SetAway(bool away);
     platform::Ref<platform::NetworkView> view_;
+    bool away_ = false;
+    // After the opponent is back: how long the away state still holds while their request for the
+    // match state is on its way.
+    static constexpr float kBackWaitSec = 5.0f;
+    float backWaitLeft_ = 0.0f;
     std::vector<int> serverCalls_;
+    platform::RoomService* service_ = nullptr;
     float awayLeft_ = 0.0f;
     float touchIn_ = 0.0f;
     bool forgotten_ = false;

@@ -15,7 +15,14 @@ void PlayerTurnInformer::Update() {
 void PlayerTurnInformer::ChangeTurn() {
     _isChanged = PlayerTurnController::IsYourTurn;
     if (_turnInfo.alive())
-        shell::LocalizedText::Set(*_turnInfo, _isChanged ? "Your turn" : "Opponent's turn");
+        shell::LocalizedText::Set(*_turnInfo, away_        ? "Opponent away"
+                                              : _isChanged ? "Your turn"
+                                                           : "Opponent's turn");
+}
+
+void PlayerTurnInformer::SetOpponentAway(bool away) {
+    away_ = away;
+    ChangeTurn();
 }
 
 }  // namespace bubbles

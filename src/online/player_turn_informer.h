@@ -1,5 +1,6 @@
 #pragma once
-// The turn label: "Your turn" or "Opponent's turn", refreshed whenever the turn changes.
+// The turn label: "Your turn" or "Opponent's turn", refreshed whenever the turn changes; "Opponent away"
+// while the opponent's connection is lost.
 #include "platform/game_object.h"
 #include "platform/ref.h"
 
@@ -18,6 +19,11 @@ class PlayerTurnInformer : public platform::Component {
     void Update() override;
 
     void ChangeTurn();
+    // While the opponent is away the label says so instead of whose turn it is.
+    void SetOpponentAway(bool away);
+
+  private:
+    bool away_ = false;
 };
 
 }  // namespace bubbles

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <random>
+#include <sstream>
 
 namespace platform {
 
@@ -55,6 +56,21 @@ int Random::Range(int minInclusive, int maxExclusive) {
     const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) -
                                                           static_cast<std::int64_t>(minInclusive));
     return static_cast<int>(static_cast<std::int64_t>(minInclusive) + static_cast<std::int64_t>(Below(span)));
+}
+
+std::string Random::SaveState() {
+    RandomState& state = State();
+    std::lock_guard lock(state.mutex);
+    std::ostringstream out;
+    out << state.engine;
+    return out.str();
+}
+
+void Random::RestoreState(const std::string& saved) {
+    RandomState& state = State();
+    std::lock_guard lock(state.mutex);
+    std::istringstream in(saved);
+    in >> state.engine;
 }
 
 float Random::Value() {

@@ -1,6 +1,7 @@
 #pragma once
 // The one random source the game shares; seedable so runs and tests repeat.
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -12,6 +13,9 @@ class Random {
     // Float in [minInclusive, maxInclusive].
     static float Range(float minInclusive, float maxInclusive);
     static float Value();  // [0, 1]
+    // The source's whole state, to draw something aside and put the source back as it was.
+    static std::string SaveState();
+    static void RestoreState(const std::string& state);
 };
 
 }  // namespace platform

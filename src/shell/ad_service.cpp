@@ -27,6 +27,12 @@ void AdService::Show() {
     if (Current()) Current()->Show();
 }
 
+void AdService::MatchEnded() {
+    if (Current()) Current()->MatchEnded();
+}
+
+bool AdService::OnScreen() { return Current() && Current()->OnScreen(); }
+
 const std::string& AdService::GameId() {
     static const std::string id = [] {
         nlohmann::json doc;

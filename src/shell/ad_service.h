@@ -13,6 +13,10 @@ class AdProvider {
     virtual void Initialize(const std::string& gameId, bool testMode) = 0;
     virtual bool IsReady() const = 0;
     virtual void Show() = 0;
+    // A match has ended (once per match, before the ad's readiness is asked).
+    virtual void MatchEnded() {}
+    // An ad covers the screen, or was closed in this frame: the game behind leaves its keys alone.
+    virtual bool OnScreen() const { return false; }
 };
 
 class AdService {
@@ -25,6 +29,8 @@ class AdService {
     static void Initialize(const std::string& gameId, bool testMode);
     static bool IsReady();
     static void Show();
+    static void MatchEnded();
+    static bool OnScreen();
     // The deployment's game identifier, read from assets/ads.json ("" when it is missing).
     static const std::string& GameId();
 };

@@ -28,6 +28,10 @@ void ShowAd::OnDestroy() {
 
 void ShowAd::AdShow() {
     if (_isShow) return;
+    if (!_counted) {
+        _counted = true;
+        AdService::MatchEnded();
+    }
     StartRoutine(ShowLater());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// In a game scene: one full-screen ad at most, half a second after the game ends.
+// In a game scene: one full-screen ad at most, half a second after the game ends, when the ad service
+// has one ready (it decides how often).
 #include "platform/game_object.h"
 #include "platform/ref.h"
 
@@ -22,6 +23,7 @@ class ShowAd : public platform::Component {
   private:
     platform::Routine ShowLater();
     bool _subscribed = false;
+    bool _counted = false;
 };
 
 }  // namespace shell

@@ -233,7 +233,7 @@ TapGameScene BuildTapGameBoard(const TapGameSceneOptions& options) {
     if (options.refill.value_or(tap.refill)) {
         platform::GameObject& refillObject = world.CreateObject("Refill");
         auto& refill = refillObject.AddComponent<BubbleLineCreator>();
-        refill.CurrentType = tap.refillType;
+        refill.CurrentType = options.refillType.value_or(tap.refillType);
         refill.RespawnSec = tap.respawnSec;
         refill.offsetY = tap.refillOffsetY * grid->offsetY / preset.offsetY;
         scene.refill = &refill;

@@ -14,6 +14,7 @@
 #include "platform/image.h"
 #include "platform/math.h"
 #include "platform/ref.h"
+#include "tapgame/bubble_line_creator.h"
 
 namespace bubbles {
 
@@ -42,6 +43,8 @@ struct TapGameSceneOptions {
     std::optional<TypeMoveGroup> mode;
     std::optional<TypeRepositions> motion;
     std::optional<bool> refill;
+    // Unset: assets/tapgame.json's. Line leaves emptied columns empty until the whole top row is free.
+    std::optional<TypeCreate> refillType;
     std::optional<bool> unlimitedTime;
     // A fixed starting board, "{row}:{column}={kind};" per cell, -1 for an empty cell; its extent sets
     // the board size. Unset: a random board of the preset's size.

@@ -167,6 +167,23 @@ TEST_F(AiGameTest, TurnsAlternateEachSideScoresItsPopsAndTheComputerThinksOnSche
     EXPECT_EQ(agent->_turns, 3);
 }
 
+TEST_F(AiGameTest, ThePopLabelsOfEachSideTakeTheirOwnColours) {
+    Start(0.5f, 0.0f);
+    const auto colourOfLabel = [] {
+        GameObject* label = World::Get().Find("ScorePopup");
+        return label ? label->GetComponent<UIText>()->color : Color{};
+    };
+    PlayerPops(0, 0);
+    ASSERT_NE(World::Get().Find("ScorePopup"), nullptr);
+    const Color mine = colourOfLabel();
+    World::Get().RunFrames(90);  // the player's label is gone
+    ASSERT_TRUE(RunUntil([] { return World::Get().Find("ScorePopup") != nullptr; }, 600));
+    EXPECT_GT(ScoreAI::Instance->OtherScore, 0) << "the computer's pop";
+    const Color theirs = colourOfLabel();
+    EXPECT_FALSE(mine.r == theirs.r && mine.g == theirs.g && mine.b == theirs.b)
+        << "the computer's points are not drawn like the player's";
+}
+
 TEST_F(AiGameTest, ThePlayersTapsCountOnlyOnTheirTurnAndOnASettledBoard) {
     Start(0.5f, 0.0f);
     PlayerPops(0, 0);
@@ -208,9 +225,13 @@ TEST_F(AiGameTest, TheResultWindowShowsBothSidesAndTheOutcome) {
         ScoreAI::Instance->MyScore = c.my;
         ScoreAI::Instance->OtherScore = c.other;
         const auto& message = bubbles::EndGameMessageAI::Instance;
+        // The computer's name is on the match screen from the start, and the result names the same.
+        const std::string opponent = message->OpponentName();
+        EXPECT_FALSE(opponent.empty());
+        EXPECT_TRUE(Shown("OpponentName"));
+        EXPECT_EQ(TextOf("OpponentName"), opponent);
         // The clock and then the no-more-moves detector: the match ends twice.
         bubbles::BubbleGlobalGameState::Instance->SetEndGame();
-        const std::string opponent = message->OpponentName();
         const SpriteRef opponentFace = message->_avatarOther->sprite;
         bubbles::BubbleGlobalGameState::Instance->SetEndGame();
 
@@ -241,7 +262,8 @@ TEST_F(AiGameTest, TheResultWindowShowsBothSidesAndTheOutcome) {
                   icons->Avatars.end());
         EXPECT_EQ(message->_rankMy->sprite, ranks->Icons[2]);
         EXPECT_EQ(message->_rankOther->sprite, ranks->Icons[2]) << "the opponent wears the player's rank";
-        EXPECT_EQ(ScoreAI::Instance->ShownText(), "");
+        EXPECT_EQ(TextOf("ScoreText"), ScoreAI::Instance->ShownText()) << "the top bar keeps the score";
+        EXPECT_FALSE(Shown("TurnText")) << "nobody's turn after the end";
         EXPECT_EQ(Prefs::GetInt("GuestScoreMultiplayer"), 1000 + c.my) << "recorded once";
         World::Reset();
         logs.clear();
@@ -345,10 +367,10 @@ TEST_F(AiGameTest, AResultWindowWithoutCataloguesOrNamesStillShowsTheScores) {
     Register(o);
     // Straight into the scene, without the start scene that makes the catalogues.
     SceneManager::LoadSceneNow("AiGame");
+    // No names before the computer picks one as the scene starts.
+    FindObjectOfType<bubbles::RandomNickNames>()->Names.clear();
     World::Get().RunFrames(2);
     ASSERT_EQ(FindObjectOfType<bubbles::ProfileIcons>(true), nullptr);
-    FindObjectOfType<bubbles::RandomNickNames>()->Names.clear();
-    World::Get().RunFrames(1);
     ScoreAI::Instance->MyScore = 70;
     bubbles::BubbleGlobalGameState::Instance->SetEndGame();
     EXPECT_TRUE(Shown("ResultWindow"));

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "../board/board_fixture.h"
 #include "app/art/sound_catalogue.h"
 #include "app/end_window_verdict.h"
+#include "app/house_ad_provider.h"
 #include "app/scene_registry.h"
 #include "app/ui_factory.h"
 #include "board/bubble_global_container.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
 #include "platform/video.h"
+#include "shell/ad_service.h"
 #include "sound/sounds_manager.h"
 #include "sound/sounds_mixer.h"
 #include "tapgame/bubble_tap_game_controller.h"
@@ -40,10 +43,11 @@ class TapGameSceneTest : public BoardTest {
         UIEventSystem::Install();
     }
 
-    void Start(const std::string& scene, const std::string& board, bool unlimitedTime = false) {
+    void Start(const std::string& scene, const std::string& board, bool unlimitedTime = false,
+               const std::string& refill = "off") {
         app::CommandLine o;
         o.board = board;
-        o.refill = "off";
+        o.refill = refill;
         o.unlimitedTime = unlimitedTime;
         platform::SceneManager::ClearRegistry();
         app::RegisterScenes({o, 0});
@@ -80,7 +84,7 @@ TEST_F(TapGameSceneTest, APlayedBoardScoresShowsItsPopsAndEndsInTheEndWindow) {
     // The empty board has no move left: the detector ends the match.
     ASSERT_TRUE(RunUntil([] { return bubbles::TapMatchEnded(); }, 600));
     EXPECT_EQ(TextOf("ScoreDigits"), "00000080");
-    EXPECT_EQ(TextOf("ScoreText"), "");
+    EXPECT_EQ(TextOf("ScoreText"), "80") << "the top bar keeps the final score";
 }
 
 TEST_F(TapGameSceneTest, ThePopLabelRisesWhereTheGroupWas) {
@@ -94,6 +98,74 @@ TEST_F(TapGameSceneTest, ThePopLabelRisesWhereTheGroupWas) {
     World::Get().RunFrames(20);
     ASSERT_NE(World::Get().Find("ScorePopup"), nullptr);
     EXPECT_LT(World::Get().Find("ScorePopup")->GetComponent<UIRect>()->anchoredPosition.y, startY);
+}
+
+TEST_F(TapGameSceneTest, ATopRowGroupsLabelRisesUnderTheTopBarNotOverTheClock) {
+    Start("TapGame", "0:0=0;0:1=0;1:0=3;1:1=2;");
+    Tap(0, 0);
+    ASSERT_TRUE(bubbles::TapCellThroughInput(0, 0));
+    ASSERT_TRUE(RunUntil([] { return World::Get().Find("ScorePopup") != nullptr; }, 10));
+    const UIRect* bar = World::Get().Find("TopBar")->GetComponent<UIRect>();
+    const float barBottom = bar->anchoredPosition.y + bar->size.y * (1.0f - bar->pivot.y);
+    float highest = 1e9f;
+    while (GameObject* label = World::Get().Find("ScorePopup")) {
+        const UIRect* r = label->GetComponent<UIRect>();
+        highest = std::min(highest, r->anchoredPosition.y - r->size.y * r->pivot.y);
+        World::Get().RunFrame();
+    }
+    EXPECT_GE(highest, barBottom);
+}
+
+TEST_F(TapGameSceneTest, ColumnsLeavesAnEmptiedColumnClosedAndEmptyTheTapGameRefillsIt) {
+    // The middle column's pair is popped; the refill as a player gets it, and Columns' asked for.
+    struct Case {
+        const char* scene;
+        const char* refill;
+        bool columnStaysEmpty;
+    };
+    for (const Case c :
+         {Case{"TapGameColumns", "", true}, Case{"TapGameColumns", "on", true}, Case{"TapGame", "", false}}) {
+        SCOPED_TRACE(std::string(c.scene) + " refill '" + c.refill + "'");
+        Start(c.scene, "0:0=1;0:1=0;0:2=2;1:0=1;1:1=0;1:2=2;", true, c.refill);
+        Tap(1, 0);
+        Tap(1, 0);
+        // Several refill periods on a settled board.
+        World::Get().RunFrames(90);
+        ASSERT_TRUE(RunUntil([] { return bubbles::IsTapBoardSettled(); }, 600));
+        const std::string board = bubbles::TapBoardText();
+        if (c.columnStaysEmpty) {
+            // The left column closed up to the right; nothing came into the gap.
+            EXPECT_EQ(board, "0:0=-1;0:1=1;0:2=2;1:0=-1;1:1=1;1:2=2;");
+        } else {
+            EXPECT_EQ(board.find("0:1=-1;"), std::string::npos) << board;
+            EXPECT_EQ(board.find("1:1=-1;"), std::string::npos) << board;
+        }
+    }
+}
+
+TEST_F(TapGameSceneTest, EscapeOnTheAdAfterAMatchClosesItAndLeavesTheEndWindowInView) {
+    app::HouseAdConfig ads = app::LoadHouseAdConfig();
+    ads.adFreeMatches = 0;
+    ads.minSecondsBetweenAds = 0.0f;
+    shell::AdService::SetProvider(std::make_unique<app::HouseAdProvider>(ads));
+    Start("TapGame", "0:0=0;0:1=1;");  // no group: the match ends at the first check
+    ASSERT_TRUE(RunUntil([] { return bubbles::TapMatchEnded(); }, 600));
+    ASSERT_TRUE(RunUntil([] { return World::Get().Find("HouseAd") != nullptr; }, 60));
+    World::Get().RunFrames(static_cast<int>(ads.closeDelaySec * 60) + 5);
+    Input::InjectKeyDown(KeyCode::Escape);
+    World::Get().RunFrame();
+    Input::InjectKeyUp(KeyCode::Escape);
+    World::Get().RunFrames(3);
+    EXPECT_EQ(World::Get().Find("HouseAd"), nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "TapGame") << "the score is still to be seen";
+    EXPECT_TRUE(bubbles::TapMatchEnded());
+    // A second Escape, with no ad, leaves as before.
+    Input::InjectKeyDown(KeyCode::Escape);
+    World::Get().RunFrame();
+    Input::InjectKeyUp(KeyCode::Escape);
+    World::Get().RunFrames(3);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
+    shell::AdService::SetProvider(nullptr);
 }
 
 TEST_F(TapGameSceneTest, PlayAgainStartsAFreshMatch) {

@@ -112,7 +112,7 @@ TEST_F(MatchFlowTest, ScoreCountsTwentyPerPoppedBubbleAndIgnoresWritesBelowOne) 
     EXPECT_EQ(scene.score->Score(), 60);
 
     BubbleGlobalGameState::Instance->SetEndGame();
-    EXPECT_EQ(scene.score->ShownText(), "");
+    EXPECT_EQ(scene.score->ShownText(), "60") << "the final score stays";
     EXPECT_EQ(scene.endMessage->ShownScore(), "00000060");
     EXPECT_TRUE(bubbles::TapMatchEnded());
 }

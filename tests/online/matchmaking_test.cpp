@@ -14,6 +14,7 @@
 #include "platform/scene_manager.h"
 #include "platform/time.h"
 #include "platform/ui/ui_event_system.h"
+#include "platform/ui/ui_text.h"
 #include "platform/world.h"
 
 using namespace platform;
@@ -61,14 +62,25 @@ class MatchmakingTest : public BoardTest {
 
 }  // namespace
 
-TEST_F(MatchmakingTest, NobodyComingStartsTheComputerMatchElevenSecondsAfterJoiningForATenSecondWait) {
+TEST_F(MatchmakingTest, NobodyComingTellsThePlayerAndStartsTheComputerMatchAfterATenSecondWait) {
     Start("Matchmaking", 10.0f);
     ASSERT_TRUE(Pump([this] { return Joined(); }));
     const float joined = Time::time();
     EXPECT_EQ(LogCount("<color=Yellow>MultiplayerRework</color>: OnJoinRandomFailed"), 1)
         << "created its room";
-    ASSERT_TRUE(Pump([] { return Scene() == "AiGame"; }));
+    const auto shown = [](const char* name) {
+        GameObject* o = World::Get().Find(name);
+        return o && o->activeInHierarchy();
+    };
+    EXPECT_FALSE(shown("PlayComputer"));
+    ASSERT_TRUE(Pump([&] { return shown("PlayComputer"); }));
     EXPECT_NEAR(Time::time() - joined, 11.0f, 0.1f) << "11 looks, once a second, the last at 11 s";
+    EXPECT_EQ(World::Get().Find("PlayComputerText")->GetComponent<UIText>()->text,
+              "No opponent found — you play the computer");
+    EXPECT_FALSE(shown("Searching"));
+    EXPECT_EQ(Scene(), "Matchmaking") << "the player reads it before the match";
+    ASSERT_TRUE(Pump([] { return Scene() == "AiGame"; }));
+    EXPECT_NEAR(Time::time() - joined, 13.5f, 0.1f);
     EXPECT_EQ(LogCount("<color=Yellow>MultiplayerRework</color>: OnStartGameWithAiClicked"), 1);
 }
 

@@ -125,12 +125,12 @@ TEST_F(OnlineMatchE2ETest, TwoGamesPlayAWholeMatchOnEqualBoardsAndAgreeOnTheResu
 TEST_F(OnlineMatchE2ETest, NobodyJoiningLeadsToTheComputerMatch) {
     auto a = Game("a", {"--wait", "0", "--autoplay", "best"});
     ASSERT_TRUE(a->WaitForLine("\"event\":\"room\"", std::chrono::seconds(10)));
-    ASSERT_TRUE(a->WaitForLine("\"name\":\"AiGame\"", std::chrono::seconds(5)));
+    ASSERT_TRUE(a->WaitForLine("\"name\":\"AiGame\"", std::chrono::seconds(10)));
     a->Stop();
     EXPECT_FALSE(Find(*a, "result")) << "no online result";
 }
 
-TEST_F(OnlineMatchE2ETest, AnOpponentLeavingMidMatchSendsThePlayerBackToTheMenu) {
+TEST_F(OnlineMatchE2ETest, AnOpponentLeavingMidMatchIsToldThenSendsThePlayerBackToTheMenu) {
     // The second player never moves; a few seconds in, it leaves through the settings' "Menu".
     {
         std::ofstream script(dir / "leave.txt");
@@ -141,6 +141,8 @@ TEST_F(OnlineMatchE2ETest, AnOpponentLeavingMidMatchSendsThePlayerBackToTheMenu)
     auto b = Game("b", {"--wait", "15", "--input", dir / "leave.txt"});
     ASSERT_TRUE(a->WaitForLine("\"event\":\"move\"", std::chrono::seconds(15)));
     ASSERT_TRUE(b->WaitForLine("\"name\":\"Menu\"", std::chrono::seconds(15)));
+    ASSERT_TRUE(a->WaitForLine("\"name\":\"OpponentLeft\"", std::chrono::seconds(10)))
+        << "told before going back";
     ASSERT_TRUE(a->WaitForLine("\"name\":\"Menu\"", std::chrono::seconds(10)));
     EXPECT_EQ(ExitStatus(*a), 0) << "the headless run ends in the menu";
     EXPECT_FALSE(Find(*a, "result"));

@@ -9,6 +9,7 @@
 #include "app/scene_registry.h"
 #include "board/bubble_global_container.h"
 #include "i18n/localized_text.h"
+#include "match/bubble_game_time.h"
 #include "match/bubble_global_game_state.h"
 #include "net/room_service.h"
 #include "online/end_game_message_online.h"
@@ -19,6 +20,7 @@
 #include "online/score_online.h"
 #include "online/tap_system_online.h"
 #include "platform/scene_manager.h"
+#include "platform/ui/button.h"
 #include "platform/ui/ui_event_system.h"
 #include "platform/ui/ui_text.h"
 #include "platform/world.h"
@@ -81,7 +83,7 @@ class OnlineMatchTest : public BoardTest {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {
             World::Get().RunFrame();
-            peer.service.Dispatch();
+            if (peerHolder) peer.service.Dispatch();
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -112,10 +114,10 @@ class OnlineMatchTest : public BoardTest {
         }));
     }
 
-    void StartScene() {
+    void StartScene(bool unlimitedTime = true) {
         app::CommandLine o;
         o.board = kBoard;
-        o.unlimitedTime = true;
+        o.unlimitedTime = unlimitedTime;
         SceneManager::ClearRegistry();
         app::RegisterScenes({o, 0});
         app::StartFirstScene("OnlineGame");
@@ -123,9 +125,9 @@ class OnlineMatchTest : public BoardTest {
     }
 
     // The peer as master: sends the board and waits for the device's confirmation.
-    void StartAsClient() {
+    void StartAsClient(bool unlimitedTime = true) {
         Meet(false);
-        StartScene();
+        StartScene(unlimitedTime);
         ASSERT_TRUE(peer.service.Rpc(kBoardView, "GenerateClientGrid", RpcTarget::Others, {kBoard, 4, 4}));
         ASSERT_TRUE(
             Pump([this] { return Count("ReadyGenerateOnClient") == 1 && bubbles::IsTapBoardSettled(); }));
@@ -149,8 +151,15 @@ class OnlineMatchTest : public BoardTest {
     }
     static int MyScore() { return bubbles::ScoreOnline::instance->Score(); }
 
+    static bool Shown(const char* name) {
+        GameObject* o = World::Get().Find(name);
+        return o && o->activeInHierarchy();
+    }
+
     testing_support::RoomServerProcess server;
-    TestClient peer{"Peer", "test"};
+    // Reset, the peer's game goes away without a goodbye.
+    std::unique_ptr<TestClient> peerHolder = std::make_unique<TestClient>("Peer", "test");
+    TestClient& peer = *peerHolder;
 };
 
 }  // namespace
@@ -300,13 +309,45 @@ TEST_F(OnlineMatchTest, TheResultShowsBothScoresOnceTheOpponentsHasCome) {
     }
 }
 
-TEST_F(OnlineMatchTest, AnOpponentLeavingDuringTheMatchTakesThePlayerToTheMenuWithNothingRecorded) {
+TEST_F(OnlineMatchTest, AnOpponentLeavingDuringTheMatchIsToldThenTakesThePlayerToTheMenuWithNothingRecorded) {
     StartAsClient();
+    EXPECT_FALSE(Shown("OpponentLeftNotice"));
     peer.service.LeaveRoom();
+    ASSERT_TRUE(Pump([] { return Shown("OpponentLeftNotice"); }));
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "OnlineGame") << "the player reads it first";
+    EXPECT_EQ(World::Get().Find("OpponentLeftNotice")->FindChild("Text")->GetComponent<UIText>()->text,
+              "Your opponent left");
     ASSERT_TRUE(Pump([] { return SceneManager::GetActiveScene().name == "Menu"; }));
     EXPECT_EQ(LogCount("<color=orange>MultiplayerExitRoom</color>: OnPlayerLeftRoom, _isPlaying: True"), 1);
     EXPECT_EQ(Device().NetworkClientState(), ClientState::Disconnected);
     EXPECT_EQ(Prefs::GetInt("GuestScoreMultiplayer"), 0);
+}
+
+TEST_F(OnlineMatchTest, WhileTheOpponentIsAwayTheClockStopsTheLabelSaysSoOnePanelShowsAndThePlayerCanLeave) {
+    StartAsClient(false);
+    ASSERT_TRUE(Pump([] { return PlayerTurnController::IsYourTurn == false; }));
+    auto* clock = FindObjectOfType<bubbles::BubbleGameTime>();
+    ASSERT_NE(clock, nullptr);
+    peerHolder.reset();
+    ASSERT_TRUE(Pump([] { return Shown("OpponentAway"); }));
+    EXPECT_EQ(Label(), "Opponent away");
+    const float left = clock->_timeGame;
+    World::Get().RunFrames(3 * 60);
+    EXPECT_EQ(clock->_timeGame, left) << "the clock waits for the opponent";
+    EXPECT_FALSE(bubbles::TapMatchEnded());
+
+    // The match ends here meanwhile (no move left): the waiting note stays behind the away panel.
+    bubbles::BubbleGlobalGameState::Instance->SetEndGame();
+    World::Get().RunFrames(5);
+    EXPECT_TRUE(Shown("OpponentAway"));
+    EXPECT_FALSE(Shown("WaitingForScore")) << "one panel at a time";
+
+    // The way out at any moment.
+    GameObject* leave = World::Get().Find("LeaveMatch");
+    ASSERT_NE(leave, nullptr);
+    ASSERT_TRUE(leave->activeInHierarchy());
+    leave->GetComponent<Button>()->Press();
+    ASSERT_TRUE(Pump([] { return SceneManager::GetActiveScene().name == "Menu"; }));
 }
 
 TEST_F(OnlineMatchTest, AfterTheEndAnOpponentWhoLeftWithoutAScoreStillLetsThePlayerOut) {
