@@ -119,7 +119,7 @@ void EndGameMessageOnline::ShowProfiles() {
     if (_myProfile) {
         ShowSprite(_avatarMy, Entry(avatars, _myProfile->Icon()));
         ShowSprite(_rankMy, Entry(ranks, _myProfile->Rank()));
-        ShowText(_nameMy, _myProfile->Name());
+        ShowText(_nameMy, _myProfile->ShownName());
     }
     if (_otherProfile) {
         ShowSprite(_avatarOther, Entry(avatars, _otherProfile->Icon()));
