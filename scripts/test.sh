@@ -18,6 +18,6 @@ else
   export BUBBLES_WEB_BUILD_DIR=$(cd "$site/.." && pwd)
 fi
 scripts/build.sh
-# The end-to-end tests run real game and server processes in real time; on a loaded machine one may miss
-# its moment, so a failed test gets one more run (a fault that repeats still fails the suite).
-ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j "${BUILD_JOBS:-$(nproc)}" --repeat until-pass:2
+# Every test runs once: the end-to-end tests wait for the processes' events, so a failure is a fault to
+# look at, never a moment missed on a loaded machine.
+ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j "${BUILD_JOBS:-$(nproc)}"

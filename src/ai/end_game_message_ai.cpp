@@ -73,7 +73,7 @@ void EndGameMessageAI::ShowResult() {
     // The opponent is presented with the player's own rank.
     ShowSprite(_rankMy, Entry(ranks, profile.Rank()));
     ShowSprite(_rankOther, Entry(ranks, profile.Rank()));
-    ShowText(_nameMy, profile.Name());
+    ShowText(_nameMy, profile.ShownName());
     ShowText(_nameOther, opponentName_);
 }
 

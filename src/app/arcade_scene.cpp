@@ -191,8 +191,10 @@ void BuildHud(GameObject& canvas, arcade::GameController& controller, SettingsWi
 
     BuildSettingsButton(canvas, settings);
 
-    MakeCaption(canvas, "DescentCaption", "Next row", UIAnchor::TopRight, {-28, 18}, {150, 28}, kMinCaptionPx,
-                TextAlign::MiddleRight);
+    // One line, growing to the left over the bar's start: a wrapped second line would rise above the top bar.
+    MakeCaption(canvas, "DescentCaption", "Next row", UIAnchor::TopRight, {-28, 18}, {210, 28}, kMinCaptionPx,
+                TextAlign::MiddleRight)
+        .wrap = false;
     auto& track = MakeImage(canvas, "DescentTrack", "slider_track", UIAnchor::TopRight, {-28, 56}, {150, 22});
     track.raycastTarget = false;
     auto& fill = MakeImage(canvas, "DescentFill", "slider_fill", UIAnchor::TopRight, {-28, 56}, {150, 22});

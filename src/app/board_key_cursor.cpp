@@ -32,10 +32,12 @@ void BoardKeyCursor::Update() {
     const int rows = static_cast<int>(container->BubbleMatrix.size());
     const int columns = static_cast<int>(container->BubbleMatrix.front().bubble.size());
     int dx = 0, dy = 0;
-    if (Input::GetKeyDown(KeyCode::Left)) dx = -1;
-    if (Input::GetKeyDown(KeyCode::Right)) dx = 1;
-    if (Input::GetKeyDown(KeyCode::Up)) dy = -1;
-    if (Input::GetKeyDown(KeyCode::Down)) dy = 1;
+    // A focused slider keeps the arrows.
+    const bool arrows = !FocusNavigator::arrowsTakenByFocus();
+    if (arrows && Input::GetKeyDown(KeyCode::Left)) dx = -1;
+    if (arrows && Input::GetKeyDown(KeyCode::Right)) dx = 1;
+    if (arrows && Input::GetKeyDown(KeyCode::Up)) dy = -1;
+    if (arrows && Input::GetKeyDown(KeyCode::Down)) dy = 1;
     if (dx != 0 || dy != 0) {
         // The first press shows the cursor where it is; later ones move it.
         if (_shown) {

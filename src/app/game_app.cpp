@@ -34,6 +34,7 @@
 #include "platform/ui/focus_navigator.h"
 #include "platform/ui/ui_event_system.h"
 #include "platform/video.h"
+#include "platform/window_icon.h"
 #include "platform/world.h"
 #include "shell/ad_service.h"
 
@@ -151,6 +152,8 @@ std::unique_ptr<GameRun> GameRun::Start(const std::vector<std::string>& args, in
 
     platform::VideoOptions video;
     video.headless = o.headless;
+    // The window's icon, drawn as the installed one is, at a size title bars and task switchers take.
+    if (!o.headless) platform::SetWindowIcon(art::DrawAppIcon(64).ToImage());
     if (!platform::Video::Init(video)) {
         code = o.headless ? Fail("cannot draw off-screen: " + platform::Video::LastError())
                           : Fail("cannot open a window: " + platform::Video::LastError() +

@@ -3,6 +3,7 @@
 #include "app/about_window.h"
 #include "app/art/art_catalogue.h"
 #include "app/brand.h"
+#include "app/caption_group.h"
 #include "app/developer_window.h"
 #include "app/match_hud.h"
 #include "app/menu_settings_window.h"
@@ -123,6 +124,13 @@ void BuildMenuScene(const SceneContext& context) {
     MakeMenuButton(m, "AboutButton", "About", {canQuit ? left : 0.0f, 180}, size, shell::ButtonType::open,
                    &about.gameObject());
     if (canQuit) MakeMenuButton(m, "Quit", "Quit", {right, 180}, size, shell::ButtonType::exitApp);
+
+    // The grid of game and window buttons shows its captions in one size, whatever their lengths.
+    auto& captions = m.AddComponent<CaptionGroup>();
+    for (const char* button : {"TapGame", "Columns", "GunGame", "Arcade", "VsComputer", "Online",
+                               "ProfileButton", "SettingsButton", "AboutButton", "Quit"}) {
+        if (GameObject* o = m.FindChild(button)) captions.Add(*o->FindChild("Label")->GetComponent<UIText>());
+    }
 
     // Players do not see the developer window; --developer runs reach it from here.
     if (context.options.developer) {

@@ -29,8 +29,10 @@ void ShooterKeyAim::Update() {
         _pressed = false;
         return;
     }
-    const bool left = Input::GetKey(KeyCode::Left);
-    const bool right = Input::GetKey(KeyCode::Right);
+    // A focused slider keeps the arrows.
+    const bool arrows = !FocusNavigator::arrowsTakenByFocus();
+    const bool left = arrows && Input::GetKey(KeyCode::Left);
+    const bool right = arrows && Input::GetKey(KeyCode::Right);
     if (left || right) {
         const float step = turnDegPerSec * Time::unscaledDeltaTime();
         angleDeg = std::clamp(angleDeg + (left ? step : -step), minDeg, 180.0f - minDeg);

@@ -1,7 +1,9 @@
 #include "app/signin_panels.h"
 
 #include "app/art/art_catalogue.h"
+#include "app/caption_group.h"
 #include "app/documents.h"
+#include "app/language_toggle.h"
 #include "app/ui_factory.h"
 #include "i18n/localized_text.h"
 #include "net/oauth/authorization_code_client.h"
@@ -107,6 +109,12 @@ SignInPanels BuildSignInPanels(GameObject& canvas, const std::string& nextScene)
     ui._regFbButton = &TextButton(signIn, "Facebook", "Sign in with Facebook", {0, 150});
     ui._gotoMainmenu = &TextButton(signIn, "PlayAsGuest", "Play as guest", {0, 245});
     out.guestButton = ui._gotoMainmenu.get();
+    // The stacked buttons show their captions in one size.
+    auto& captions = signIn.AddComponent<CaptionGroup>();
+    for (const char* button : {"SignIn", "GotoSignUp", "Google", "Facebook", "PlayAsGuest"})
+        captions.Add(*signIn.FindChild(button)->FindChild("Label")->GetComponent<UIText>());
+    // The language can be switched before signing in, as the settings do later.
+    AttachLanguageToggle(MakeButton(signIn, "LanguageButton", "", UIAnchor::Center, {0, 335}, {220, 60}));
     ui.PanelSignIn = &signIn;
 
     // Sign-up panel.

@@ -26,7 +26,10 @@ void EndGameMessageOnline::Awake() {
     view_ = platform::Ref<platform::NetworkView>(gameObject().GetComponent<platform::NetworkView>());
     if (!view_.alive()) return;
     view_->AddRpc("SetEnemyScore", {ArgType::Int},
-                  [this](const std::vector<platform::RpcArg>& a, const platform::RpcInfo&) {
+                  [this](const std::vector<platform::RpcArg>& a, const platform::RpcInfo& info) {
+                      // Sent to the master client, an own score comes back to this device when the
+                      // opponent has left and it became the master: it is not the opponent's.
+                      if (info.Sender.IsLocal) return;
                       SetEnemyScore(std::get<std::int32_t>(a[0]));
                   });
     service_ = &view_->Service();
@@ -119,7 +122,7 @@ void EndGameMessageOnline::ShowProfiles() {
     if (_myProfile) {
         ShowSprite(_avatarMy, Entry(avatars, _myProfile->Icon()));
         ShowSprite(_rankMy, Entry(ranks, _myProfile->Rank()));
-        ShowText(_nameMy, _myProfile->Name());
+        ShowText(_nameMy, _myProfile->ShownName());
     }
     if (_otherProfile) {
         ShowSprite(_avatarOther, Entry(avatars, _otherProfile->Icon()));

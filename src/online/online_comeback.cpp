@@ -21,6 +21,7 @@
 #include "platform/time.h"
 #include "platform/ui/ui_text.h"
 #include "platform/world.h"
+#include "tapgame/bubble_tap_game_controller.h"
 
 namespace bubbles {
 
@@ -176,16 +177,25 @@ void OnlineComeback::Forget() {
 }
 
 void OnlineComeback::RequestState() {
-    if (view_.alive()) view_->RPC("RequestState", OpponentTarget(view_->Service()));
+    if (!view_.alive()) return;
+    // Calls arriving from now on wait for the state.
+    if (auto& queue = RelayedCallQueue::Instance; queue.alive()) queue->Hold(true);
+    view_->RPC("RequestState", OpponentTarget(view_->Service()));
 }
 
 void OnlineComeback::SendState() {
     auto* reader = platform::FindObjectOfType<MatrixMultiplayerController>();
     if (!reader || !view_.alive() || !ScoreOnline::instance.alive()) return;
+    // The state carries no selection: a group selected here is let go, so the next tap selects again on
+    // both devices.
+    if (BubbleTapGameController::instance.alive()) BubbleTapGameController::instance->DeselectAll();
     const MatrixGroup matrix = reader->GenerateMatrixGroup();
     const int rows = static_cast<int>(matrix.size());
     const int columns = rows > 0 ? static_cast<int>(matrix.front().size()) : 0;
-    const int yourTurn = PlayerTurnController::IsYourTurn ? 0 : 1;
+    // A turn change this device sent is on its way ahead of the state: the state counts it as made.
+    const auto* turns = platform::FindObjectOfType<PlayerTurnController>();
+    const bool mine = turns ? turns->TurnAfterSentCalls() : PlayerTurnController::IsYourTurn;
+    const int yourTurn = mine ? 0 : 1;
     auto* check = platform::FindObjectOfType<BoardCheck>();
     view_->RPC("MatchState", OpponentTarget(view_->Service()),
                {MatrixParser::ParseMatrixToStr(matrix), rows, columns, yourTurn,
@@ -203,9 +213,14 @@ void OnlineComeback::TakeState(const std::string& board, int rows, int columns, 
     const ParsedMatrix parsed = MatrixParser::ParseStrToMatrixKeepEmpty(board, rows, columns);
     if (!parsed.ok()) {
         platform::LogError("MatchState: " + parsed.error);
+        // Without a state to build on, the calls go on as they came.
+        if (RelayedCallQueue::Instance.alive()) RelayedCallQueue::Instance->Hold(false);
         return;
     }
     RejoinTicket::rejoining = false;
+    // The other device applies its own moves at once, so its state holds every call it sent before the
+    // state: those waiting here are already in it.
+    if (RelayedCallQueue::Instance.alive()) RelayedCallQueue::Instance->Clear();
     BoardCheck::RebuildBoard(parsed.matrix);
     if (auto* check = platform::FindObjectOfType<BoardCheck>()) check->SetMoveCount(moves);
     GridGeneratorOnline::IsReady = true;
@@ -220,6 +235,7 @@ void OnlineComeback::TakeState(const std::string& board, int rows, int columns, 
     }
     platform::Log("Back in the match");
     platform::StateOutput::EmitOrdered(nlohmann::ordered_json{{"event", "rejoined"}});
+    if (auto& queue = RelayedCallQueue::Instance; queue.alive()) queue->Hold(false);
 }
 
 }  // namespace bubbles

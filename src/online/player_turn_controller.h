@@ -35,6 +35,9 @@ class PlayerTurnController : public platform::Component {
     void RefreshInput();
     // While held (a window over the board) the input stays off whatever the turn.
     void Hold(bool held);
+    // The turn once the calls this device sent have arrived: a turn change sent and not yet come back
+    // counts as made.
+    bool TurnAfterSentCalls() const { return IsYourTurn && !turnPassing_; }
 
   private:
     platform::Ref<platform::NetworkView> view_;

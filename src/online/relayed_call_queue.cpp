@@ -20,9 +20,14 @@ void RelayedCallQueue::Push(std::function<void()> call, bool needsSettledBoard) 
     Drain();
 }
 
+void RelayedCallQueue::Hold(bool held) {
+    held_ = held;
+    if (!held_) Drain();
+}
+
 void RelayedCallQueue::Drain() {
     // A call may push another one (or clear the queue); the outer loop picks it up in order.
-    if (draining_) return;
+    if (draining_ || held_) return;
     draining_ = true;
     while (!calls_.empty()) {
         if (calls_.front().needsSettledBoard) {

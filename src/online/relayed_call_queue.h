@@ -30,6 +30,9 @@ class RelayedCallQueue : public platform::Component {
     bool Empty() const { return calls_.empty(); }
     // Drops everything still waiting (the board is being replaced as a whole).
     void Clear() { calls_.clear(); }
+    // While held, calls wait in order and none is applied (a device coming back waits for the match state
+    // that the calls after it build on); releasing applies what can be applied.
+    void Hold(bool held);
 
   private:
     struct Call {
@@ -38,6 +41,7 @@ class RelayedCallQueue : public platform::Component {
     };
     std::deque<Call> calls_;
     bool draining_ = false;
+    bool held_ = false;
 };
 
 // Queues the call on the scene's queue, or runs it at once when the scene has none.

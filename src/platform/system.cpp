@@ -29,6 +29,13 @@ bool Application::QuitRequested() { return quitRequested; }
 
 void Application::ResetQuit() { quitRequested = false; }
 
+std::string Application::MessagesLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (const char* value = std::getenv(name); value && *value) return value;
+    }
+    return {};
+}
+
 std::string Application::AssetDir() {
     if (const char* dir = std::getenv("BUBBLES_ASSETS"); dir && *dir) return dir;
     // An installed game keeps its assets in share/bubbles beside its bin folder.

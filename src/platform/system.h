@@ -21,6 +21,9 @@ class Application {
     // Folder holding assets/*.json and translations: $BUBBLES_ASSETS when set, else an installed game's
     // <prefix>/share/bubbles/assets beside its bin folder, else the source tree's assets.
     static std::string AssetDir();
+    // The locale the system asks for messages in, as POSIX picks it: the first set of LC_ALL, LC_MESSAGES
+    // and LANG ("de_DE.UTF-8"); empty when none is set.
+    static std::string MessagesLocale();
 };
 
 }  // namespace platform

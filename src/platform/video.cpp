@@ -14,6 +14,7 @@
 #include "platform/quiet_stderr.h"
 #include "platform/screen.h"
 #include "platform/text_cache.h"
+#include "platform/window_icon.h"
 
 namespace platform {
 namespace {
@@ -117,6 +118,7 @@ bool OpenWindow(VideoState& s, const VideoOptions& o) {
         s.lastError = std::string("window creation failed: ") + SDL_GetError();
         return false;
     }
+    ApplyWindowIcon(s.window);
     // Never smaller than asked, nor larger than the window fitted onto a small desktop.
     const float minScale = std::clamp(o.minWindowScale, 0.1f, 1.0f);
     SDL_SetWindowMinimumSize(s.window, std::min(w, static_cast<int>(o.width * minScale)),

@@ -4,6 +4,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "i18n/localization_service.h"
 #include "platform/credential_store.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -31,6 +32,10 @@ void TakeInt(const nlohmann::json& j, const char* key, std::int32_t& field) {
 
 void PlayerProfile::RequireValue(const std::string& value) {
     if (value.empty()) throw ArgumentException("Value cannot be null or empty.", "value");
+}
+
+std::string PlayerProfile::ShownName() const {
+    return _name == kGuest ? shell::LocalizationService::Translate(_name) : _name;
 }
 
 std::string PlayerProfile::GetStringSetting(const std::string& key) { return Prefs::GetString(key, kGuest); }

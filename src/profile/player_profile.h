@@ -34,6 +34,8 @@ class PlayerProfile {
     void Default();
 
     const std::string& Name() const { return _name; }
+    // The name as the screens show it: a player's own name as it is, the guest's in the current language.
+    std::string ShownName() const;
     const std::string& Email() const { return _email; }
     const std::string& Pwd() const { return _pwd; }
     const std::string& Id() const { return _id; }

@@ -66,7 +66,7 @@ RankLadder LoadRankLadder(const RankIconLookup& icons) {
         return ladder;
     platform::LogError("Rank ladder not loaded: " + error);
     PlayerRaiting only;
-    only.Name = "Rookie";
+    only.Name = "Bubble Rookie";  // the ladder's first rank, which the catalogues name
     if (icons) only.Icon = icons("rank_0");
     ladder.Entries.push_back(std::move(only));
     return ladder;

@@ -96,7 +96,7 @@ TEST(AppFlowTest, TheMenuSpeaksGermanOnceTheLanguageIsSwitched) {
     testing_support::TempDir dir;
     const FlowRun r = Play(
         "0 tap \"Play as guest\"\n0 tap \"Settings\"\n0 tap \"Deutsch\"\n0 tap \"Zurück\"\n"
-        "0 tap \"über das spiel\"\n0 tap \"Zurück\"\n0 tap \"Tippspiel\"\n0 tap \"Überspringen\"\n",
+        "0 tap \"über das spiel\"\n0 tap \"Zurück\"\n0 tap \"Blasen tippen\"\n0 tap \"Überspringen\"\n",
         dir, 10);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.scenes.back(), "TapGame");

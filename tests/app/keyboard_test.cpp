@@ -1,8 +1,13 @@
-// Playing by keyboard: the focus ring over the menu's buttons and the tap game's cell cursor, both going
-// through the same paths as the pointer.
+// Playing by keyboard: the focus ring over the menu's buttons, the volume sliders and the tutorials, and the
+// tap game's cell cursor, all going through the same paths as the pointer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "../board/board_fixture.h"
+#include "app/command_line.h"
 #include "app/scene_registry.h"
 #include "board/bubble_global_container.h"
 #include "platform/input.h"
@@ -10,8 +15,10 @@
 #include "platform/ui/button.h"
 #include "platform/ui/focus_navigator.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_event_system.h"
+#include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
 #include "shell/in_game_menu_controller.h"
 #include "shell/in_game_window.h"
@@ -197,4 +204,100 @@ TEST_F(KeyboardTest, TheSignUpFormIsWalkedTheSameWay) {
     auto* consent = World::Get().Find("PanelSignUp")->FindChild("Consent")->GetComponent<Toggle>();
     Key(KeyCode::Space);
     EXPECT_TRUE(consent->isOn());
+}
+
+namespace {
+
+float SliderValue(const char* name) { return World::Get().Find(name)->GetComponent<Slider>()->value(); }
+
+}  // namespace
+
+TEST_F(KeyboardTest, ArrowsMoveAFocusedVolumeSliderInTheGamesThatUseThemThemselves) {
+    app::CommandLine o;
+    o.board = "0:0=3;0:1=0;1:0=3;1:1=0;";
+    o.refill = "off";
+    for (const char* scene : {"TapGame", "GunGame", "Arcade"}) {
+        SCOPED_TRACE(scene);
+        platform::SceneManager::ClearRegistry();
+        app::RegisterScenes({o, 0});
+        app::StartFirstScene(scene);
+        World::Get().RunFrames(30);
+        ASSERT_TRUE(FocusNavigator::arrowsClaimed());
+        World::Get().Find("SettingsButton")->GetComponent<Button>()->Press();
+        ASSERT_TRUE(RunUntil(
+            [] {
+                return World::Get().Find("MusicSlider") &&
+                       World::Get().Find("MusicSlider")->activeInHierarchy();
+            },
+            60));
+        World::Get().RunFrames(2);
+        while (FocusedName() != "MusicSlider") {
+            Key(KeyCode::Tab);
+            ASSERT_NE(FocusNavigator::focused(), nullptr);
+        }
+        const float before = SliderValue("MusicSlider");
+        Key(KeyCode::Left);
+        Key(KeyCode::Left);
+        EXPECT_LT(SliderValue("MusicSlider"), before) << "the slider took Left";
+        const float lowered = SliderValue("MusicSlider");
+        Key(KeyCode::Right);
+        EXPECT_GT(SliderValue("MusicSlider"), lowered) << "and Right";
+        EXPECT_EQ(FocusedName(), "MusicSlider") << "Left and Right stay on the slider";
+        Key(KeyCode::Down);
+        EXPECT_EQ(FocusedName(), "SoundsSlider") << "Down goes on to the next control";
+    }
+}
+
+TEST_F(KeyboardTest, TheTutorialsAreSkippedByArrowAndEnter) {
+    const struct {
+        const char* tutorial;
+        const char* next;
+    } cases[] = {{"TapTutorial", "TapGame"}, {"GunTutorial", "GunGame"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tutorial);
+        platform::SceneManager::ClearRegistry();
+        app::RegisterScenes({});
+        app::StartFirstScene(c.tutorial);
+        World::Get().RunFrames(30);
+        Key(KeyCode::Down);
+        EXPECT_EQ(FocusedName(), "Skip") << "the first arrow focuses Skip";
+        Key(KeyCode::Return);
+        const std::string next = c.next;
+        EXPECT_TRUE(RunUntil([&next] { return SceneManager::GetActiveScene().name == next; }, 300));
+    }
+}
+
+TEST_F(KeyboardTest, TheFocusRingStandsOutOnLightAndDarkBackgrounds) {
+    app::RegisterScenes({});
+    app::StartFirstScene("Menu");
+    ASSERT_TRUE(RunUntil(
+        [] {
+            const auto& menu = shell::InGame_MenuController::Instance;
+            return menu.alive() && menu->windowActive.alive() && menu->windowActive->name == "Main";
+        },
+        300));
+    Key(KeyCode::Tab);
+    GameObject* ring = World::Get().Find("FocusRing");
+    ASSERT_NE(ring, nullptr);
+    ASSERT_TRUE(ring->activeSelf());
+    // WCAG's contrast ratio of the ring's colours against the lightest and the darkest background.
+    auto luminance = [](Color c) {
+        auto channel = [](float v) {
+            return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+        };
+        return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+    };
+    auto contrast = [&](Color a, Color b) {
+        const float la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+    };
+    float onWhite = 0.0f, onBlack = 0.0f;
+    for (const auto& bar : ring->children()) {
+        const Color c = bar->GetComponent<UIImage>()->color;
+        EXPECT_EQ(c.a, 1.0f);
+        onWhite = std::max(onWhite, contrast(c, Color::White()));
+        onBlack = std::max(onBlack, contrast(c, Color::Black()));
+    }
+    EXPECT_GE(onWhite, 7.0f) << "a part of the ring shows on a pale panel";
+    EXPECT_GE(onBlack, 7.0f) << "a part of the ring shows on a dark field";
 }

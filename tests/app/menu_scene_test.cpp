@@ -64,6 +64,18 @@ void ExpectReadableCaptions() {
     }
 }
 
+// The buttons' captions show in one size, whatever their lengths.
+void ExpectOneCaptionSize(const std::vector<std::string>& buttons) {
+    std::vector<int> sizes;
+    for (const std::string& button : buttons) {
+        GameObject* o = World::Get().Find(button);
+        if (!o || !o->activeInHierarchy()) continue;
+        sizes.push_back(o->FindChild("Label")->GetComponent<UIText>()->appliedFontSize());
+    }
+    ASSERT_GE(sizes.size(), 2u);
+    for (int size : sizes) EXPECT_EQ(size, sizes.front());
+}
+
 TEST_F(MenuSceneTest, EveryWindowsCaptionsStayReadableInBothLanguages) {
     VideoOptions video;
     video.headless = true;
@@ -71,7 +83,8 @@ TEST_F(MenuSceneTest, EveryWindowsCaptionsStayReadableInBothLanguages) {
     Renderer::Install();
     for (int language : {0, 1}) {
         SCOPED_TRACE(language == 0 ? "English" : "German");
-        for (const char* scene : {"SignIn", "Menu", "TapTutorial", "GunTutorial"}) {
+        for (const char* scene :
+             {"SignIn", "Menu", "TapTutorial", "GunTutorial", "Arcade", "TapGame", "GunGame", "AiGame"}) {
             SCOPED_TRACE(scene);
             app::StartFirstScene(scene);
             World::Get().RunFrames(3);
@@ -93,6 +106,11 @@ TEST_F(MenuSceneTest, EveryWindowsCaptionsStayReadableInBothLanguages) {
                     }
                     World::Get().RunFrame();
                     ExpectReadableCaptions();
+                    if (std::string(shown) == "PanelSignIn") {
+                        World::Get().RunFrame();
+                        Renderer::DrawFrame();
+                        ExpectOneCaptionSize({"SignIn", "GotoSignUp", "Google", "Facebook", "PlayAsGuest"});
+                    }
                 }
                 continue;
             }
@@ -107,9 +125,18 @@ TEST_F(MenuSceneTest, EveryWindowsCaptionsStayReadableInBothLanguages) {
                 menu->WindowOpen(name);
                 World::Get().RunFrame();
                 ExpectReadableCaptions();
+                if (name == "Main") {
+                    // Sized from the boxes of the first drawing.
+                    World::Get().RunFrame();
+                    Renderer::DrawFrame();
+                    ExpectOneCaptionSize({"TapGame", "Columns", "GunGame", "Arcade", "VsComputer", "Online",
+                                          "ProfileButton", "SettingsButton", "AboutButton", "Quit"});
+                }
             }
         }
     }
+    // Every text these screens name has an entry in both catalogues: none fell back to its name.
+    for (const std::string& line : logs) EXPECT_EQ(line.find("Localisation: no"), std::string::npos) << line;
     Renderer::Uninstall();
     Video::Shutdown();
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "../platform/temp_dir.h"
 #include "i18n/easy_translator.h"
 #include "i18n/easy_translator_helper.h"
 #include "i18n/language_changer.h"
@@ -182,16 +183,43 @@ TEST_F(LanguageTest, OneSwitchIsRegisteredAndTheNextSceneRegistersItsOwn) {
     EXPECT_FALSE(LanguageChanger::Instance == first);
 }
 
-TEST_F(LanguageTest, TheDefaultLanguageIsEnglishOnlyOnTheFirstRun) {
+TEST(LanguageOfLocaleTest, AnyGermanLocaleIsGermanAndEverythingElseEnglish) {
     const struct {
+        const char* locale;
+        Language language;
+    } cases[] = {
+        {"de_DE.UTF-8", Language::German},  {"de_AT.UTF-8@euro", Language::German},
+        {"de", Language::German},           {"de_CH", Language::German},
+        {"en_GB.UTF-8", Language::English}, {"C", Language::English},
+        {"POSIX", Language::English},       {"", Language::English},
+        {"dk_DK", Language::English},       {"des", Language::English},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shell::LanguageOfLocale(c.locale), c.language) << c.locale;
+}
+
+TEST_F(LanguageTest, TheFirstRunTakesTheSystemsLanguageAndAStoredChoiceStays) {
+    const struct {
+        const char* name;
+        const char* all;
+        const char* messages;
+        const char* lang;
         Flags stored;
         Flags after;
     } cases[] = {
-        {{false, false}, {true, false}},
-        {{false, true}, {false, true}},
-        {{true, true}, {true, true}},
+        {"no locale: English", "", "", "", {false, false}, {true, false}},
+        {"German LANG", "", "", "de_DE.UTF-8", {false, false}, {false, true}},
+        {"English LANG", "", "", "en_US.UTF-8", {false, false}, {true, false}},
+        {"messages before LANG", "", "de_AT.UTF-8", "en_US.UTF-8", {false, false}, {false, true}},
+        {"LC_ALL before both", "en_GB.UTF-8", "de_DE.UTF-8", "de_DE.UTF-8", {false, false}, {true, false}},
+        {"a stored English stays", "", "", "de_DE.UTF-8", {true, false}, {true, false}},
+        {"a stored German stays", "", "", "en_US.UTF-8", {false, true}, {false, true}},
+        {"both stored stay", "", "", "de_DE.UTF-8", {true, true}, {true, true}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An empty variable counts as unset, as POSIX reads them.
+        const testing_support::ScopedEnv all("LC_ALL", c.all), messages("LC_MESSAGES", c.messages),
+            lang("LANG", c.lang);
         Prefs::DeleteAll();
         StoreFlags(c.stored);
         world().CreateObject("Defaults").AddComponent<shell::SetDefaultlLanguage>();
@@ -199,7 +227,6 @@ TEST_F(LanguageTest, TheDefaultLanguageIsEnglishOnlyOnTheFirstRun) {
         EXPECT_EQ(StoredFlags().en, c.after.en);
         EXPECT_EQ(StoredFlags().ger, c.after.ger);
     }
-    EXPECT_EQ(Prefs::GetInt("LangEN"), 1);
 }
 
 TEST_F(LanguageTest, TheAuthoringAidsGiveEveryTextATranslatorWithItsEnglish) {

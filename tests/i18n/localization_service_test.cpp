@@ -5,11 +5,14 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "i18n/language_changer.h"
 #include "i18n/po_file.h"
 #include "platform/prefs.h"
+#include "platform/system.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -83,6 +86,31 @@ TEST(LocalizationAssets, HoldEveryNameInBothLanguagesWithRealGermanTexts) {
     // Both languages cover the same names, so no screen falls back to a name in one language only.
     for (const auto& [name, text] : en) EXPECT_TRUE(de.contains(name)) << name;
     for (const auto& [name, text] : de) EXPECT_TRUE(en.contains(name)) << name;
+}
+
+nlohmann::json ReadAssetJson(const std::string& file) {
+    std::ifstream in(platform::Application::AssetDir() + "/" + file);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+// The names the data files give their texts to show: rank titles and the house ads' cards.
+TEST(LocalizationAssets, EveryNameTheDataShowsHasAnEntryInEveryCatalogue) {
+    std::vector<std::string> names;
+    const auto ranks = ReadAssetJson("ranks.json");
+    ASSERT_TRUE(ranks.contains("ranks"));
+    for (const auto& rank : ranks.at("ranks")) names.push_back(rank.at("name").get<std::string>());
+    const auto ads = ReadAssetJson("ads.json");
+    ASSERT_TRUE(ads.contains("cards"));
+    for (const auto& card : ads.at("cards")) {
+        names.push_back(card.at("title").get<std::string>());
+        names.push_back(card.at("text").get<std::string>());
+    }
+    const auto en = ReadAssetTable("en");
+    const auto de = ReadAssetTable("de");
+    for (const std::string& name : names) {
+        EXPECT_TRUE(en.contains(name)) << "en: " << name;
+        EXPECT_TRUE(de.contains(name)) << "de: " << name;
+    }
 }
 
 using LocalizationServiceTest = ShellTest;

@@ -16,6 +16,7 @@
 #include "platform/screen.h"
 #include "platform/sprite_renderer.h"
 #include "platform/system.h"
+#include "platform/window_icon.h"
 #include "render_fixture.h"
 #include "temp_dir.h"
 
@@ -283,4 +284,30 @@ TEST_F(RenderTest, SkippedFramesAreDrawnWhenTheFrameIsRead) {
     const Image f = Frame();
     EXPECT_TRUE(Near(f.At(414, 480), kRed));
     EXPECT_TRUE(Near(f.At(270, 480), {10, 10, 10, 255}));
+}
+
+TEST(WindowIconTest, TheKeptPictureBecomesAnRgbaSurfacePixelForPixel) {
+    EXPECT_EQ(WindowIconSurface(), nullptr) << "no icon before one is handed over";
+    Image icon(3, 2);
+    icon.At(0, 0) = kRed;
+    icon.At(2, 0) = kBlue;
+    icon.At(1, 1) = Rgba{20, 220, 40, 128};  // half see-through stays so
+    SetWindowIcon(icon);
+    const auto surface = WindowIconSurface();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->w, 3);
+    EXPECT_EQ(surface->h, 2);
+    const struct {
+        int x, y;
+        Rgba colour;
+    } cases[] = {{0, 0, kRed}, {2, 0, kBlue}, {1, 1, {20, 220, 40, 128}}, {0, 1, {0, 0, 0, 0}}};
+    for (const auto& c : cases) {
+        const Rgba p = PixelOf(surface.get(), c.x, c.y);
+        EXPECT_EQ(p.r, c.colour.r) << c.x << "," << c.y;
+        EXPECT_EQ(p.g, c.colour.g) << c.x << "," << c.y;
+        EXPECT_EQ(p.b, c.colour.b) << c.x << "," << c.y;
+        EXPECT_EQ(p.a, c.colour.a) << c.x << "," << c.y;
+    }
+    SetWindowIcon({});
+    EXPECT_EQ(WindowIconSurface(), nullptr) << "an empty picture takes the icon away";
 }

@@ -19,15 +19,19 @@
 namespace platform {
 namespace {
 
-constexpr float kRingPx = 5.0f;
+constexpr float kRingPx = 6.0f;
+constexpr float kCorePx = 2.0f;  // the light line inside the dark band
 constexpr float kSliderStep = 0.1f;
-constexpr Color kRingColor = Color::Rgb(255, 250, 210);
+// A light line in a dark band: one of the two stands out on any background, pale panels and dark games.
+constexpr Color kRingOuterColor = Color::Rgb(16, 20, 56);
+constexpr Color kRingCoreColor = Color::Rgb(255, 214, 40);
 
 struct State {
     Ref<Selectable> focused;
     Ref<GameObject> ring;
     bool arrowsClaimed = false;
     int claimedScene = -1;
+    bool arrowsToFocus = false;
 };
 
 State& S() {
@@ -47,12 +51,15 @@ GameObject& Ring() {
     World& w = World::Get();
     GameObject& ring = w.CreateObject("FocusRing");
     ring.AddComponent<Canvas>(1000);
-    for (const char* side : {"Top", "Bottom", "Left", "Right"}) {
-        GameObject& bar = w.CreateObject(side, &ring);
-        bar.AddComponent<UIRect>(UIAnchor::TopLeft, Vec2{}, Vec2{});
-        auto& img = bar.AddComponent<UIImage>();
-        img.color = kRingColor;
-        img.raycastTarget = false;
+    // The dark band's four bars first, the light line's four drawn over them.
+    for (const Color colour : {kRingOuterColor, kRingCoreColor}) {
+        for (const char* side : {"Top", "Bottom", "Left", "Right"}) {
+            GameObject& bar = w.CreateObject(side, &ring);
+            bar.AddComponent<UIRect>(UIAnchor::TopLeft, Vec2{}, Vec2{});
+            auto& img = bar.AddComponent<UIImage>();
+            img.color = colour;
+            img.raycastTarget = false;
+        }
     }
     s.ring = &ring;
     return ring;
@@ -63,17 +70,21 @@ void PlaceRing(const VisibleButton* target) {
     ring.SetActive(target != nullptr);
     if (!target) return;
     const float scale = ring.GetComponent<Canvas>()->scaleFactor();
-    const Rect r{target->screen.x / scale - kRingPx, target->screen.y / scale - kRingPx,
-                 target->screen.width / scale + 2 * kRingPx, target->screen.height / scale + 2 * kRingPx};
-    const Rect bars[] = {{r.x, r.y, r.width, kRingPx},
-                         {r.x, r.y + r.height - kRingPx, r.width, kRingPx},
-                         {r.x, r.y, kRingPx, r.height},
-                         {r.x + r.width - kRingPx, r.y, kRingPx, r.height}};
+    const Rect outer{target->screen.x / scale - kRingPx, target->screen.y / scale - kRingPx,
+                     target->screen.width / scale + 2 * kRingPx, target->screen.height / scale + 2 * kRingPx};
+    const float inset = (kRingPx - kCorePx) / 2.0f;
+    const Rect core{outer.x + inset, outer.y + inset, outer.width - 2 * inset, outer.height - 2 * inset};
     const auto& kids = ring.children();
-    for (size_t i = 0; i < kids.size() && i < 4; ++i) {
+    for (size_t i = 0; i < kids.size() && i < 8; ++i) {
+        const Rect& r = i < 4 ? outer : core;
+        const float t = i < 4 ? kRingPx : kCorePx;
+        const Rect bars[] = {{r.x, r.y, r.width, t},
+                             {r.x, r.y + r.height - t, r.width, t},
+                             {r.x, r.y, t, r.height},
+                             {r.x + r.width - t, r.y, t, r.height}};
         auto* rect = kids[i]->GetComponent<UIRect>();
-        rect->anchoredPosition = {bars[i].x, bars[i].y};
-        rect->size = {bars[i].width, bars[i].height};
+        rect->anchoredPosition = {bars[i % 4].x, bars[i % 4].y};
+        rect->size = {bars[i % 4].width, bars[i % 4].height};
     }
 }
 
@@ -93,6 +104,8 @@ void FocusNavigator::SetArrowsClaimed(bool claimed) {
     S().claimedScene = SceneManager::GetActiveScene().buildIndex;
 }
 
+bool FocusNavigator::arrowsTakenByFocus() { return S().arrowsToFocus; }
+
 bool FocusNavigator::arrowsClaimed() {
     return S().arrowsClaimed && S().claimedScene == SceneManager::GetActiveScene().buildIndex;
 }
@@ -101,7 +114,9 @@ void FocusNavigator::PollInput() {
     State& s = S();
     // A text field being typed in keeps Space, Left and Right for its text.
     InputField* typing = UIEventSystem::focusedField();
-    const bool arrows = !arrowsClaimed();
+    // A focused slider takes the arrows even where the scene claimed them (a board cursor, the aim).
+    s.arrowsToFocus = dynamic_cast<Slider*>(s.focused.get()) != nullptr;
+    const bool arrows = !arrowsClaimed() || s.arrowsToFocus;
     const bool shift = Input::GetKey(KeyCode::Shift);
     const bool tab = Input::GetKeyDown(KeyCode::Tab);
     const bool next = (tab && !shift) || (arrows && Input::GetKeyDown(KeyCode::Down));
@@ -160,6 +175,7 @@ void FocusNavigator::OnWorldReset() {
     S().focused.reset();
     S().ring.reset();
     S().arrowsClaimed = false;
+    S().arrowsToFocus = false;
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "i18n/localization_service.h"
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -48,16 +49,19 @@ void ProfileInformationUI::ShowAvatar(int index) {
 Routine ProfileInformationUI::Refresh() {
     co_await EndOfFrame();
     _playerProfile.Initialization();
-    if (_name.alive()) _name->text = _playerProfile.Name();
-    if (_classicScore.alive()) _classicScore->text = ScoreLine("Classic: ", _playerProfile.ScoreClassic());
-    if (_arcadeScore.alive()) _arcadeScore->text = ScoreLine("Arcade: ", _playerProfile.ScoreArcade());
+    using shell::LocalizationService;
+    if (_name.alive()) _name->text = _playerProfile.ShownName();
+    const auto label = [](const char* name) { return LocalizationService::Translate(name) + " "; };
+    if (_classicScore.alive())
+        _classicScore->text = ScoreLine(label("Classic:"), _playerProfile.ScoreClassic());
+    if (_arcadeScore.alive()) _arcadeScore->text = ScoreLine(label("Arcade:"), _playerProfile.ScoreArcade());
     if (_multiplayerScore.alive())
-        _multiplayerScore->text = ScoreLine("Multiplayer: ", _playerProfile.ScoreMultiplayer());
+        _multiplayerScore->text = ScoreLine(label("Multiplayer:"), _playerProfile.ScoreMultiplayer());
     _currentRaiting = CalculateRaiting();
     // A ladder too short for the stored rank shows no title or badge rather than a wrong one.
     if (_currentRaiting >= 0) {
         const PlayerRaiting& rank = _raitings.Entries[static_cast<size_t>(_currentRaiting)];
-        if (_raitingText.alive()) _raitingText->text = rank.Name;
+        if (_raitingText.alive()) _raitingText->text = LocalizationService::Translate(rank.Name);
         if (_raitingIcon.alive()) _raitingIcon->sprite = rank.Icon;
     }
     ShowAvatar(_playerProfile.Icon());
