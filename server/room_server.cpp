@@ -80,6 +80,12 @@ int Room::PresentCount() const {
     return n;
 }
 
+bool Room::HeardSince(std::chrono::steady_clock::time_point since) const {
+    for (const auto& m : members)
+        if (m.session && m.session->lastHeard < since) return false;
+    return true;
+}
+
 Session* Room::Find(std::int32_t actor) const {
     for (const auto& m : members) {
         if (m.actor == actor) return m.session;
@@ -234,8 +240,40 @@ void RoomServer::OnSessionOpen(const std::shared_ptr<Session>& session) {
         session->Close(websocket::close_code::try_again_later, "server full");
         return;
     }
+    const int perClient = options_.connectionsPerClient;
+    if (perClient > 0 && clients_[session->client()].connections >= perClient) {
+        ReleaseClient(session->client(), 0, 0);
+        LogRefusal("conn " + std::to_string(session->id()) + " refused from " + session->peer() + ": " +
+                   std::to_string(perClient) + " connections from this address");
+        session->Send(net::Refused{"too many connections from this address"});
+        session->Close(websocket::close_code::try_again_later, "too many connections from this address");
+        return;
+    }
+    ++clients_[session->client()].connections;
+    session->countedForClient = true;
     sessions_.emplace(session->id(), session);
     if (!options_.quiet) LogLine("conn " + std::to_string(session->id()) + " open from " + session->peer());
+}
+
+void RoomServer::LogRefusal(const std::string& line) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastClientRefusalLog_ < std::chrono::seconds(1)) return;
+    lastClientRefusalLog_ = now;
+    LogLine(line);
+}
+
+void RoomServer::ReleaseClient(const std::string& client, int connections, int rooms) {
+    auto it = clients_.find(client);
+    if (it == clients_.end()) return;
+    it->second.connections -= connections;
+    it->second.rooms -= rooms;
+    if (it->second.connections <= 0 && it->second.rooms <= 0) clients_.erase(it);
+}
+
+bool RoomServer::RoomsPerClientReached(const std::string& client) const {
+    if (options_.roomsPerClient <= 0) return false;
+    auto it = clients_.find(client);
+    return it != clients_.end() && it->second.rooms >= options_.roomsPerClient;
 }
 
 void RoomServer::OnSessionClosed(Session& s, const std::string& reason) {
@@ -247,12 +285,14 @@ void RoomServer::OnSessionClosed(Session& s, const std::string& reason) {
     const bool lost = reason != "closed by peer" && !s.closedByServer();
     if (!lost || !KeepPlace(s)) RemoveFromRoom(s, false);
     HandleLeaveLobby(s, false);
+    if (s.countedForClient) ReleaseClient(s.client(), 1, 0);
     sessions_.erase(it);
     if (sessions_.empty()) lastBusy_ = std::chrono::steady_clock::now();
     if (!options_.quiet) LogLine("conn " + std::to_string(s.id()) + " closed: " + reason);
 }
 
 void RoomServer::OnMessage(Session& s, net::Message&& message) {
+    s.lastHeard = std::chrono::steady_clock::now();
     std::visit(
         [&](auto& m) {
             using T = std::decay_t<decltype(m)>;
@@ -307,6 +347,11 @@ void RoomServer::Fail(Session& s, RoomOperation op, FailureCode code, std::strin
 Room* RoomServer::FindLocalRandom(const std::string& key) {
     auto it = joinable_.find(key);
     if (it == joinable_.end() || it->second.empty()) return nullptr;
+    // The oldest room someone has spoken in lately: a room whose members stay silent may be held by a
+    // client that never plays, and comes only when there is nothing else.
+    const auto recent = std::chrono::steady_clock::now() - std::chrono::seconds(options_.quietRoomSec);
+    for (Room* room : it->second)
+        if (room->HeardSince(recent)) return room;
     return *it->second.begin();
 }
 
@@ -350,6 +395,12 @@ void RoomServer::HandleCreate(Session& s, net::CreateRoom& m) {
         return Fail(s, RoomOperation::CreateRoom, FailureCode::ServerBusy,
                     "server has no room for more rooms");
     }
+    if (RoomsPerClientReached(s.client())) {
+        LogRefusal("conn " + std::to_string(s.id()) + " create refused: " +
+                   std::to_string(options_.roomsPerClient) + " rooms from " + s.client());
+        return Fail(s, RoomOperation::CreateRoom, FailureCode::ServerBusy,
+                    "too many rooms from this address");
+    }
     std::string name = m.name.empty() ? UniqueRoomName() : m.name;
     if (rooms_.count(name))
         return Fail(s, RoomOperation::CreateRoom, FailureCode::RoomExists, "room name taken");
@@ -366,6 +417,11 @@ void RoomServer::HandleCreate(Session& s, net::CreateRoom& m) {
         self->busy = false;
         if (!claimed || rooms_.count(record.name)) {
             return Fail(*self, RoomOperation::CreateRoom, FailureCode::RoomExists, "room name taken");
+        }
+        if (RoomsPerClientReached(self->client())) {
+            directory_->Remove(record.name);
+            return Fail(*self, RoomOperation::CreateRoom, FailureCode::ServerBusy,
+                        "too many rooms from this address");
         }
         CreateLocal(*self, record.name, static_cast<std::uint8_t>(record.maxPlayers), record.isOpen,
                     record.isVisible);
@@ -388,6 +444,8 @@ void RoomServer::CreateLocal(Session& s, std::string name, std::uint8_t maxPlaye
     room->isOpen = open;
     room->isVisible = visible;
     room->serial = ++roomSerial_;
+    room->owner = s.client();
+    ++clients_[room->owner].rooms;
     Room& ref = *room;
     rooms_.emplace(name, std::move(room));
     if (!options_.quiet) LogLine("room " + Quote(name) + " created by conn " + std::to_string(s.id()));
@@ -478,6 +536,7 @@ void RoomServer::CloseRoom(Room& room) {
         ScheduleLobbyFlush();
     }
     if (directory_) directory_->Remove(room.name);
+    ReleaseClient(room.owner, 0, 1);
     rooms_.erase(room.name);
 }
 
@@ -680,16 +739,17 @@ void RoomServer::SendFullList(Session& s) {
             if (room->key == s.key && room->isVisible) entries.push_back(EntryOf(*room, false));
         }
     }
-    std::size_t i = 0;
-    bool first = true;
-    do {
-        net::RoomList list;
-        list.full = first;
-        first = false;
-        for (; i < entries.size() && list.entries.size() < net::kMaxRoomListEntries; ++i)
-            list.entries.push_back(entries[i]);
-        s.Send(list);
-    } while (i < entries.size());
+    // One page: a request of a few bytes must not bring the whole directory. Rooms with a free place
+    // come first; the changes that follow name the others as they move.
+    const auto joinable = [](const net::RoomListEntry& e) {
+        return e.isOpen && e.playerCount < e.maxPlayers;
+    };
+    std::stable_partition(entries.begin(), entries.end(), joinable);
+    if (entries.size() > net::kMaxRoomListEntries) entries.resize(net::kMaxRoomListEntries);
+    net::RoomList list;
+    list.full = true;
+    list.entries = std::move(entries);
+    s.Send(list);
 }
 
 void RoomServer::ScheduleLobbyFlush() {

@@ -41,6 +41,8 @@ class Session : public std::enable_shared_from_this<Session> {
     // The server closed this connection (shutdown, a violation), rather than losing it.
     bool closedByServer() const { return closedByServer_; }
     const std::string& peer() const { return peer_; }
+    // The address limits count this client by (ClientKeyOf).
+    const std::string& client() const { return client_; }
 
     // Room-service state, owned by RoomServer.
     bool greeted = false;
@@ -51,6 +53,8 @@ class Session : public std::enable_shared_from_this<Session> {
     Room* room = nullptr;
     std::int32_t actor = 0;
     bool inLobby = false;
+    bool countedForClient = false;                    // holds one of its address's connections
+    std::chrono::steady_clock::time_point lastHeard;  // its last message
 
   private:
     void Configure();
@@ -72,6 +76,7 @@ class Session : public std::enable_shared_from_this<Session> {
     std::size_t queuedBytes_ = 0;
     std::uint64_t id_ = 0;
     std::string peer_;
+    std::string client_;
     bool writing_ = false;
     bool closing_ = false;
     bool closedByServer_ = false;

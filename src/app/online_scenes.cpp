@@ -28,6 +28,7 @@
 #include "online/multiplayer_exit_room.h"
 #include "online/online_comeback.h"
 #include "online/online_config.h"
+#include "online/opponent_silence_watch.h"
 #include "online/player_turn_controller.h"
 #include "online/player_turn_informer.h"
 #include "online/profile_online.h"
@@ -249,6 +250,8 @@ void BuildOnlineGameScene(const SceneContext& context) {
     exitRoom._restartScene = kMatchmakingScene;
     exitRoom._menuScene = kMenuScene;
     exitRoom.loadScene = LoadThroughSwitcher;
+    w.CreateObject("OpponentSilenceWatch").AddComponent<bubbles::OpponentSilenceWatch>().giveUp =
+        [&exitRoom] { exitRoom.OnClickRestart(); };
 
     const VersusWindow v = BuildVersusWindow("EndGameMessageOnline");
     v.holder->AddComponent<NetworkView>(kResultView);
