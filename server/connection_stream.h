@@ -17,7 +17,6 @@
 #include <string>
 
 #include "connection_limits.h"
-
 #include "web/shared_bytes_body.h"
 
 namespace server {

@@ -295,8 +295,7 @@ TEST_F(WebBuild, AFolderThatIsNotOneStopsTheServer) {
         ChildProcess p({BUBBLES_SERVER_EXE, "--bind", "127.0.0.1", "--port", "0", "--no-accounts", "--web",
                         dir.string()});
         EXPECT_EQ(p.WaitForExit(std::chrono::seconds(10)), 2);
-        EXPECT_TRUE(p.WaitForLine("]: --web: " + dir.string() + " is not a folder",
-                                  std::chrono::seconds(5)));
+        EXPECT_TRUE(p.WaitForLine("]: --web: " + dir.string() + " is not a folder", std::chrono::seconds(5)));
     }
 }
 
