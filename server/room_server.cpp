@@ -32,6 +32,8 @@ std::string NewRejoinToken() {
 
 constexpr auto kLobbyFlushDelay = std::chrono::milliseconds(100);
 constexpr auto kDirectoryPollPeriod = std::chrono::milliseconds(500);
+// A room operation that waits for the directory longer than this fails.
+constexpr auto kDirectoryDeadline = std::chrono::seconds(3);
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
@@ -153,8 +155,11 @@ bool RoomServer::Start() {
     if (!named) options_.nodeName = options_.publicHost + ":" + std::to_string(port_);
     if (!options_.redis.empty()) {
         std::string error;
+        DirectoryEvents events{[this](const std::string& line) { LogLine(line); },
+                               [this] { RegisterRoomsAgain(); }};
         directory_ = ConnectRedisDirectory(io_, options_.redis,
-                                           NodeAddress{options_.nodeName, options_.publicHost, port_}, error);
+                                           NodeAddress{options_.nodeName, options_.publicHost, port_},
+                                           std::move(events), error);
         if (!directory_) {
             FatalLine("redis: " + error);
             return false;
@@ -283,6 +288,7 @@ void RoomServer::OnSessionClosed(Session& s, const std::string& reason) {
     // A client that said goodbye (a close frame) has left, and one the server closed is out; only a
     // connection that was lost keeps its place.
     const bool lost = reason != "closed by peer" && !s.closedByServer();
+    if (s.busyDeadline) s.busyDeadline->cancel();
     if (!lost || !KeepPlace(s)) RemoveFromRoom(s, false);
     HandleLeaveLobby(s, false);
     if (s.countedForClient) ReleaseClient(s.client(), 1, 0);
@@ -344,6 +350,50 @@ void RoomServer::Fail(Session& s, RoomOperation op, FailureCode code, std::strin
     s.Send(net::OperationFailed{op, code, std::move(text)});
 }
 
+std::uint64_t RoomServer::AwaitDirectory(Session& s, RoomOperation op, FailureCode code) {
+    s.busy = true;
+    const std::uint64_t ticket = ++s.busyTicket;
+    if (!s.busyDeadline) s.busyDeadline = std::make_shared<boost::asio::steady_timer>(io_);
+    s.busyDeadline->expires_after(kDirectoryDeadline);
+    std::weak_ptr<Session> weak = s.shared_from_this();
+    s.busyDeadline->async_wait([this, weak, ticket, op, code](boost::system::error_code ec) {
+        auto self = weak.lock();
+        if (ec || !self || !sessions_.count(self->id()) || !self->busy || self->busyTicket != ticket) return;
+        self->busy = false;
+        Fail(*self, op, code, "room directory did not answer");
+    });
+    return ticket;
+}
+
+bool RoomServer::Settle(Session& s, std::uint64_t ticket) {
+    if (!s.busy || s.busyTicket != ticket) return false;
+    s.busy = false;
+    if (s.busyDeadline) s.busyDeadline->cancel();
+    return true;
+}
+
+void RoomServer::RegisterRoomsAgain() {
+    if (!directory_ || stopping_) return;
+    // What the directory still holds of this node may be stale (closings it missed): start afresh.
+    directory_->ForgetOwnRooms();
+    auto left = std::make_shared<std::size_t>(rooms_.size());
+    const std::size_t total = rooms_.size();
+    if (total == 0) return LogLine("redis: 0 rooms registered again");
+    for (const auto& [name, room] : rooms_) {
+        directory_->Claim(RecordOf(*room), [this, name, left, total](ClaimResult result) {
+            auto it = rooms_.find(name);
+            if (result == ClaimResult::Claimed && it != rooms_.end()) {
+                directory_->Update(RecordOf(*it->second));
+            } else if (result == ClaimResult::Claimed) {
+                directory_->Remove(name);
+            } else if (result == ClaimResult::Taken) {
+                LogLine("redis: room " + Quote(name) + " is held by another node now");
+            }
+            if (--*left == 0) LogLine("redis: " + std::to_string(total) + " rooms registered again");
+        });
+    }
+}
+
 Room* RoomServer::FindLocalRandom(const std::string& key) {
     auto it = joinable_.find(key);
     if (it == joinable_.end() || it->second.empty()) return nullptr;
@@ -360,12 +410,11 @@ void RoomServer::HandleJoinRandom(Session& s) {
         return Fail(s, RoomOperation::JoinRandom, FailureCode::InvalidState, "already in a room");
     if (Room* room = FindLocalRandom(s.key)) return JoinLocal(s, *room, false);
     if (!directory_) return Fail(s, RoomOperation::JoinRandom, FailureCode::NoMatchFound, "no open room");
-    s.busy = true;
+    const auto ticket = AwaitDirectory(s, RoomOperation::JoinRandom, FailureCode::NoMatchFound);
     std::weak_ptr<Session> weak = s.shared_from_this();
-    directory_->FindRandom(s.key, [this, weak](std::optional<DirectoryRoom> found) {
+    directory_->FindRandom(s.key, [this, weak, ticket](std::optional<DirectoryRoom> found) {
         auto self = weak.lock();
-        if (!self || !sessions_.count(self->id())) return;
-        self->busy = false;
+        if (!self || !sessions_.count(self->id()) || !Settle(*self, ticket)) return;
         if (!found) return Fail(*self, RoomOperation::JoinRandom, FailureCode::NoMatchFound, "no open room");
         auto local = rooms_.find(found->room.name);
         if (local != rooms_.end()) {
@@ -405,16 +454,20 @@ void RoomServer::HandleCreate(Session& s, net::CreateRoom& m) {
     if (rooms_.count(name))
         return Fail(s, RoomOperation::CreateRoom, FailureCode::RoomExists, "room name taken");
     if (!directory_) return CreateLocal(s, std::move(name), m.maxPlayers, m.isOpen, m.isVisible);
-    s.busy = true;
+    const auto ticket = AwaitDirectory(s, RoomOperation::CreateRoom, FailureCode::ServerBusy);
     std::weak_ptr<Session> weak = s.shared_from_this();
     RoomRecord record{name, s.key, 0, m.maxPlayers, m.isOpen, m.isVisible};
-    directory_->Claim(record, [this, weak, record](bool claimed) {
+    directory_->Claim(record, [this, weak, record, ticket](ClaimResult result) {
+        const bool claimed = result == ClaimResult::Claimed;
         auto self = weak.lock();
-        if (!self || !sessions_.count(self->id())) {
+        if (!self || !sessions_.count(self->id()) || !Settle(*self, ticket)) {
             if (claimed) directory_->Remove(record.name);
             return;
         }
-        self->busy = false;
+        if (result == ClaimResult::Unavailable) {
+            return Fail(*self, RoomOperation::CreateRoom, FailureCode::ServerBusy,
+                        "room directory unavailable");
+        }
         if (!claimed || rooms_.count(record.name)) {
             return Fail(*self, RoomOperation::CreateRoom, FailureCode::RoomExists, "room name taken");
         }
@@ -459,12 +512,11 @@ void RoomServer::HandleJoin(Session& s, const std::string& name, RoomOperation o
     auto it = rooms_.find(name);
     if (it == rooms_.end() || it->second->key != s.key) {
         if (!directory_ || it != rooms_.end()) return Fail(s, op, FailureCode::RoomNotFound, "no such room");
-        s.busy = true;
+        const auto ticket = AwaitDirectory(s, op, FailureCode::RoomNotFound);
         std::weak_ptr<Session> weak = s.shared_from_this();
-        directory_->Lookup(name, [this, weak, op](std::optional<DirectoryRoom> found) {
+        directory_->Lookup(name, [this, weak, op, ticket](std::optional<DirectoryRoom> found) {
             auto self = weak.lock();
-            if (!self || !sessions_.count(self->id())) return;
-            self->busy = false;
+            if (!self || !sessions_.count(self->id()) || !Settle(*self, ticket)) return;
             if (!found || found->room.key != self->key || rooms_.count(found->room.name)) {
                 return Fail(*self, op, FailureCode::RoomNotFound, "no such room");
             }
@@ -788,13 +840,14 @@ void RoomServer::PollDirectoryList() {
     for (auto& [key, members] : lobby_) {
         if (members.empty()) continue;
         const std::string k = key;
-        directory_->List(k, [this, k](std::vector<RoomRecord> records) {
+        directory_->List(k, [this, k](std::optional<std::vector<RoomRecord>> records) {
             auto members = lobby_.find(k);
-            if (members == lobby_.end()) return;
+            // Unreachable: the lists stay as they are until the directory answers again.
+            if (members == lobby_.end() || !records) return;
             const bool known = directoryLists_.count(k) > 0;
             auto& last = directoryLists_[k];
             std::map<std::string, net::RoomListEntry> now;
-            for (const auto& r : records) {
+            for (const auto& r : *records) {
                 if (r.isVisible) now.emplace(r.name, EntryOf(r));
             }
             std::vector<net::RoomListEntry> changes;

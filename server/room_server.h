@@ -146,6 +146,14 @@ class RoomServer {
     bool TakeTurnCall(Room& room, Session& s, const std::string& method);
 
     void Fail(Session& s, platform::net::RoomOperation op, platform::net::FailureCode code, std::string text);
+    // The session waits for the directory; unless Settle() comes first, the operation fails with `code`
+    // once the directory's deadline has passed, so every request is answered.
+    std::uint64_t AwaitDirectory(Session& s, platform::net::RoomOperation op,
+                                 platform::net::FailureCode code);
+    // False when the directory's answer came after the deadline (the client has had its failure).
+    bool Settle(Session& s, std::uint64_t ticket);
+    // After an outage (Redis may have restarted empty): this node's rooms go into the directory again.
+    void RegisterRoomsAgain();
     void CreateLocal(Session& s, std::string name, std::uint8_t maxPlayers, bool open, bool visible);
     void JoinLocal(Session& s, Room& room, bool created);
     void RemoveFromRoom(Session& s, bool notifySelf);

@@ -46,7 +46,9 @@ class Session : public std::enable_shared_from_this<Session> {
 
     // Room-service state, owned by RoomServer.
     bool greeted = false;
-    bool busy = false;  // a room operation awaits the directory
+    bool busy = false;             // a room operation awaits the directory
+    std::uint64_t busyTicket = 0;  // which operation, so that an answer after its deadline is known late
+    std::shared_ptr<boost::asio::steady_timer> busyDeadline;
     std::string nickname;
     std::string roomType;
     std::string key;  // room type + "/" + game version
