@@ -12,7 +12,7 @@ SERVER="$ROOT/$BUILD/server/bubbles-server"
 OUT=$(mktemp -d /tmp/bubbles-online-load.XXXXXX)
 PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 
-"$SERVER" --bind 127.0.0.1 --port "$PORT" --quiet >"$OUT/server.log" 2>&1 &
+"$SERVER" --bind 127.0.0.1 --port "$PORT" --quiet --connections-per-client 0 --rooms-per-client 0 >"$OUT/server.log" 2>&1 &
 SERVER_PID=$!
 trap 'kill $SERVER_PID 2>/dev/null || true' EXIT
 sleep 0.5

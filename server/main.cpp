@@ -32,6 +32,12 @@ const char* kUsage = R"(Usage: bubbles-server [options]
                         503 or a close (default: --max-connections + 1024; never more than the open-file
                         limit, raised to its hard limit at start, less 64)
   --max-rooms N         rooms beyond this are refused (default 8000)
+  --connections-per-client N
+                        WebSocket connections from one client address (an IPv6 one by its /64); more
+                        are refused (default 64; 0: no bound)
+  --rooms-per-client N  open rooms made from one client address; more are refused (default 16; 0: none)
+  --quiet-room-sec SEC  join random prefers rooms where a member has sent something this recently
+                        (default 30)
   --rate N              messages per second per connection (default 40)
   --burst N             messages a connection may send at once (default 80)
   --idle-timeout SEC    drop a connection silent this long (default 20)
@@ -140,6 +146,12 @@ int main(int argc, char** argv) {
             o.maxSockets = static_cast<int>(number(1, 10000000));
         } else if (arg == "--max-rooms") {
             o.maxRooms = static_cast<int>(number(1, 1000000));
+        } else if (arg == "--connections-per-client") {
+            o.connectionsPerClient = static_cast<int>(number(0, 1000000));
+        } else if (arg == "--rooms-per-client") {
+            o.roomsPerClient = static_cast<int>(number(0, 1000000));
+        } else if (arg == "--quiet-room-sec") {
+            o.quietRoomSec = static_cast<int>(number(1, 3600));
         } else if (arg == "--rate") {
             o.messagesPerSecond = static_cast<double>(number(1, 100000));
         } else if (arg == "--burst") {

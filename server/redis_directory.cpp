@@ -12,6 +12,7 @@
 // clang-format on
 #include <hiredis/hiredis.h>
 
+#include <algorithm>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
@@ -27,6 +28,10 @@ namespace {
 
 constexpr int kNodeTtlSec = 6;
 constexpr auto kHeartbeat = std::chrono::seconds(2);
+// A command, or a connection attempt, that Redis does not answer in this time fails.
+constexpr timeval kTimeout{1, 0};
+constexpr auto kFirstRetry = std::chrono::milliseconds(100);
+constexpr auto kLastRetry = std::chrono::milliseconds(2000);
 
 // Claims a name atomically across nodes.
 constexpr const char* kClaimScript = R"(
@@ -104,11 +109,22 @@ std::string Str(const redisReply* r) {
 class RedisDirectory final : public RoomDirectory {
   public:
     RedisDirectory(boost::asio::io_context& io, std::string host, int port, NodeAddress self,
-                   redisContext* ctx)
-        : io_(io), host_(std::move(host)), port_(port), self_(std::move(self)), ctx_(ctx), heartbeat_(io) {
+                   redisContext* ctx, DirectoryEvents events)
+        : io_(io),
+          host_(std::move(host)),
+          port_(port),
+          self_(std::move(self)),
+          ctx_(ctx),
+          events_(std::move(events)),
+          heartbeat_(io) {
         worker_ = std::thread([this] { Run(); });
         Beat();
+        ForgetOwnRooms();
+    }
+
+    void ForgetOwnRooms() override {
         Do([this](redisContext* c) {
+            if (!c) return;
             Reply r(redisCommand(c, "EVAL %s 1 %s %s", kForgetNodeScript, NodeRoomsKey().c_str(),
                                  self_.node.c_str()));
         });
@@ -126,9 +142,11 @@ class RedisDirectory final : public RoomDirectory {
 
     void FindRandom(const std::string& key, std::function<void(std::optional<DirectoryRoom>)> done) override {
         Do([this, key, done = std::move(done)](redisContext* c) mutable {
-            auto rooms = Scan(c, "bubbles:joinable:" + key, 1, true);
             std::optional<DirectoryRoom> found;
-            if (!rooms.empty()) found = std::move(rooms.front());
+            if (c) {
+                auto rooms = Scan(c, "bubbles:joinable:" + key, 1, true);
+                if (!rooms.empty()) found = std::move(rooms.front());
+            }
             Post([done = std::move(done), found = std::move(found)]() mutable { done(std::move(found)); });
         });
     }
@@ -136,6 +154,10 @@ class RedisDirectory final : public RoomDirectory {
     void Lookup(const std::string& name, std::function<void(std::optional<DirectoryRoom>)> done) override {
         Do([this, name, done = std::move(done)](redisContext* c) mutable {
             std::optional<DirectoryRoom> found;
+            if (!c) {
+                Post([done = std::move(done)]() mutable { done(std::nullopt); });
+                return;
+            }
             Reply r(redisCommand(c, "HMGET bubbles:room:%b node host port players max open visible key",
                                  name.data(), name.size()));
             if (r.r && r.r->type == REDIS_REPLY_ARRAY && r.r->elements == 8 &&
@@ -150,11 +172,15 @@ class RedisDirectory final : public RoomDirectory {
         });
     }
 
-    void Claim(const RoomRecord& room, std::function<void(bool)> done) override {
+    void Claim(const RoomRecord& room, std::function<void(ClaimResult)> done) override {
         const auto score = std::chrono::duration_cast<std::chrono::milliseconds>(
                                std::chrono::system_clock::now().time_since_epoch())
                                .count();
         Do([this, room, score, done = std::move(done)](redisContext* c) mutable {
+            if (!c) {
+                Post([done = std::move(done)] { done(ClaimResult::Unavailable); });
+                return;
+            }
             const std::string roomKey = "bubbles:room:" + room.name;
             const std::string setKey = "bubbles:rooms:" + room.key;
             const std::string port = std::to_string(self_.port);
@@ -179,13 +205,16 @@ class RedisDirectory final : public RoomDirectory {
                                   room.isVisible ? "1" : "0",
                                   sc.c_str()};
             Reply r(redisCommandArgv(c, static_cast<int>(std::size(argv)), argv, nullptr));
-            const bool ok = r.r && r.r->type == REDIS_REPLY_INTEGER && r.r->integer == 1;
-            Post([done = std::move(done), ok] { done(ok); });
+            const ClaimResult result = !r.r || r.r->type != REDIS_REPLY_INTEGER ? ClaimResult::Unavailable
+                                       : r.r->integer == 1                      ? ClaimResult::Claimed
+                                                                                : ClaimResult::Taken;
+            Post([done = std::move(done), result] { done(result); });
         });
     }
 
     void Update(const RoomRecord& room) override {
         Do([this, room](redisContext* c) {
+            if (!c) return;
             const std::string roomKey = "bubbles:room:" + room.name;
             const std::string setKey = "bubbles:rooms:" + room.key;
             const std::string joinKey = "bubbles:joinable:" + room.key;
@@ -211,6 +240,7 @@ class RedisDirectory final : public RoomDirectory {
 
     void Remove(const std::string& name) override {
         Do([this, name](redisContext* c) {
+            if (!c) return;
             const std::string roomKey = "bubbles:room:" + name;
             const std::string nodeRooms = NodeRoomsKey();
             const char* argv[] = {"EVAL",       kRemoveScript,     "2", roomKey.c_str(), nodeRooms.c_str(),
@@ -219,10 +249,15 @@ class RedisDirectory final : public RoomDirectory {
         });
     }
 
-    void List(const std::string& key, std::function<void(std::vector<RoomRecord>)> done) override {
+    void List(const std::string& key,
+              std::function<void(std::optional<std::vector<RoomRecord>>)> done) override {
         Do([this, key, done = std::move(done)](redisContext* c) mutable {
-            std::vector<RoomRecord> out;
-            for (auto& d : Scan(c, "bubbles:rooms:" + key, 4096, false)) out.push_back(std::move(d.room));
+            std::optional<std::vector<RoomRecord>> out;
+            if (c) {
+                out.emplace();
+                for (auto& d : Scan(c, "bubbles:rooms:" + key, 4096, false))
+                    out->push_back(std::move(d.room));
+            }
             Post([done = std::move(done), out = std::move(out)]() mutable { done(std::move(out)); });
         });
     }
@@ -258,8 +293,7 @@ class RedisDirectory final : public RoomDirectory {
 
     void Beat() {
         Do([this](redisContext* c) {
-            Reply r(redisCommand(c, "SET bubbles:node:%b 1 EX %d", self_.node.data(), self_.node.size(),
-                                 kNodeTtlSec));
+            if (c) Announce(c);
         });
         heartbeat_.expires_after(kHeartbeat);
         heartbeat_.async_wait([this](boost::system::error_code ec) {
@@ -280,6 +314,11 @@ class RedisDirectory final : public RoomDirectory {
         wake_.notify_one();
     }
 
+    void Announce(redisContext* c) {
+        Reply r(redisCommand(c, "SET bubbles:node:%b 1 EX %d", self_.node.data(), self_.node.size(),
+                             kNodeTtlSec));
+    }
+
     void Run() {
         for (;;) {
             std::function<void(redisContext*)> job;
@@ -291,15 +330,51 @@ class RedisDirectory final : public RoomDirectory {
                 jobs_.pop_front();
             }
             if (!ctx_ || ctx_->err) Reconnect();
-            if (ctx_ && !ctx_->err) job(ctx_);
+            // Unreachable: the job answers with nothing at once rather than wait for Redis.
+            const bool up = ctx_ && !ctx_->err;
+            job(up ? ctx_ : nullptr);
+            if (up && ctx_->err) Lost(ctx_->errstr);
         }
     }
 
+    void Lost(const std::string& why) {
+        if (down_) return;
+        down_ = true;
+        backoff_ = kFirstRetry;
+        nextTry_ = std::chrono::steady_clock::now() + backoff_;
+        Log("redis at " + host_ + ":" + std::to_string(port_) + " lost: " + why + "; reconnecting");
+    }
+
     void Reconnect() {
+        const auto now = std::chrono::steady_clock::now();
+        if (down_ && now < nextTry_) return;
         if (ctx_) redisFree(ctx_);
-        timeval tv{2, 0};
-        ctx_ = redisConnectWithTimeout(host_.c_str(), port_, tv);
-        if (ctx_ && !ctx_->err) redisSetTimeout(ctx_, tv);
+        ctx_ = redisConnectWithTimeout(host_.c_str(), port_, kTimeout);
+        if (ctx_ && !ctx_->err) {
+            redisSetTimeout(ctx_, kTimeout);
+            Reply pong(redisCommand(ctx_, "PING"));
+            if (pong.r && pong.r->type != REDIS_REPLY_ERROR && !ctx_->err) {
+                if (down_) {
+                    down_ = false;
+                    Announce(ctx_);
+                    Log("redis at " + host_ + ":" + std::to_string(port_) + " back");
+                    Post([this] {
+                        if (events_.recovered) events_.recovered();
+                    });
+                }
+                return;
+            }
+        }
+        const std::string why = ctx_ && ctx_->err ? ctx_->errstr : "no answer";
+        if (!down_) return Lost(why);
+        backoff_ = std::min(backoff_ * 2, kLastRetry);
+        nextTry_ = now + backoff_;
+    }
+
+    void Log(const std::string& line) {
+        Post([this, line] {
+            if (events_.log) events_.log(line);
+        });
     }
 
     boost::asio::io_context& io_;
@@ -307,6 +382,11 @@ class RedisDirectory final : public RoomDirectory {
     int port_;
     NodeAddress self_;
     redisContext* ctx_;
+    DirectoryEvents events_;
+    // Worker thread only: an outage is logged once and retried after a pause growing to kLastRetry.
+    bool down_ = false;
+    std::chrono::milliseconds backoff_{0};
+    std::chrono::steady_clock::time_point nextTry_{};
     boost::asio::steady_timer heartbeat_;
     std::thread worker_;
     std::mutex mutex_;
@@ -318,7 +398,8 @@ class RedisDirectory final : public RoomDirectory {
 }  // namespace
 
 std::unique_ptr<RoomDirectory> ConnectRedisDirectory(boost::asio::io_context& io, const std::string& hostPort,
-                                                     const NodeAddress& self, std::string& error) {
+                                                     const NodeAddress& self, DirectoryEvents events,
+                                                     std::string& error) {
     const auto colon = hostPort.rfind(':');
     if (colon == std::string::npos || colon == 0) {
         error = "expected HOST:PORT, got " + hostPort;
@@ -330,21 +411,20 @@ std::unique_ptr<RoomDirectory> ConnectRedisDirectory(boost::asio::io_context& io
         error = "bad port in " + hostPort;
         return nullptr;
     }
-    timeval tv{2, 0};
-    redisContext* ctx = redisConnectWithTimeout(host.c_str(), port, tv);
+    redisContext* ctx = redisConnectWithTimeout(host.c_str(), port, kTimeout);
     if (!ctx || ctx->err) {
         error = "cannot reach " + hostPort + (ctx ? std::string(": ") + ctx->errstr : "");
         if (ctx) redisFree(ctx);
         return nullptr;
     }
-    redisSetTimeout(ctx, tv);
+    redisSetTimeout(ctx, kTimeout);
     Reply pong(redisCommand(ctx, "PING"));
     if (!pong.r || pong.r->type == REDIS_REPLY_ERROR) {
         error = "no answer to PING from " + hostPort;
         redisFree(ctx);
         return nullptr;
     }
-    return std::make_unique<RedisDirectory>(io, host, port, self, ctx);
+    return std::make_unique<RedisDirectory>(io, host, port, self, ctx, std::move(events));
 }
 
 }  // namespace server

@@ -35,6 +35,10 @@ struct DirectoryRoom {
     NodeAddress where;
 };
 
+enum class ClaimResult { Claimed, Taken, Unavailable };
+
+// Every `done` is called exactly once, also while the directory cannot be reached (then with nothing
+// found, Unavailable, or no list).
 class RoomDirectory {
   public:
     virtual ~RoomDirectory() = default;
@@ -42,16 +46,28 @@ class RoomDirectory {
     virtual void FindRandom(const std::string& key,
                             std::function<void(std::optional<DirectoryRoom>)> done) = 0;
     virtual void Lookup(const std::string& name, std::function<void(std::optional<DirectoryRoom>)> done) = 0;
-    // Claims the name for this node; false when any node holds a room of that name.
-    virtual void Claim(const RoomRecord& room, std::function<void(bool)> done) = 0;
+    // Claims the name for this node; Taken when any node holds a room of that name.
+    virtual void Claim(const RoomRecord& room, std::function<void(ClaimResult)> done) = 0;
     virtual void Update(const RoomRecord& room) = 0;
     virtual void Remove(const std::string& name) = 0;
-    // Listed rooms of the key on live nodes.
-    virtual void List(const std::string& key, std::function<void(std::vector<RoomRecord>)> done) = 0;
+    // Drops every room the directory holds for this node (before registering them again).
+    virtual void ForgetOwnRooms() = 0;
+    // Listed rooms of the key on live nodes; nothing while the directory cannot be reached.
+    virtual void List(const std::string& key,
+                      std::function<void(std::optional<std::vector<RoomRecord>>)> done) = 0;
 };
 
-// A directory in Redis at HOST:PORT; nullptr with a message when Redis does not answer.
+// What the directory tells its server, on the server's io_context.
+struct DirectoryEvents {
+    std::function<void(const std::string&)> log;
+    // The directory is reachable again after an outage (and may have lost everything).
+    std::function<void()> recovered;
+};
+
+// A directory in Redis at HOST:PORT; nullptr with a message when Redis does not answer at start. Later
+// outages are logged once, retried with a growing pause and reported through `events` when over.
 std::unique_ptr<RoomDirectory> ConnectRedisDirectory(boost::asio::io_context& io, const std::string& hostPort,
-                                                     const NodeAddress& self, std::string& error);
+                                                     const NodeAddress& self, DirectoryEvents events,
+                                                     std::string& error);
 
 }  // namespace server

@@ -32,6 +32,8 @@ std::string NewRejoinToken() {
 
 constexpr auto kLobbyFlushDelay = std::chrono::milliseconds(100);
 constexpr auto kDirectoryPollPeriod = std::chrono::milliseconds(500);
+// A room operation that waits for the directory longer than this fails.
+constexpr auto kDirectoryDeadline = std::chrono::seconds(3);
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
@@ -78,6 +80,12 @@ int Room::PresentCount() const {
     int n = 0;
     for (const auto& m : members) n += m.session ? 1 : 0;
     return n;
+}
+
+bool Room::HeardSince(std::chrono::steady_clock::time_point since) const {
+    for (const auto& m : members)
+        if (m.session && m.session->lastHeard < since) return false;
+    return true;
 }
 
 Session* Room::Find(std::int32_t actor) const {
@@ -147,8 +155,11 @@ bool RoomServer::Start() {
     if (!named) options_.nodeName = options_.publicHost + ":" + std::to_string(port_);
     if (!options_.redis.empty()) {
         std::string error;
+        DirectoryEvents events{[this](const std::string& line) { LogLine(line); },
+                               [this] { RegisterRoomsAgain(); }};
         directory_ = ConnectRedisDirectory(io_, options_.redis,
-                                           NodeAddress{options_.nodeName, options_.publicHost, port_}, error);
+                                           NodeAddress{options_.nodeName, options_.publicHost, port_},
+                                           std::move(events), error);
         if (!directory_) {
             FatalLine("redis: " + error);
             return false;
@@ -234,8 +245,40 @@ void RoomServer::OnSessionOpen(const std::shared_ptr<Session>& session) {
         session->Close(websocket::close_code::try_again_later, "server full");
         return;
     }
+    const int perClient = options_.connectionsPerClient;
+    if (perClient > 0 && clients_[session->client()].connections >= perClient) {
+        ReleaseClient(session->client(), 0, 0);
+        LogRefusal("conn " + std::to_string(session->id()) + " refused from " + session->peer() + ": " +
+                   std::to_string(perClient) + " connections from this address");
+        session->Send(net::Refused{"too many connections from this address"});
+        session->Close(websocket::close_code::try_again_later, "too many connections from this address");
+        return;
+    }
+    ++clients_[session->client()].connections;
+    session->countedForClient = true;
     sessions_.emplace(session->id(), session);
     if (!options_.quiet) LogLine("conn " + std::to_string(session->id()) + " open from " + session->peer());
+}
+
+void RoomServer::LogRefusal(const std::string& line) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastClientRefusalLog_ < std::chrono::seconds(1)) return;
+    lastClientRefusalLog_ = now;
+    LogLine(line);
+}
+
+void RoomServer::ReleaseClient(const std::string& client, int connections, int rooms) {
+    auto it = clients_.find(client);
+    if (it == clients_.end()) return;
+    it->second.connections -= connections;
+    it->second.rooms -= rooms;
+    if (it->second.connections <= 0 && it->second.rooms <= 0) clients_.erase(it);
+}
+
+bool RoomServer::RoomsPerClientReached(const std::string& client) const {
+    if (options_.roomsPerClient <= 0) return false;
+    auto it = clients_.find(client);
+    return it != clients_.end() && it->second.rooms >= options_.roomsPerClient;
 }
 
 void RoomServer::OnSessionClosed(Session& s, const std::string& reason) {
@@ -245,14 +288,17 @@ void RoomServer::OnSessionClosed(Session& s, const std::string& reason) {
     // A client that said goodbye (a close frame) has left, and one the server closed is out; only a
     // connection that was lost keeps its place.
     const bool lost = reason != "closed by peer" && !s.closedByServer();
+    if (s.busyDeadline) s.busyDeadline->cancel();
     if (!lost || !KeepPlace(s)) RemoveFromRoom(s, false);
     HandleLeaveLobby(s, false);
+    if (s.countedForClient) ReleaseClient(s.client(), 1, 0);
     sessions_.erase(it);
     if (sessions_.empty()) lastBusy_ = std::chrono::steady_clock::now();
     if (!options_.quiet) LogLine("conn " + std::to_string(s.id()) + " closed: " + reason);
 }
 
 void RoomServer::OnMessage(Session& s, net::Message&& message) {
+    s.lastHeard = std::chrono::steady_clock::now();
     std::visit(
         [&](auto& m) {
             using T = std::decay_t<decltype(m)>;
@@ -304,9 +350,58 @@ void RoomServer::Fail(Session& s, RoomOperation op, FailureCode code, std::strin
     s.Send(net::OperationFailed{op, code, std::move(text)});
 }
 
+std::uint64_t RoomServer::AwaitDirectory(Session& s, RoomOperation op, FailureCode code) {
+    s.busy = true;
+    const std::uint64_t ticket = ++s.busyTicket;
+    if (!s.busyDeadline) s.busyDeadline = std::make_shared<boost::asio::steady_timer>(io_);
+    s.busyDeadline->expires_after(kDirectoryDeadline);
+    std::weak_ptr<Session> weak = s.shared_from_this();
+    s.busyDeadline->async_wait([this, weak, ticket, op, code](boost::system::error_code ec) {
+        auto self = weak.lock();
+        if (ec || !self || !sessions_.count(self->id()) || !self->busy || self->busyTicket != ticket) return;
+        self->busy = false;
+        Fail(*self, op, code, "room directory did not answer");
+    });
+    return ticket;
+}
+
+bool RoomServer::Settle(Session& s, std::uint64_t ticket) {
+    if (!s.busy || s.busyTicket != ticket) return false;
+    s.busy = false;
+    if (s.busyDeadline) s.busyDeadline->cancel();
+    return true;
+}
+
+void RoomServer::RegisterRoomsAgain() {
+    if (!directory_ || stopping_) return;
+    // What the directory still holds of this node may be stale (closings it missed): start afresh.
+    directory_->ForgetOwnRooms();
+    auto left = std::make_shared<std::size_t>(rooms_.size());
+    const std::size_t total = rooms_.size();
+    if (total == 0) return LogLine("redis: 0 rooms registered again");
+    for (const auto& [name, room] : rooms_) {
+        directory_->Claim(RecordOf(*room), [this, name, left, total](ClaimResult result) {
+            auto it = rooms_.find(name);
+            if (result == ClaimResult::Claimed && it != rooms_.end()) {
+                directory_->Update(RecordOf(*it->second));
+            } else if (result == ClaimResult::Claimed) {
+                directory_->Remove(name);
+            } else if (result == ClaimResult::Taken) {
+                LogLine("redis: room " + Quote(name) + " is held by another node now");
+            }
+            if (--*left == 0) LogLine("redis: " + std::to_string(total) + " rooms registered again");
+        });
+    }
+}
+
 Room* RoomServer::FindLocalRandom(const std::string& key) {
     auto it = joinable_.find(key);
     if (it == joinable_.end() || it->second.empty()) return nullptr;
+    // The oldest room someone has spoken in lately: a room whose members stay silent may be held by a
+    // client that never plays, and comes only when there is nothing else.
+    const auto recent = std::chrono::steady_clock::now() - std::chrono::seconds(options_.quietRoomSec);
+    for (Room* room : it->second)
+        if (room->HeardSince(recent)) return room;
     return *it->second.begin();
 }
 
@@ -315,12 +410,11 @@ void RoomServer::HandleJoinRandom(Session& s) {
         return Fail(s, RoomOperation::JoinRandom, FailureCode::InvalidState, "already in a room");
     if (Room* room = FindLocalRandom(s.key)) return JoinLocal(s, *room, false);
     if (!directory_) return Fail(s, RoomOperation::JoinRandom, FailureCode::NoMatchFound, "no open room");
-    s.busy = true;
+    const auto ticket = AwaitDirectory(s, RoomOperation::JoinRandom, FailureCode::NoMatchFound);
     std::weak_ptr<Session> weak = s.shared_from_this();
-    directory_->FindRandom(s.key, [this, weak](std::optional<DirectoryRoom> found) {
+    directory_->FindRandom(s.key, [this, weak, ticket](std::optional<DirectoryRoom> found) {
         auto self = weak.lock();
-        if (!self || !sessions_.count(self->id())) return;
-        self->busy = false;
+        if (!self || !sessions_.count(self->id()) || !Settle(*self, ticket)) return;
         if (!found) return Fail(*self, RoomOperation::JoinRandom, FailureCode::NoMatchFound, "no open room");
         auto local = rooms_.find(found->room.name);
         if (local != rooms_.end()) {
@@ -350,22 +444,37 @@ void RoomServer::HandleCreate(Session& s, net::CreateRoom& m) {
         return Fail(s, RoomOperation::CreateRoom, FailureCode::ServerBusy,
                     "server has no room for more rooms");
     }
+    if (RoomsPerClientReached(s.client())) {
+        LogRefusal("conn " + std::to_string(s.id()) + " create refused: " +
+                   std::to_string(options_.roomsPerClient) + " rooms from " + s.client());
+        return Fail(s, RoomOperation::CreateRoom, FailureCode::ServerBusy,
+                    "too many rooms from this address");
+    }
     std::string name = m.name.empty() ? UniqueRoomName() : m.name;
     if (rooms_.count(name))
         return Fail(s, RoomOperation::CreateRoom, FailureCode::RoomExists, "room name taken");
     if (!directory_) return CreateLocal(s, std::move(name), m.maxPlayers, m.isOpen, m.isVisible);
-    s.busy = true;
+    const auto ticket = AwaitDirectory(s, RoomOperation::CreateRoom, FailureCode::ServerBusy);
     std::weak_ptr<Session> weak = s.shared_from_this();
     RoomRecord record{name, s.key, 0, m.maxPlayers, m.isOpen, m.isVisible};
-    directory_->Claim(record, [this, weak, record](bool claimed) {
+    directory_->Claim(record, [this, weak, record, ticket](ClaimResult result) {
+        const bool claimed = result == ClaimResult::Claimed;
         auto self = weak.lock();
-        if (!self || !sessions_.count(self->id())) {
+        if (!self || !sessions_.count(self->id()) || !Settle(*self, ticket)) {
             if (claimed) directory_->Remove(record.name);
             return;
         }
-        self->busy = false;
+        if (result == ClaimResult::Unavailable) {
+            return Fail(*self, RoomOperation::CreateRoom, FailureCode::ServerBusy,
+                        "room directory unavailable");
+        }
         if (!claimed || rooms_.count(record.name)) {
             return Fail(*self, RoomOperation::CreateRoom, FailureCode::RoomExists, "room name taken");
+        }
+        if (RoomsPerClientReached(self->client())) {
+            directory_->Remove(record.name);
+            return Fail(*self, RoomOperation::CreateRoom, FailureCode::ServerBusy,
+                        "too many rooms from this address");
         }
         CreateLocal(*self, record.name, static_cast<std::uint8_t>(record.maxPlayers), record.isOpen,
                     record.isVisible);
@@ -388,6 +497,8 @@ void RoomServer::CreateLocal(Session& s, std::string name, std::uint8_t maxPlaye
     room->isOpen = open;
     room->isVisible = visible;
     room->serial = ++roomSerial_;
+    room->owner = s.client();
+    ++clients_[room->owner].rooms;
     Room& ref = *room;
     rooms_.emplace(name, std::move(room));
     if (!options_.quiet) LogLine("room " + Quote(name) + " created by conn " + std::to_string(s.id()));
@@ -401,12 +512,11 @@ void RoomServer::HandleJoin(Session& s, const std::string& name, RoomOperation o
     auto it = rooms_.find(name);
     if (it == rooms_.end() || it->second->key != s.key) {
         if (!directory_ || it != rooms_.end()) return Fail(s, op, FailureCode::RoomNotFound, "no such room");
-        s.busy = true;
+        const auto ticket = AwaitDirectory(s, op, FailureCode::RoomNotFound);
         std::weak_ptr<Session> weak = s.shared_from_this();
-        directory_->Lookup(name, [this, weak, op](std::optional<DirectoryRoom> found) {
+        directory_->Lookup(name, [this, weak, op, ticket](std::optional<DirectoryRoom> found) {
             auto self = weak.lock();
-            if (!self || !sessions_.count(self->id())) return;
-            self->busy = false;
+            if (!self || !sessions_.count(self->id()) || !Settle(*self, ticket)) return;
             if (!found || found->room.key != self->key || rooms_.count(found->room.name)) {
                 return Fail(*self, op, FailureCode::RoomNotFound, "no such room");
             }
@@ -478,6 +588,7 @@ void RoomServer::CloseRoom(Room& room) {
         ScheduleLobbyFlush();
     }
     if (directory_) directory_->Remove(room.name);
+    ReleaseClient(room.owner, 0, 1);
     rooms_.erase(room.name);
 }
 
@@ -680,16 +791,17 @@ void RoomServer::SendFullList(Session& s) {
             if (room->key == s.key && room->isVisible) entries.push_back(EntryOf(*room, false));
         }
     }
-    std::size_t i = 0;
-    bool first = true;
-    do {
-        net::RoomList list;
-        list.full = first;
-        first = false;
-        for (; i < entries.size() && list.entries.size() < net::kMaxRoomListEntries; ++i)
-            list.entries.push_back(entries[i]);
-        s.Send(list);
-    } while (i < entries.size());
+    // One page: a request of a few bytes must not bring the whole directory. Rooms with a free place
+    // come first; the changes that follow name the others as they move.
+    const auto joinable = [](const net::RoomListEntry& e) {
+        return e.isOpen && e.playerCount < e.maxPlayers;
+    };
+    std::stable_partition(entries.begin(), entries.end(), joinable);
+    if (entries.size() > net::kMaxRoomListEntries) entries.resize(net::kMaxRoomListEntries);
+    net::RoomList list;
+    list.full = true;
+    list.entries = std::move(entries);
+    s.Send(list);
 }
 
 void RoomServer::ScheduleLobbyFlush() {
@@ -728,13 +840,14 @@ void RoomServer::PollDirectoryList() {
     for (auto& [key, members] : lobby_) {
         if (members.empty()) continue;
         const std::string k = key;
-        directory_->List(k, [this, k](std::vector<RoomRecord> records) {
+        directory_->List(k, [this, k](std::optional<std::vector<RoomRecord>> records) {
             auto members = lobby_.find(k);
-            if (members == lobby_.end()) return;
+            // Unreachable: the lists stay as they are until the directory answers again.
+            if (members == lobby_.end() || !records) return;
             const bool known = directoryLists_.count(k) > 0;
             auto& last = directoryLists_[k];
             std::map<std::string, net::RoomListEntry> now;
-            for (const auto& r : records) {
+            for (const auto& r : *records) {
                 if (r.isVisible) now.emplace(r.name, EntryOf(r));
             }
             std::vector<net::RoomListEntry> changes;

@@ -32,6 +32,11 @@ struct ServerOptions {
     int maxConnections = 16000;  // WebSockets; more are refused with "server full"
     int maxSockets = 0;          // connections of any kind; 0: maxConnections + 1024
     int maxRooms = 8000;
+    // Per client address (an IPv6 one by its /64), so that one host cannot take every place; 0: no bound.
+    int connectionsPerClient = 64;
+    int roomsPerClient = 16;
+    // Join random prefers rooms where a member has sent something within this time.
+    int quietRoomSec = 30;
     double messagesPerSecond = 40.0;  // per connection, sustained
     double messageBurst = 80.0;
     int idleTimeoutSec = 20;  // a connection silent this long (pings unanswered) is dropped
@@ -64,6 +69,7 @@ struct Room {
     std::int32_t masterActor = 0;
     // Whose turn it is for the room type's turn calls; 0 until the first one (then the master client).
     std::int32_t turnActor = 0;
+    std::string owner;  // the client address that made the room
     struct Member {
         std::int32_t actor;
         Session* session;  // null while the member's connection is gone and its place is kept
@@ -76,6 +82,8 @@ struct Room {
     std::vector<Member> members;
 
     bool Joinable() const { return isOpen && isVisible && members.size() < maxPlayers; }
+    // Every member here has sent something since `since`: nobody is only holding the room.
+    bool HeardSince(std::chrono::steady_clock::time_point since) const;
     Session* Find(std::int32_t actor) const;
 };
 
@@ -138,6 +146,14 @@ class RoomServer {
     bool TakeTurnCall(Room& room, Session& s, const std::string& method);
 
     void Fail(Session& s, platform::net::RoomOperation op, platform::net::FailureCode code, std::string text);
+    // The session waits for the directory; unless Settle() comes first, the operation fails with `code`
+    // once the directory's deadline has passed, so every request is answered.
+    std::uint64_t AwaitDirectory(Session& s, platform::net::RoomOperation op,
+                                 platform::net::FailureCode code);
+    // False when the directory's answer came after the deadline (the client has had its failure).
+    bool Settle(Session& s, std::uint64_t ticket);
+    // After an outage (Redis may have restarted empty): this node's rooms go into the directory again.
+    void RegisterRoomsAgain();
     void CreateLocal(Session& s, std::string name, std::uint8_t maxPlayers, bool open, bool visible);
     void JoinLocal(Session& s, Room& room, bool created);
     void RemoveFromRoom(Session& s, bool notifySelf);
@@ -153,6 +169,10 @@ class RoomServer {
     void RoomChanged(Room& room);  // joinable set, lobby deltas, directory
     std::string UniqueRoomName();
     Room* FindLocalRandom(const std::string& key);
+    // Rooms made from `client` that are still open have reached the bound.
+    bool RoomsPerClientReached(const std::string& client) const;
+    // A refusal line at most once a second (a refused host may try again and again).
+    void LogRefusal(const std::string& line);
 
     void ScheduleLobbyFlush();
     void FlushLobby();
@@ -171,6 +191,14 @@ class RoomServer {
     AcceptBackoff acceptBackoff_;
     std::chrono::steady_clock::time_point lastAcceptLog_{};
     std::chrono::steady_clock::time_point lastRefusalLog_{};
+    std::chrono::steady_clock::time_point lastClientRefusalLog_{};
+    // What each client address holds; an address goes when it holds nothing.
+    struct ClientUse {
+        int connections = 0;
+        int rooms = 0;
+    };
+    std::unordered_map<std::string, ClientUse> clients_;
+    void ReleaseClient(const std::string& client, int connections, int rooms);
     // Every open connection, whatever it speaks; set by Start().
     std::shared_ptr<ConnectionLimit> connections_;
     std::unique_ptr<RoomDirectory> directory_;

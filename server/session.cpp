@@ -14,6 +14,7 @@ Session::Session(RoomServer& server, std::unique_ptr<WebSocketStream> ws)
     beast::error_code ec;
     const auto ep = ws_->Socket().remote_endpoint(ec);
     peer_ = ec ? std::string("?") : ep.address().to_string() + ":" + std::to_string(ep.port());
+    if (!ec) client_ = ClientKeyOf(ep.address());
     // Calls are small and latency-bound: no waiting to coalesce them.
     ws_->Socket().set_option(boost::asio::ip::tcp::no_delay(true), ec);
     tokens_ = server_.options().messageBurst;

@@ -41,16 +41,22 @@ class Session : public std::enable_shared_from_this<Session> {
     // The server closed this connection (shutdown, a violation), rather than losing it.
     bool closedByServer() const { return closedByServer_; }
     const std::string& peer() const { return peer_; }
+    // The address limits count this client by (ClientKeyOf).
+    const std::string& client() const { return client_; }
 
     // Room-service state, owned by RoomServer.
     bool greeted = false;
-    bool busy = false;  // a room operation awaits the directory
+    bool busy = false;             // a room operation awaits the directory
+    std::uint64_t busyTicket = 0;  // which operation, so that an answer after its deadline is known late
+    std::shared_ptr<boost::asio::steady_timer> busyDeadline;
     std::string nickname;
     std::string roomType;
     std::string key;  // room type + "/" + game version
     Room* room = nullptr;
     std::int32_t actor = 0;
     bool inLobby = false;
+    bool countedForClient = false;                    // holds one of its address's connections
+    std::chrono::steady_clock::time_point lastHeard;  // its last message
 
   private:
     void Configure();
@@ -72,6 +78,7 @@ class Session : public std::enable_shared_from_this<Session> {
     std::size_t queuedBytes_ = 0;
     std::uint64_t id_ = 0;
     std::string peer_;
+    std::string client_;
     bool writing_ = false;
     bool closing_ = false;
     bool closedByServer_ = false;

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "accounts/profile_fields.h"
+
 namespace server::accounts {
 
 using nlohmann::json;
@@ -152,6 +154,7 @@ AccountResponse AccountService::SignUp(const std::string& body, const std::strin
     const auto password = Field(*j, "password");
     const auto displayName = Field(*j, "displayName");
     if (!email || !password || !displayName) return Error(400, "missing_field");
+    if (!ValidDisplayName(*displayName)) return Error(400, "invalid_display_name");
     const std::string address = Trim(*email);
     if (!ValidEmail(address)) return Error(400, "invalid_email");
     if (CodePoints(*password) < 8) return Error(400, "password_too_short");
@@ -282,9 +285,11 @@ AccountResponse AccountService::SignInAsIdentity(const std::string& provider,
         UserRecord user;
         user.id = RandomToken(15);
         user.email = address;
-        user.displayName = Trim(identity.name).empty() ? address.substr(0, address.find('@')) : identity.name;
-        if (Trim(user.displayName).empty()) user.displayName = "Player";
-        user.photoUrl = identity.picture;
+        // What a provider says is kept only when it would pass as the player's own choice.
+        user.displayName =
+            ValidDisplayName(identity.name) ? identity.name : address.substr(0, address.find('@'));
+        if (!ValidDisplayName(user.displayName)) user.displayName = "Player";
+        user.photoUrl = ValidPhotoUrl(identity.picture, OwnPictures()) ? identity.picture : std::string();
         // An unverified address is kept for display but does not hold the address's key, so it never
         // blocks its owner's own sign-up; the key then names the identity and is no valid address.
         const std::string key = verified ? Lower(address) : "idp:" + provider + ":" + identity.subject;
@@ -324,6 +329,11 @@ AccountResponse AccountService::GetMe(const std::string& authorization) {
     return {200, UserJson(*user).dump(), 0};
 }
 
+std::string AccountService::OwnPictures() const {
+    if (!options_.providers || options_.providers->developmentIssuer().empty()) return {};
+    return options_.providers->developmentIssuer() + "/picture/";
+}
+
 AccountResponse AccountService::PatchMe(const std::string& authorization, const std::string& body) {
     const auto id = BearerUser(authorization);
     if (!id) return Error(401, "invalid_token");
@@ -334,11 +344,13 @@ AccountResponse AccountService::PatchMe(const std::string& authorization, const 
     if (j->contains("displayName")) {
         displayName = Field(*j, "displayName");
         if (!displayName) return Error(400, "missing_field");
+        if (!ValidDisplayName(*displayName)) return Error(400, "invalid_display_name");
     }
     if (j->contains("photoUrl")) {
         const auto& v = (*j)["photoUrl"];
         if (!v.is_string()) return Error(400, "malformed_request");
         photoUrl = v.get<std::string>();
+        if (!ValidPhotoUrl(*photoUrl, OwnPictures())) return Error(400, "invalid_photo_url");
     }
     if (!displayName && !photoUrl) return Error(400, "missing_field");
     if (!store_->UpdateProfile(*id, displayName, photoUrl)) return Error(401, "invalid_token");

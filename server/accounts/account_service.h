@@ -70,6 +70,8 @@ class AccountService {
 
   private:
     AccountResponse SignUp(const std::string& body, const std::string& client);
+    // Where the development provider serves its pictures (empty without it).
+    std::string OwnPictures() const;
     AccountResponse SignIn(const std::string& body);
     AccountResponse SignInWithProvider(const std::string& body);
     AccountResponse GetMe(const std::string& authorization);

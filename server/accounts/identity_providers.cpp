@@ -106,6 +106,7 @@ bool IdentityProviders::Configure(const json& config, std::string& error) {
 
 void IdentityProviders::UseDevelopmentProvider(const std::string& issuer, const std::string& clientId,
                                                const std::string& caFile) {
+    developmentIssuer_ = issuer;
     HttpFetch fetch = fetch_;
     if (!caFile.empty()) {
         fetch = [inner = fetch_, caFile](const platform::HttpRequest& request) {

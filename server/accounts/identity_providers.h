@@ -25,6 +25,8 @@ class IdentityProviders {
     void UseDevelopmentProvider(const std::string& issuer, const std::string& clientId,
                                 const std::string& caFile = {});
 
+    // The development provider's issuer; empty unless UseDevelopmentProvider was called.
+    const std::string& developmentIssuer() const { return developmentIssuer_; }
     OidcVerifier* google() const { return google_.get(); }
     UserinfoChecker* facebook() const { return facebook_.get(); }
 
@@ -33,6 +35,7 @@ class IdentityProviders {
     Clock now_;
     std::unique_ptr<OidcVerifier> google_;
     std::unique_ptr<UserinfoChecker> facebook_;
+    std::string developmentIssuer_;
 };
 
 }  // namespace server::accounts

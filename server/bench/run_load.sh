@@ -51,7 +51,7 @@ for n in "${rooms[@]}"; do
   if [ "${BUBBLES:-1}" = 1 ]; then
     port=$((20000 + RANDOM % 10000))
     "${pin[@]}" "$build/server/bubbles-server" --port "$port" --quiet \
-      --rooms server/bench/bench_rooms.json --max-connections 20000 --max-rooms 10000 >/dev/null 2>&1 &
+      --rooms server/bench/bench_rooms.json --max-connections 20000 --max-rooms 10000 --connections-per-client 0 --rooms-per-client 0 >/dev/null 2>&1 &
     pid=$!
     wait_port "$port" || { echo "bubbles-server did not start"; stop "$pid"; continue; }
     run_one "bubbles-server" "$port" "$pid" "$n"

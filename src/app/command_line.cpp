@@ -56,12 +56,13 @@ std::string UsageText() {
            "$XDG_DATA_HOME/bubbles (or ~/.local/share/bubbles) unless --prefs names another file.\n"
            "  --scene NAME    start in that scene (TapGame, TapGameColumns, Menu, TapTutorial, ...)\n"
            "  --headless      no window or sound, on a fixed clock; with --print-state for tools\n"
-           "  --input FILE    scripted taps, key presses and caption taps (tap \"Play as guest\")\n"
+           "  --input FILE    scripted taps, key presses and caption taps (tap \"Play as guest\"), at most 1 "
+           "MiB\n"
            "  --developer     adds the developer window to the menu\n"
            "  --server HOST:PORT  the room server of online matches (Matchmaking); headless online\n"
            "                  runs follow real time so that two of them can meet; wss://HOST:PORT\n"
            "                  speaks TLS (the stored \"RoomServerCaFile\" may add a trusted CA)\n"
-           "  --wait S        seconds matchmaking waits for an opponent before the computer match\n";
+           "  --wait S        seconds matchmaking waits for an opponent before the computer match (0-3600)\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -73,7 +74,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 
     using Handler = std::function<void(const std::string&)>;
     const std::map<std::string, Handler> withValue = {
-        {"--scene", [&](const std::string& v) { o.scene = v; }},
+        {"--scene",
+         [&](const std::string& v) {
+             if (v.empty()) return fail("--scene needs a scene name");
+             o.scene = v;
+         }},
         {"--frames",
          [&](const std::string& v) {
              long long n = 0;
@@ -132,8 +137,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         {"--wait",
          [&](const std::string& v) {
              float s = 0;
-             if (!ParseFloat(v, s) || s > 3600.0f)
-                 return fail("--wait needs a number of seconds, got '" + v + "'");
+             if (!ParseFloat(v, s) || !(s >= 0.0f) || s > 3600.0f)
+                 return fail("--wait needs a number of seconds from 0 to 3600, got '" + v + "'");
              o.waitSec = s;
          }},
         {"--aims",

@@ -49,13 +49,20 @@ int Fail(const std::string& message) {
     return 2;
 }
 
-bool ReadFile(const std::string& path, std::string& out) {
+// A script is a few lines per event; a file beyond this (or a device that never ends) is no script.
+constexpr std::size_t kMaxInputScriptBytes = 1024 * 1024;
+
+enum class ReadResult { Read, Unreadable, TooLarge };
+
+// Reads at most `limit` bytes; a longer file is refused, not cut.
+ReadResult ReadFileAtMost(const std::string& path, std::size_t limit, std::string& out) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
+    if (!in) return ReadResult::Unreadable;
+    out.assign(limit + 1, '\0');
+    in.read(out.data(), static_cast<std::streamsize>(limit + 1));
+    if (in.bad()) return ReadResult::Unreadable;
+    out.resize(static_cast<std::size_t>(in.gcount()));
+    return out.size() > limit ? ReadResult::TooLarge : ReadResult::Read;
 }
 
 // The picture is written at the very end; a path that cannot take it must fail before the run.
@@ -117,7 +124,12 @@ std::unique_ptr<GameRun> GameRun::Start(const std::vector<std::string>& args, in
             code = Fail("--input: '" + o.inputFile + "' is a directory, not a script");
             return nullptr;
         }
-        if (!ReadFile(o.inputFile, text)) {
+        const ReadResult read = ReadFileAtMost(o.inputFile, kMaxInputScriptBytes, text);
+        if (read == ReadResult::TooLarge) {
+            code = Fail("--input: '" + o.inputFile + "' is larger than 1 MiB");
+            return nullptr;
+        }
+        if (read == ReadResult::Unreadable) {
             code = Fail("cannot read input script '" + o.inputFile + "'");
             return nullptr;
         }

@@ -31,6 +31,7 @@
 #include "online/multiplayer_exit_room.h"
 #include "online/online_comeback.h"
 #include "online/online_config.h"
+#include "online/opponent_silence_watch.h"
 #include "online/player_turn_controller.h"
 #include "online/player_turn_informer.h"
 #include "online/profile_online.h"
@@ -269,6 +270,8 @@ void BuildOnlineGameScene(const SceneContext& context) {
     exitRoom._menuScene = kMenuScene;
     exitRoom.loadScene = LoadThroughSwitcher;
     leaveWhileAway.onClick.Add(&exitRoom, &bubbles::MultiplayerExitRoom::OnClickExitInGame);
+    w.CreateObject("OpponentSilenceWatch").AddComponent<bubbles::OpponentSilenceWatch>().giveUp =
+        [&exitRoom] { exitRoom.OnClickRestart(); };
 
     const VersusWindow v = BuildVersusWindow("EndGameMessageOnline");
     v.holder->AddComponent<NetworkView>(kResultView);

@@ -1,6 +1,7 @@
 #include "online/launcher_multiplayer_rework.h"
 
 #include "online/online_comeback.h"
+#include "online/opponent_silence_watch.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/scene_manager.h"
@@ -81,6 +82,9 @@ void LauncherMultiplayerRework::OnConnectedToMaster() {
 
 void LauncherMultiplayerRework::OnJoinRandomRoomButtonClicked() {
     Trace("OnJoinRandomRoomButtonClicked");
+    // The last room's opponent stayed silent: a random join could land in that room again.
+    if (OpponentSilenceWatch::TakeCreateInstead())
+        return OnJoinRandomFailed(platform::FailureCode::NoMatchFound, "");
     Service().JoinRandomRoom();
 }
 

@@ -97,15 +97,37 @@ bool PassesIntegrityCheck(const SqliteDb& db, std::string& error) {
     return false;
 }
 
-// On failure, what could be read before it failed is left in readable (when given).
-bool TryOpen(PrefsState& state, const std::string& path, std::string& error, ValueMap* readable = nullptr) {
-    if (state.db.Open(path, error) &&
-        state.db.Exec("CREATE TABLE IF NOT EXISTS prefs ("
-                      "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
-                      error) &&
-        LoadValues(state, error) && PassesIntegrityCheck(state.db, error)) {
-        state.path = path;
-        return true;
+// Our file holds one table and its key index: a trigger or a view came from elsewhere.
+bool HoldsForeignSchema(const SqliteDb& db, std::string& error) {
+    SqliteStatement find(db,
+                         "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') LIMIT 1");
+    if (!find.Ok() || find.Step() != SQLITE_ROW) return false;
+    error = "the file holds a " + find.ColumnText(0) + " '" + find.ColumnText(1) + "'";
+    return true;
+}
+
+// Opening a settings file, with everything it takes to read it, may take this long; more is a file made
+// to stall the game.
+constexpr std::chrono::milliseconds kOpenTimeLimit{3000};
+
+// On failure, what could be read before it failed is left in readable (when given); `distrusted` tells
+// that the file holds what no file of ours does, or took too long to read, so it counts as damaged.
+bool TryOpen(PrefsState& state, const std::string& path, std::string& error, ValueMap* readable = nullptr,
+             bool* distrusted = nullptr) {
+    if (distrusted) *distrusted = false;
+    if (state.db.Open(path, error, {true, kOpenTimeLimit})) {
+        std::string foreign;
+        const bool schemaOk = !HoldsForeignSchema(state.db, foreign);
+        if (state.db.Exec("CREATE TABLE IF NOT EXISTS prefs ("
+                          "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
+                          error) &&
+            LoadValues(state, error) && schemaOk && PassesIntegrityCheck(state.db, error)) {
+            state.db.LimitTime(std::chrono::milliseconds(0));
+            state.path = path;
+            return true;
+        }
+        if (!schemaOk) error = foreign;
+        if (distrusted) *distrusted = !schemaOk || state.db.LastErrorCode() == SQLITE_INTERRUPT;
     }
     state.db.Close();
     if (readable) *readable = std::move(state.values);
@@ -211,8 +233,9 @@ std::pair<LogLevel, std::string> OpenLocked(PrefsState& state, const std::string
     const std::string path = requestedPath.empty() ? Prefs::DefaultPath() : requestedPath;
     std::string error;
     ValueMap readable;
-    if (TryOpen(state, path, error, &readable)) return {};
-    if (IsDamagedFile(path)) return ReplaceDamaged(state, path, error, std::move(readable));
+    bool distrusted = false;
+    if (TryOpen(state, path, error, &readable, &distrusted)) return {};
+    if (distrusted || IsDamagedFile(path)) return ReplaceDamaged(state, path, error, std::move(readable));
     return {LogLevel::Error,
             "Prefs: cannot open " + path + " (" + error + "); settings are kept in memory only"};
 }

@@ -9,7 +9,7 @@ namespace platform {
 
 SqliteDb::~SqliteDb() { Close(); }
 
-bool SqliteDb::Open(const std::string& path, std::string& error) {
+bool SqliteDb::Open(const std::string& path, std::string& error, const Options& options) {
     Close();
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) {
@@ -29,6 +29,20 @@ bool SqliteDb::Open(const std::string& path, std::string& error) {
     }
     db_ = db;
     sqlite3_busy_timeout(db_, 2000);
+    LimitTime(options.timeLimit);
+    sqlite3_progress_handler(db_, 1000, &SqliteDb::Progress, this);
+    // No writes to the schema's own tables, and nothing in the schema (views, triggers, defaults) may
+    // call a function with side effects.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    if (options.untrustedFile) {
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    }
+    if (!Exec("PRAGMA trusted_schema=OFF", error)) {
+        Close();
+        return false;
+    }
     // sqlite3_open_v2 is lazy; the journal pragma is the first real read, so a directory or a
     // file that is not a database fails here.
     if (!Exec("PRAGMA journal_mode=WAL", error) || !Exec("PRAGMA synchronous=FULL", error)) {
@@ -36,6 +50,15 @@ bool SqliteDb::Open(const std::string& path, std::string& error) {
         return false;
     }
     return true;
+}
+
+void SqliteDb::LimitTime(std::chrono::milliseconds budget) {
+    deadline_ = budget.count() > 0 ? std::chrono::steady_clock::now() + budget
+                                   : std::chrono::steady_clock::time_point::max();
+}
+
+int SqliteDb::Progress(void* self) {
+    return std::chrono::steady_clock::now() > static_cast<SqliteDb*>(self)->deadline_ ? 1 : 0;
 }
 
 void SqliteDb::Close() {

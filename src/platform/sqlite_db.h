@@ -1,6 +1,7 @@
 #pragma once
 // Thin RAII wrapper over one SQLite connection, shared by Prefs and CredentialStore.
 // Every statement is prepared with bound parameters; SQL text is always a constant.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,9 +18,21 @@ class SqliteDb {
     SqliteDb(const SqliteDb&) = delete;
     SqliteDb& operator=(const SqliteDb&) = delete;
 
+    struct Options {
+        // A file anyone may have written (the game's settings): its triggers never fire and its views
+        // cannot be read, so that what the file holds cannot run code of its own.
+        bool untrustedFile = false;
+        // Statements give up (SQLITE_INTERRUPT) once this long has passed since the open, until
+        // LimitTime changes it; 0: no limit.
+        std::chrono::milliseconds timeLimit{0};
+    };
     // Opens or creates the file (parent folders too) in WAL mode with synchronous=FULL, so each
-    // committed statement survives a crash. On failure returns false and fills error.
-    bool Open(const std::string& path, std::string& error);
+    // committed statement survives a crash. Always in SQLite's defensive mode, with trusted_schema off.
+    // On failure returns false and fills error.
+    bool Open(const std::string& path, std::string& error, const Options& options);
+    bool Open(const std::string& path, std::string& error) { return Open(path, error, Options{}); }
+    // Statements give up once `budget` has passed from now; 0: no limit.
+    void LimitTime(std::chrono::milliseconds budget);
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
     sqlite3* Handle() const { return db_; }
@@ -30,7 +43,9 @@ class SqliteDb {
     bool Exec(const char* sql, std::string& error);
 
   private:
+    static int Progress(void* self);
     sqlite3* db_ = nullptr;
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
 };
 
 class SqliteStatement {

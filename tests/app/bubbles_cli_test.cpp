@@ -14,6 +14,7 @@
 #include <string>
 
 #include "cli_runner.h"
+#include "platform/sqlite_db.h"
 
 namespace {
 
@@ -70,6 +71,9 @@ TEST(BubblesCliTest, BadOptionsExitWithCodeTwoAndOneLineBeforeAnythingRuns) {
         {"--board \"0:0=1;0:1=1;\" --taps \"0,0 2,0\"", "--taps: cell 2,0 is off the 2 x 1 board"},
         {"--taps \"0,14\"", "--taps: cell 0,14 is off the 9 x 14 board"},
         {"--input " + folder, "is a directory"},
+        {"--input /dev/zero", "--input: '/dev/zero' is larger than 1 MiB"},
+        {"--scene \"\"", "--scene needs a scene name"},
+        {"--scene Matchmaking --wait -1", "--wait needs a number of seconds from 0 to 3600, got '-1'"},
         {"--screenshot " + (dir / "missing/shot.png"), "does not exist"},
         {"--screenshot " + (dir / "shot.jpg"), "must be a file name ending in .png"},
         {"--scene Gallery --board \"0:0=1;\"", "--board is not used by scene Gallery (only by TapGame"},
@@ -130,6 +134,45 @@ TEST(BubblesCliTest, ADamagedSettingsFileIsKeptAsideAndFreshSettingsAreSaved) {
     EXPECT_EQ(err.find("Prefs:"), std::string::npos) << err;
     EXPECT_EQ(ReadAll(damaged), junk);
     EXPECT_NE(ReadAll(prefs).find("LangEN"), std::string::npos);
+}
+
+TEST(BubblesCliTest, ASettingsFileThatWouldRunForeverIsTreatedAsDamaged) {
+    // A view the settings are read through, and a trigger on every write, that never end.
+    const struct {
+        const char* what;
+        std::vector<std::string> sql;
+        const char* found;
+    } cases[] = {
+        {"a view",
+         {"CREATE VIEW prefs(key, type, value) AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+          "FROM c) SELECT 'k', 0, x FROM c WHERE x < 0"},
+         "the file holds a view 'prefs'"},
+        {"a trigger",
+         {"CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
+          "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200) "
+          "INSERT INTO prefs SELECT 'k' || x, 0, x FROM c",
+          "CREATE TRIGGER stall AFTER INSERT ON prefs BEGIN SELECT count(*) FROM prefs a, prefs b, prefs c, "
+          "prefs d, prefs e, prefs f; END"},
+         "the file holds a trigger 'stall'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempDir dir;
+        const std::string prefs = dir / "prefs.db";
+        {
+            platform::SqliteDb db;
+            std::string error;
+            ASSERT_TRUE(db.Open(prefs, error)) << error;
+            for (const auto& statement : c.sql) ASSERT_TRUE(db.Exec(statement.c_str(), error)) << error;
+        }
+        std::string err;
+        const RunResult r = RunBubbles("--headless --frames 5 --scene TapGame", dir, "timeout 30", &err);
+        ASSERT_EQ(r.exitCode, 0) << err;
+        EXPECT_NE(err.find("[warning] Prefs: " + prefs + " is damaged (" + c.found + ")"), std::string::npos)
+            << err;
+        EXPECT_TRUE(std::filesystem::exists(prefs + ".damaged"));
+        EXPECT_NE(ReadAll(prefs).find("LangEN"), std::string::npos) << "a working file took its place";
+    }
 }
 
 TEST(BubblesCliTest, ScriptedTapsPopAGroupAndReportTheSettledBoard) {

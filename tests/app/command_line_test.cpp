@@ -42,6 +42,9 @@ TEST(CommandLineTest, BadInputGivesOneLineError) {
         {"--bogus"},
         {"--headless=1"},
         {"--frames", "5", "--seconds", "1"},
+        {"--scene", ""},
+        {"--wait", "-1"},
+        {"--wait", "nan"},
     };
     for (const auto& args : bad) {
         const auto r = ParseCommandLine(args);

@@ -8,10 +8,14 @@
 
 #include "../board/board_fixture.h"
 #include "../platform/temp_dir.h"
+#include "../server/raw_websocket.h"
 #include "../server/server_process.h"
+#include "net/wire/room_protocol.h"
 #include "platform/prefs.h"
 
 using testing_support::ChildProcess;
+using testing_support::OpenRawWebSocket;
+using testing_support::RawWebSocket;
 using testing_support::RoomServerProcess;
 using testing_support::TempDir;
 
@@ -73,7 +77,8 @@ class OnlineMatchE2ETest : public ::testing::Test {
         return v;
     }
 
-    RoomServerProcess server;
+    // A room whose host has been silent this long is passed over by join random when a livelier one waits.
+    RoomServerProcess server{{"--quiet-room-sec", "5"}};
     TempDir dir;
 };
 
@@ -182,4 +187,33 @@ TEST_F(OnlineMatchE2ETest, AKilledGameRestartedWithinAMinuteTakesItsPlaceBackAnd
         ASSERT_NE(from, boardsS.end());
         EXPECT_EQ(std::vector<std::string>(from, boardsS.end()), boardsB);
     }
+}
+
+TEST_F(OnlineMatchE2ETest, ARoomWhoseHostNeverSendsTheBoardIsLeftForARoomOfItsOwn) {
+    // A client that only holds a room: it opens one and says nothing more.
+    namespace net = platform::net;
+    boost::asio::io_context io;
+    RawWebSocket squatter(io);
+    OpenRawWebSocket(squatter, server.port());
+    squatter.binary(true);
+    squatter.write(boost::asio::buffer(*net::Encode(net::Hello{"bubbles", "1", "squatter"})));
+    squatter.write(boost::asio::buffer(*net::Encode(net::CreateRoom{"held", 2, true, true})));
+    ASSERT_TRUE(server.process().WaitForLine("joined room 'held'", std::chrono::seconds(5)));
+
+    auto a = Game("a", {"--wait", "15", "--autoplay", "best", "--board", kBoard});
+    ASSERT_TRUE(a->WaitForLine("\"name\":\"held\"", std::chrono::seconds(10)));
+    // Within seconds a gives the room up and opens its own, where the next player finds it.
+    ASSERT_TRUE(a->WaitForLine("\"master\":true", std::chrono::seconds(15)));
+    auto b = Game("b", {"--wait", "15", "--autoplay", "random", "--board", kBoard});
+    ASSERT_TRUE(b->WaitForLine("\"event\":\"room\"", std::chrono::seconds(10)));
+    ASSERT_TRUE(a->WaitForLine("\"event\":\"move\"", std::chrono::seconds(15)));
+    std::vector<std::string> roomsA;
+    for (const auto& e : Events(*a))
+        if (e["event"] == "room" && !e["name"].get<std::string>().empty()) roomsA.push_back(e["name"]);
+    ASSERT_GE(roomsA.size(), 2u);
+    EXPECT_EQ(roomsA.front(), "held");
+    EXPECT_EQ(Find(*b, "room").value()["name"], roomsA.back());
+    EXPECT_FALSE(Find(*a, "result")) << "leaving the silent room records no match";
+    a->Stop();
+    b->Stop();
 }

@@ -297,6 +297,48 @@ TEST_P(AccountServiceTest, UnknownPathsAndMethodsAreRefused) {
 }
 
 // The development provider in-process, trusted for both providers, as --dev-idp sets it up.
+TEST_P(AccountServiceTest, ProfileFieldsThatCouldDeceiveOrReachAnywhereAreRefused) {
+    const json user = SignUp("ann@example.org");
+    const struct {
+        const char* what;
+        json body;
+        const char* reason;  // empty: taken
+    } cases[] = {
+        {"33 letters", {{"displayName", std::string(33, 'a')}}, "invalid_display_name"},
+        {"a right-to-left override", {{"displayName", "Ann\u202Egnp.exe"}}, "invalid_display_name"},
+        {"an isolate", {{"displayName", "\u2067Ann"}}, "invalid_display_name"},
+        {"a bell", {{"displayName", "Ann\u0007"}}, "invalid_display_name"},
+        {"a C1 control", {{"displayName", "Ann\u0085"}}, "invalid_display_name"},
+        {"32 letters of two bytes",
+         {{"displayName",
+           "\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4"
+           "\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4"
+           "\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4"
+           "\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4"}},
+         ""},
+        {"plain http", {{"photoUrl", "http://example.org/a.png"}}, "invalid_photo_url"},
+        {"a script", {{"photoUrl", "javascript:alert(1)"}}, "invalid_photo_url"},
+        {"a local file", {{"photoUrl", "file:///etc/passwd"}}, "invalid_photo_url"},
+        {"no host", {{"photoUrl", "https:///a.png"}}, "invalid_photo_url"},
+        {"a blank", {{"photoUrl", "https://example.org/a b.png"}}, "invalid_photo_url"},
+        {"too long", {{"photoUrl", "https://example.org/" + std::string(2048, 'a')}}, "invalid_photo_url"},
+        {"https", {{"photoUrl", "HTTPS://example.org/a.png"}}, ""},
+        {"no picture", {{"photoUrl", ""}}, ""},
+    };
+    for (const auto& c : cases) {
+        const auto r = Call("PATCH", "/v1/me", c.body, user["accessToken"]);
+        EXPECT_EQ(r.status, *c.reason ? 400 : 200) << c.what << ": " << r.body;
+        if (*c.reason) {
+            EXPECT_EQ(Reason(r), c.reason) << c.what;
+        }
+    }
+    const auto signup =
+        Call("POST", "/v1/signup",
+             {{"email", "bob@example.org"}, {"password", "12345678"}, {"displayName", "B\u202Eob"}});
+    EXPECT_EQ(signup.status, 400);
+    EXPECT_EQ(Reason(signup), "invalid_display_name");
+}
+
 class ProviderSignInTest : public AccountServiceTest {
   protected:
     void SetUp() override {

@@ -52,7 +52,8 @@ TEST(RoomServerMemory, RoomsUnderEverNewGameVersionsLeaveNothingBehind) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer holds freed memory back, so the server's size tells nothing";
 #endif
-    RoomServerProcess server({"--quiet"});
+    // Each visit drops its connection without waiting for the server: the next may come first.
+    RoomServerProcess server({"--quiet", "--connections-per-client", "0", "--rooms-per-client", "0"});
     ASSERT_GT(server.port(), 0);
     boost::asio::io_context io;
     // The allocator settles on its working set first.

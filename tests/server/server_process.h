@@ -201,16 +201,31 @@ class RedisProcess {
     RedisProcess() {
         for (int attempt = 0; attempt < 5 && !_ready; ++attempt) {
             _port = FreeLoopbackPort();
-            _process.emplace(std::vector<std::string>{"/usr/bin/redis-server", "--port",
-                                                      std::to_string(_port), "--bind", "127.0.0.1", "--save",
-                                                      "", "--appendonly", "no", "--dir", "/tmp"});
-            _ready =
-                _process->WaitForLine("Ready to accept connections", std::chrono::seconds(5)).has_value();
-            if (!_ready) _process.reset();
+            Launch();
         }
     }
     bool ready() const { return _ready; }
     int port() const { return _port; }
+    // Stops it (SIGTERM); everything it held is gone.
+    void Stop() {
+        _process.reset();
+        _ready = false;
+    }
+    // Starts an empty one again on the same port; false when it did not come up.
+    bool Restart() {
+        Stop();
+        for (int attempt = 0; attempt < 5 && !_ready; ++attempt) Launch();
+        return _ready;
+    }
+
+  private:
+    void Launch() {
+        _process.emplace(std::vector<std::string>{"/usr/bin/redis-server", "--port", std::to_string(_port),
+                                                  "--bind", "127.0.0.1", "--save", "", "--appendonly", "no",
+                                                  "--dir", "/tmp"});
+        _ready = _process->WaitForLine("Ready to accept connections", std::chrono::seconds(5)).has_value();
+        if (!_ready) _process.reset();
+    }
 
   private:
     std::optional<ChildProcess> _process;
