@@ -35,18 +35,20 @@ UIText& BuildOpponentLine(UIText& turnLabel) {
     turnLabel.GetComponent<UIRect>()->anchoredPosition = {150, -4};
     turnLabel.GetComponent<UIRect>()->size = {210, 40};
     UIText& caption = MakeCaption(line, "OpponentCaption", "Against the computer:", UIAnchor::Bottom,
-                                  {-168, -6}, {176, 36}, kMinCaptionPx, TextAlign::MiddleRight);
+                                  {-158, -6}, {196, 36}, kMinCaptionPx, TextAlign::MiddleRight);
     caption.wrap = false;
     caption.bestFit = true;
+    // Still readable at the smallest window: 15 px is 12 screen pixels at 0.8.
+    caption.minFontSize = 15;
     UIText& name =
-        MakeLabel(line, "OpponentName", "", UIAnchor::Bottom, {-16, -6}, {124, 36}, 22, palette::kAccent);
+        MakeLabel(line, "OpponentName", "", UIAnchor::Bottom, {2, -6}, {110, 36}, 22, palette::kAccent);
     name.shadow = false;
     name.outline = true;
     name.outlineColor = Color::Rgb(150, 70, 20);
     name.alignment = TextAlign::MiddleLeft;
     name.bestFit = true;
     name.wrap = false;
-    name.minFontSize = 14;
+    name.minFontSize = 15;
     return name;
 }
 
