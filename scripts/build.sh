@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (set BUILD_DIR to change it). The game and the tests build with one
 # configuration (warnings as errors), so scripts/play.sh after scripts/test.sh rebuilds nothing.
-# BUBBLES_WEB_BUILD_DIR names a browser build (scripts/build-web.sh) for the suite's browser tests.
+# BUBBLES_WEB_BUILD_DIR, when set, names a browser build (scripts/build-web.sh) for the suite's browser
+# tests; unset, the folder's last choice stays.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
+web=()
+[ -n "${BUBBLES_WEB_BUILD_DIR+set}" ] && web=(-DBUBBLES_WEB_BUILD_DIR="$BUBBLES_WEB_BUILD_DIR")
 cmake -S . -B "$build_dir" -G Ninja -DBUBBLES_WERROR=${BUBBLES_WERROR:-ON} -DBUBBLES_SANITIZE=${BUBBLES_SANITIZE:-OFF} \
-  -DBUBBLES_WEB_BUILD_DIR="${BUBBLES_WEB_BUILD_DIR:-}" >/dev/null
+  "${web[@]}" >/dev/null
 cmake --build "$build_dir" -j "${BUILD_JOBS:-$(nproc)}"
