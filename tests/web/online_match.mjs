@@ -1,5 +1,5 @@
-// A browser client plays a whole online match against a headless desktop client through the same
-// server, and both end with the same result seen from either side.
+// Whole online matches through the same server: a browser client against a headless desktop client,
+// and two browser windows against each other; both sides end with the same result from either side.
 import { Browser } from './lib/browser.mjs';
 import { runNative } from './lib/processes.mjs';
 import { nativeArgs, pageQuery } from './lib/scripted.mjs';
@@ -64,5 +64,40 @@ export const tests = [{
              `${boards(mine).length} settled boards on the desktop, ${boards(web).length} in the page` +
              (sameBoards ? ', the same on both' : ', NOT the same sequence'));
     if (!sameBoards) throw new Error('the two devices printed different settled boards');
+  },
+}, {
+  name: 'two browser windows play a match to the same result',
+  async run(ctx) {
+    // Two windows, as two players have: a tab in the background is paused, as a hidden page is.
+    const browsers = [await Browser.launch(), await Browser.launch()];
+    try {
+      let opened = 0;
+      const open = async (seed) => {
+        const tab = await browsers[opened++].newPage();
+        await tab.open(`${ctx.server.origin}/play/bubbles.html${pageQuery({ scene: 'Matchmaking', autoplay: 'best',
+                                                                              seed, 'print-state': true })}`);
+        return tab;
+      };
+      // The first tab opens the room, so the second joins it.
+      const first = await open(7);
+      await waitFor('the first window to open a room', () => events(first.logLines()).find((e) => e.event === 'room'),
+                    { timeoutMs: 30000 });
+      const second = await open(8);
+      const codes = await Promise.all([first.exitCode(150000), second.exitCode(150000)]);
+      if (codes[0] !== 0 || codes[1] !== 0) throw new Error(`the windows' runs ended with codes ${codes.join(', ')}`);
+      const [a, b] = [events(first.logLines()), events(second.logLines())];
+      const room = (list) => list.find((e) => e.event === 'room');
+      const result = (list) => list.find((e) => e.event === 'result');
+      if (!room(b) || room(b).name !== room(a).name || room(b).master)
+        throw new Error(`the second window did not join the first one's room: ${JSON.stringify(room(b))}`);
+      const [ra, rb] = [result(a), result(b)];
+      if (!ra || !rb || ra.my !== rb.other || ra.other !== rb.my || kOpposite[ra.outcome] !== rb.outcome)
+        throw new Error(`the results disagree: ${JSON.stringify(ra)} vs ${JSON.stringify(rb)}`);
+      const boards = (list) => JSON.stringify(list.filter((e) => e.event === 'settled').map((e) => e.board));
+      if (boards(a) !== boards(b)) throw new Error('the two windows printed different settled boards');
+      ctx.note(`two browser windows: room "${room(a).name}", ${ra.my} (${ra.outcome}) vs ${rb.my} (${rb.outcome}), the same boards`);
+    } finally {
+      await Promise.all(browsers.map((b) => b.close()));
+    }
   },
 }];
