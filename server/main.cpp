@@ -8,62 +8,19 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "accounts/account_worker.h"
 #include "accounts/postgres_account_store.h"
 #include "accounts/sqlite_account_store.h"
 #include "devidp/dev_identity_provider.h"
 #include "room_server.h"
+#include "server_options.h"
 #include "tls_context.h"
 #include "web/web_files.h"
 #include "web/web_worker.h"
 
 namespace {
-
-const char* kUsage = R"(Usage: bubbles-server [options]
-  --port N              TCP port to listen on (default 7350; 0 picks a free one)
-  --bind ADDRESS        address or host name to listen on (default 127.0.0.1, loopback only)
-  --public-host HOST    address other nodes send clients to (default: the bind address)
-  --name NAME           this node's name in logs and in Redis (default: HOST:PORT)
-  --rooms FILE          room types and their allowed remote calls (default: the installed rooms.json)
-  --redis HOST:PORT     share rooms with other nodes through Redis (default: off)
-  --max-connections N   WebSocket connections beyond this are refused (default 16000)
-  --max-sockets N       connections of any kind (plain HTTP, TLS, half-sent, WebSocket) beyond this get
-                        503 or a close (default: --max-connections + 1024; never more than the open-file
-                        limit, raised to its hard limit at start, less 64)
-  --max-rooms N         rooms beyond this are refused (default 8000)
-  --connections-per-client N
-                        WebSocket connections from one client address (an IPv6 one by its /64); more
-                        are refused (default 64; 0: no bound)
-  --rooms-per-client N  open rooms made from one client address; more are refused (default 16; 0: none)
-  --quiet-room-sec SEC  join random prefers rooms where a member has sent something this recently
-                        (default 30)
-  --rate N              messages per second per connection (default 40)
-  --burst N             messages a connection may send at once (default 80)
-  --idle-timeout SEC    drop a connection silent this long (default 20)
-  --hello-timeout SEC   drop a connection that has not greeted in this long (default 10)
-  --header-timeout SEC  drop a connection whose HTTP request head has not arrived in this long (default 5)
-  --exit-when-idle SEC  exit after this long without connections (default: never)
-  --accounts-db FILE    the account service's SQLite file (default: bubbles/accounts.db in the user's
-                        data folder), or postgresql://USER@HOST:PORT/DB for accounts shared by servers
-  --no-accounts         serve rooms only; plain HTTP requests get 404
-  --account-queue N     sign-ups and sign-ins waiting for a password hash beyond this get 503 (default 64)
-  --account-per-client N
-                        sign-ups and sign-ins one client address may have waiting or running at once;
-                        more get 503 (default 4)
-  --signups-per-client N
-                        sign-ups one client address may try in 10 minutes; more get 429 (default 10)
-  --signups-per-address N
-                        sign-ups of one e-mail address in 10 minutes; more get 429 (default 3)
-  --idp-config FILE     identity providers trusted for Google and Facebook sign-in (JSON, see ACCOUNTS.md)
-  --dev-idp             also serve a development OpenID provider under /dev-idp and trust it for both
-                        (loopback addresses only)
-  --tls-cert FILE       PEM certificate chain: every connection on the port speaks TLS 1.2 or newer
-  --tls-key FILE        the certificate's PEM private key (both or neither)
-  --web DIR             also serve the browser build in DIR under /play/ (and send / there)
-  --quiet               log only refusals, violations and start/stop
-  --help                this text
-)";
 
 // $XDG_DATA_HOME/bubbles/accounts.db, else ~/.local/share/bubbles/accounts.db, else ./accounts.db.
 std::string DefaultAccountsDb() {
@@ -82,118 +39,32 @@ int Fatal(const std::string& node, const std::string& text) {
     return 2;
 }
 
-bool ParseInt(const std::string& text, long min, long max, long& out) {
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end || v < min || v > max) return false;
-    out = v;
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    server::ServerOptions o;
-    o.roomTypesPath = BUBBLES_SERVER_ROOMS;
-    std::string name;
-    std::string accountsDb;
-    bool accountsDbGiven = false;
-    bool accountsOn = true;
-    std::string idpConfig;
-    bool devIdpOn = false;
-    std::string tlsCert;
-    std::string tlsKey;
-    std::string webDir;
-    server::accounts::AccountWorkerOptions workerOptions;
-    server::accounts::AccountOptions accountOptions;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                std::cerr << "bubbles-server: " << arg << " needs a value\n";
-                std::exit(2);
-            }
-            out = argv[++i];
-        };
-        auto number = [&](long min, long max) {
-            std::string text;
-            value(text);
-            long v = 0;
-            if (!ParseInt(text, min, max, v)) {
-                std::cerr << "bubbles-server: bad value for " << arg << ": " << text << "\n";
-                std::exit(2);
-            }
-            return v;
-        };
-        if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
-            return 0;
-        } else if (arg == "--port") {
-            o.port = static_cast<std::uint16_t>(number(0, 65535));
-        } else if (arg == "--bind") {
-            value(o.bind);
-        } else if (arg == "--public-host") {
-            value(o.publicHost);
-        } else if (arg == "--name") {
-            value(name);
-        } else if (arg == "--rooms") {
-            value(o.roomTypesPath);
-        } else if (arg == "--redis") {
-            value(o.redis);
-        } else if (arg == "--max-connections") {
-            o.maxConnections = static_cast<int>(number(1, 1000000));
-        } else if (arg == "--max-sockets") {
-            o.maxSockets = static_cast<int>(number(1, 10000000));
-        } else if (arg == "--max-rooms") {
-            o.maxRooms = static_cast<int>(number(1, 1000000));
-        } else if (arg == "--connections-per-client") {
-            o.connectionsPerClient = static_cast<int>(number(0, 1000000));
-        } else if (arg == "--rooms-per-client") {
-            o.roomsPerClient = static_cast<int>(number(0, 1000000));
-        } else if (arg == "--quiet-room-sec") {
-            o.quietRoomSec = static_cast<int>(number(1, 3600));
-        } else if (arg == "--rate") {
-            o.messagesPerSecond = static_cast<double>(number(1, 100000));
-        } else if (arg == "--burst") {
-            o.messageBurst = static_cast<double>(number(1, 100000));
-        } else if (arg == "--idle-timeout") {
-            o.idleTimeoutSec = static_cast<int>(number(1, 3600));
-        } else if (arg == "--hello-timeout") {
-            o.helloTimeoutSec = static_cast<int>(number(1, 3600));
-        } else if (arg == "--header-timeout") {
-            o.headerTimeoutSec = static_cast<int>(number(1, 3600));
-        } else if (arg == "--exit-when-idle") {
-            o.exitWhenIdleSec = static_cast<int>(number(1, 86400));
-        } else if (arg == "--accounts-db") {
-            value(accountsDb);
-            accountsDbGiven = true;
-        } else if (arg == "--account-queue") {
-            workerOptions.hashing.waiting = static_cast<std::size_t>(number(1, 100000));
-        } else if (arg == "--account-per-client") {
-            workerOptions.hashing.perClient = static_cast<int>(number(1, 100000));
-        } else if (arg == "--signups-per-client") {
-            accountOptions.signupsPerClient = static_cast<int>(number(1, 1000000));
-        } else if (arg == "--signups-per-address") {
-            accountOptions.signupsPerAddress = static_cast<int>(number(1, 1000000));
-        } else if (arg == "--no-accounts") {
-            accountsOn = false;
-        } else if (arg == "--idp-config") {
-            value(idpConfig);
-        } else if (arg == "--dev-idp") {
-            devIdpOn = true;
-        } else if (arg == "--tls-cert") {
-            value(tlsCert);
-        } else if (arg == "--tls-key") {
-            value(tlsKey);
-        } else if (arg == "--web") {
-            value(webDir);
-        } else if (arg == "--quiet") {
-            o.quiet = true;
-        } else {
-            std::cerr << "bubbles-server: unknown option " << arg << " (try --help)\n";
-            return 2;
-        }
+    server::ServerSettings settings;
+    settings.rooms.roomTypesPath = BUBBLES_SERVER_ROOMS;
+    const auto parsed = server::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), settings);
+    if (parsed.outcome == server::ParseOutcome::Help) {
+        std::cout << server::UsageText();
+        return 0;
     }
+    if (parsed.outcome == server::ParseOutcome::Fail) {
+        std::cerr << "bubbles-server: " << parsed.error << "\n";
+        return 2;
+    }
+    auto& o = settings.rooms;
+    const std::string& name = settings.name;
+    std::string accountsDb = settings.accountsDb;
+    const bool accountsDbGiven = settings.accountsDbGiven;
+    const bool accountsOn = settings.accountsOn;
+    const std::string& idpConfig = settings.idpConfig;
+    const bool devIdpOn = settings.devIdp;
+    const std::string& tlsCert = settings.tlsCert;
+    const std::string& tlsKey = settings.tlsKey;
+    const std::string& webDir = settings.webDir;
+    auto& workerOptions = settings.worker;
+    auto& accountOptions = settings.account;
 
     // Until the port is bound, a node without a name of its own goes by the address and port it asked for.
     const std::string node =
