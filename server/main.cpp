@@ -15,6 +15,8 @@
 #include "accounts/sqlite_account_store.h"
 #include "devidp/dev_identity_provider.h"
 #include "room_server.h"
+#include "server_log.h"
+#include "server_metrics.h"
 #include "server_options.h"
 #include "tls_context.h"
 #include "web/web_files.h"
@@ -69,6 +71,14 @@ int main(int argc, char** argv) {
     // Until the port is bound, a node without a name of its own goes by the address and port it asked for.
     const std::string node =
         !name.empty() ? name : (o.publicHost.empty() ? o.bind : o.publicHost) + ":" + std::to_string(o.port);
+    auto log = std::make_shared<server::ServerLog>();
+    log->SetFormat(settings.logFormat);
+    log->SetNode(node);
+    if (!settings.logFile.empty()) {
+        std::string logError;
+        if (!log->OpenFile(settings.logFile, logError)) return Fatal(node, "--log: " + logError);
+    }
+    auto metrics = std::make_shared<server::ServerMetrics>();
     if (accountsDbGiven && accountsDb.empty()) {
         return Fatal(node, "--accounts-db needs a file or a postgresql:// address (or --no-accounts)");
     }
@@ -86,16 +96,11 @@ int main(int argc, char** argv) {
         }
     }
 
-    server::RoomServer* logTo = nullptr;  // set once the server exists; requests come only after that
     std::unique_ptr<server::web::WebFiles> webFiles;
     if (!webDir.empty()) {
         std::string webError;
         webFiles = server::web::WebFiles::Open(
-            webDir,
-            [&logTo](const std::string& line) {
-                if (logTo) logTo->LogLine(line);
-            },
-            webError);
+            webDir, [log](const std::string& line) { log->Write({.event = "web", .text = line}); }, webError);
         if (!webFiles) return Fatal(node, "--web: " + webError);
     }
 
@@ -121,6 +126,7 @@ int main(int argc, char** argv) {
     if (!idpConfig.empty() && !providers->LoadFile(idpConfig, error)) {
         return Fatal(node, "--idp-config: " + error);
     }
+    std::string devIssuer;  // set once the port is bound
     std::unique_ptr<server::devidp::DevIdentityProvider> devIdp;
     if (devIdpOn) {
         devIdp = std::make_unique<server::devidp::DevIdentityProvider>();
@@ -146,8 +152,39 @@ int main(int argc, char** argv) {
             return Fatal(node, "accounts: " + error);
         }
         accountOptions.providers = providers;
-        accountOptions.log = [&logTo](const std::string& line) {
-            if (logTo) logTo->LogLine("accounts: " + line);
+        accountOptions.log = [log](const std::string& line) {
+            log->Write({.level = server::LogLevel::Warn, .event = "accounts", .text = "accounts: " + line});
+        };
+        accountOptions.note = [log, metrics, quiet = o.quiet](server::accounts::AccountEvent event,
+                                                              const std::string& userId) {
+            using server::accounts::AccountEvent;
+            switch (event) {
+                case AccountEvent::SignedUp:
+                case AccountEvent::SignedIn:
+                    if (!quiet) {
+                        const bool up = event == AccountEvent::SignedUp;
+                        log->Write(
+                            {.event = up ? "signed_up" : "signed_in",
+                             .account = userId,
+                             .text = "accounts: account " + userId + (up ? " signed up" : " signed in")});
+                    }
+                    break;
+                case AccountEvent::SigninFailed:
+                    metrics->signinFailures.Add();
+                    break;
+                case AccountEvent::LockedOut:
+                    metrics->lockouts.Add();
+                    log->Write({.level = server::LogLevel::Warn,
+                                .event = "lockout",
+                                .text = "accounts: sign-in refused, too many failures for the address"});
+                    break;
+                case AccountEvent::StoreFailed:
+                    metrics->databaseErrors.Add();
+                    log->Write({.level = server::LogLevel::Error,
+                                .event = "database_error",
+                                .text = "accounts: the account store failed a request"});
+                    break;
+            }
         };
         auto service =
             std::make_unique<server::accounts::AccountService>(std::move(store), std::move(accountOptions));
@@ -157,7 +194,8 @@ int main(int argc, char** argv) {
     boost::asio::io_context io(1);
     server::RoomServer srv(io, o, std::move(types));
     srv.SetAccounts(accounts.get());
-    logTo = &srv;
+    srv.SetLog(log);
+    srv.SetMetrics(metrics);
     srv.SetTls(tls.get());
     if (!srv.Start()) return 2;
     std::unique_ptr<server::web::WebWorker> web;
@@ -177,21 +215,67 @@ int main(int argc, char** argv) {
         const std::string host = o.bind.find(':') != std::string::npos ? "[" + o.bind + "]" : o.bind;
         // With TLS the provider is reached over it too; the server then trusts its own certificate for
         // its checks of the provider's tokens (a self-signed one is the usual case on a developer machine).
-        const std::string issuer = (tls ? "https://" : "http://") +
-                                   (o.bind == "localhost" ? std::string("127.0.0.1") : host) + ":" +
-                                   std::to_string(srv.port()) + server::devidp::DevIdentityProvider::kPath;
-        devIdp->SetIssuer(issuer);
-        providers->UseDevelopmentProvider(issuer, server::devidp::DevIdentityProvider::kClientId,
+        devIssuer = (tls ? "https://" : "http://") +
+                    (o.bind == "localhost" ? std::string("127.0.0.1") : host) + ":" +
+                    std::to_string(srv.port()) + server::devidp::DevIdentityProvider::kPath;
+        devIdp->SetIssuer(devIssuer);
+        providers->UseDevelopmentProvider(devIssuer, server::devidp::DevIdentityProvider::kClientId,
                                           tls ? tlsCert : std::string());
         srv.SetDevIdp(devIdp.get());
-        srv.LogLine("development identity provider at " + issuer);
+        srv.LogLine("development identity provider at " + devIssuer);
     }
+    // The first SIGTERM (or SIGINT) drains: running matches may finish for --drain-sec. A second one, or
+    // a drain of 0 s, stops at once.
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
-    signals.async_wait([&](boost::system::error_code ec, int) {
-        if (ec) return;
-        srv.Shutdown();
-        if (accounts) accounts->Stop();  // waiting account requests get 503 now, not after the queue
-    });
+    std::function<void()> awaitStop = [&] {
+        signals.async_wait([&](boost::system::error_code ec, int) {
+            if (ec) return;
+            if (settings.drainSec > 0 && !srv.draining() && !srv.stopping()) {
+                srv.Drain(std::chrono::seconds(settings.drainSec));
+                return awaitStop();
+            }
+            srv.Shutdown();
+        });
+    };
+    awaitStop();
+    // SIGHUP: the log file is opened again (after a rotation), the room types and the identity providers
+    // are read again; connections and rooms stay as they are, and a file that does not load changes nothing.
+    boost::asio::signal_set hangUp(io, SIGHUP);
+    std::function<void()> awaitHangUp = [&] {
+        hangUp.async_wait([&](boost::system::error_code ec, int) {
+            if (ec) return;
+            std::string why;
+            if (!log->Reopen(why))
+                log->Write({.level = server::LogLevel::Error, .event = "reload", .text = why});
+            server::RoomTypes fresh;
+            if (server::LoadRoomTypes(o.roomTypesPath, fresh, why)) {
+                srv.ReloadRoomTypes(std::move(fresh));
+            } else {
+                log->Write({.level = server::LogLevel::Error,
+                            .event = "reload",
+                            .text = "room types not reloaded: " + why});
+            }
+            if (accounts && (!idpConfig.empty() || devIdp)) {
+                auto reloaded = std::make_shared<server::accounts::IdentityProviders>();
+                if (!idpConfig.empty() && !reloaded->LoadFile(idpConfig, why)) {
+                    log->Write({.level = server::LogLevel::Error,
+                                .event = "reload",
+                                .text = "identity providers not reloaded: --idp-config: " + why});
+                } else {
+                    if (devIdp) {
+                        reloaded->UseDevelopmentProvider(devIssuer,
+                                                         server::devidp::DevIdentityProvider::kClientId,
+                                                         tls ? tlsCert : std::string());
+                    }
+                    accounts->service().SetProviders(std::move(reloaded));
+                    srv.LogLine("identity providers reloaded" +
+                                (idpConfig.empty() ? "" : " from " + idpConfig));
+                }
+            }
+            awaitHangUp();
+        });
+    };
+    awaitHangUp();
     // After Shutdown the sessions say goodbye; stop once they have, or after a second at most.
     boost::asio::steady_timer stopper(io);
     std::chrono::steady_clock::time_point stopAt{};
@@ -201,9 +285,14 @@ int main(int argc, char** argv) {
             if (ec) return;
             if (srv.stopping()) {
                 const auto now = std::chrono::steady_clock::now();
-                if (stopAt == std::chrono::steady_clock::time_point{}) stopAt = now + std::chrono::seconds(1);
+                if (stopAt == std::chrono::steady_clock::time_point{}) {
+                    stopAt = now + std::chrono::seconds(1);
+                    if (accounts)
+                        accounts->Stop();  // waiting account requests get 503 now, not after the queue
+                }
                 if (srv.connectionCount() == 0 || now >= stopAt) {
                     signals.cancel();
+                    hangUp.cancel();
                     io.stop();
                     return;
                 }

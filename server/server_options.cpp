@@ -1,8 +1,12 @@
 #include "server_options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 namespace server {
@@ -11,7 +15,7 @@ namespace {
 
 // One option: a switch (no value), a text or a whole number within bounds.
 struct Option {
-    enum class Kind { Switch, Text, Number };
+    enum class Kind { Switch, Text, Number, Choice };
     std::string name;   // without the leading dashes
     std::string value;  // what the usage calls its value ("N", "FILE"); empty for a switch
     std::string help;
@@ -19,6 +23,7 @@ struct Option {
     long min = 0;
     long max = 0;
     std::function<void(ServerSettings&, const std::string&, long)> set;
+    std::vector<std::string> choices{};  // Choice: the values it takes
 };
 
 Option Switch(std::string name, std::string help, std::function<void(ServerSettings&, bool)> set) {
@@ -51,6 +56,14 @@ Option Number(std::string name, std::string value, std::string help, long min, l
             min,
             max,
             [set = std::move(set)](ServerSettings& s, const std::string&, long v) { set(s, v); }};
+}
+
+Option Choice(std::string name, std::string value, std::string help, std::vector<std::string> choices,
+              std::function<void(ServerSettings&, const std::string&)> set) {
+    Option o = Text(std::move(name), std::move(value), std::move(help), std::move(set));
+    o.kind = Option::Kind::Choice;
+    o.choices = std::move(choices);
+    return o;
 }
 
 const std::vector<Option>& Table() {
@@ -140,6 +153,22 @@ const std::vector<Option>& Table() {
              [](ServerSettings& s, const std::string& v) { s.webDir = v; }),
         Switch("quiet", "log only refusals, violations and start/stop",
                [](ServerSettings& s, bool on) { s.rooms.quiet = on; }),
+        Text("log", "FILE", "append the log to FILE instead of standard output (SIGHUP opens it again)",
+             [](ServerSettings& s, const std::string& v) { s.logFile = v; }),
+        Choice("log-format", "plain|json",
+               "plain lines (the default) or one JSON object a line: time, level, node, event, connection, "
+               "room, account, message",
+               {"plain", "json"},
+               [](ServerSettings& s,
+                  const std::string& v) { s.logFormat = v == "json" ? LogFormat::Json : LogFormat::Plain; }),
+        Number("drain-sec", "SEC",
+               "on SIGTERM take no new connections or matches and let running matches go on this long before "
+               "stopping (default 30; 0: stop at once; a second SIGTERM stops at once too)",
+               0, 86400, [](ServerSettings& s, long v) { s.drainSec = static_cast<int>(v); }),
+        Number("metrics-port", "N",
+               "serve /metrics, /healthz and /readyz only on 127.0.0.1 at this port (0 picks one), not on "
+               "--port (default: on --port)",
+               0, 65535, [](ServerSettings& s, long v) { s.rooms.metricsPort = static_cast<int>(v); }),
     };
     return table;
 }
@@ -163,6 +192,9 @@ bool ParseWhole(const std::string& text, long min, long max, long& out) {
 bool Apply(const Option& o, const std::string& text, ServerSettings& settings) {
     long number = 0;
     if (o.kind == Option::Kind::Number && !ParseWhole(text, o.min, o.max, number)) return false;
+    if (o.kind == Option::Kind::Choice &&
+        std::find(o.choices.begin(), o.choices.end(), text) == o.choices.end())
+        return false;
     if (o.kind == Option::Kind::Switch) {
         if (text != "true" && text != "false") return false;
         number = text == "true" ? 1 : 0;
@@ -174,18 +206,77 @@ bool Apply(const Option& o, const std::string& text, ServerSettings& settings) {
 }  // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args, ServerSettings& settings) {
+    // Read through once for --config, so that the file comes first and every flag is set over it.
+    std::vector<std::pair<const Option*, std::string>> given;
+    std::string config;
+    bool configGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") return {ParseOutcome::Help, {}};
+        const bool isConfig = arg == "--config";
         const Option* o = arg.rfind("--", 0) == 0 ? Find(arg.substr(2)) : nullptr;
-        if (!o) return {ParseOutcome::Fail, "unknown option " + arg + " (try --help)"};
-        if (o->kind == Option::Kind::Switch) {
-            Apply(*o, "true", settings);
+        if (!o && !isConfig) return {ParseOutcome::Fail, "unknown option " + arg + " (try --help)"};
+        if (o && o->kind == Option::Kind::Switch) {
+            given.emplace_back(o, "true");
             continue;
         }
         if (i + 1 >= args.size()) return {ParseOutcome::Fail, arg + " needs a value"};
-        const std::string& text = args[++i];
-        if (!Apply(*o, text, settings)) return {ParseOutcome::Fail, "bad value for " + arg + ": " + text};
+        if (isConfig) {
+            config = args[++i];
+            configGiven = true;
+        } else {
+            given.emplace_back(o, args[++i]);
+        }
+    }
+    if (configGiven) {
+        std::ifstream in(config, std::ios::binary);
+        std::ostringstream text;
+        if (in) text << in.rdbuf();
+        if (!in || in.bad()) {
+            return {ParseOutcome::Fail, "--config: cannot read " + config + ": " + std::strerror(errno)};
+        }
+        if (auto r = ParseConfigText(text.str(), config, settings); r.outcome != ParseOutcome::Run) return r;
+    }
+    for (const auto& [o, text] : given) {
+        if (!Apply(*o, text, settings))
+            return {ParseOutcome::Fail, "bad value for --" + o->name + ": " + text};
+    }
+    return {};
+}
+
+ParseResult ParseConfigText(const std::string& text, const std::string& file, ServerSettings& settings) {
+    const auto trim = [](std::string s) {
+        const auto blank = " \t\r";
+        const auto first = s.find_first_not_of(blank);
+        if (first == std::string::npos) return std::string();
+        return s.substr(first, s.find_last_not_of(blank) - first + 1);
+    };
+    std::map<std::string, int> seen;  // key -> the line that set it
+    std::istringstream lines(text);
+    std::string raw;
+    for (int number = 1; std::getline(lines, raw); ++number) {
+        const std::string line = trim(raw);
+        const auto at = file + ":" + std::to_string(number) + ": ";
+        if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+        const auto eq = line.find('=');
+        if (eq == std::string::npos)
+            return {ParseOutcome::Fail, at + "expected name = value, found '" + line + "'"};
+        const std::string key = trim(line.substr(0, eq));
+        std::string value = trim(line.substr(eq + 1));
+        // Quotes keep blanks at either end, or give an empty value.
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        if (key.empty()) return {ParseOutcome::Fail, at + "a value without a name"};
+        const Option* o = Find(key);
+        if (!o) return {ParseOutcome::Fail, at + key + ": unknown setting"};
+        if (auto [it, fresh] = seen.emplace(key, number); !fresh) {
+            return {ParseOutcome::Fail,
+                    at + key + ": set twice (first on line " + std::to_string(it->second) + ")"};
+        }
+        if (!Apply(*o, value, settings)) {
+            return {ParseOutcome::Fail, at + key + ": bad value '" + value + "'" +
+                                            (o->kind == Option::Kind::Switch ? " (true or false)" : "")};
+        }
     }
     return {};
 }
@@ -221,6 +312,9 @@ std::string UsageText() {
         out << line << "\n";
     };
     for (const auto& o : Table()) entry("--" + o.name + (o.value.empty() ? "" : " " + o.value), o.help);
+    entry("--config FILE",
+          "read settings from FILE first: lines \"name = value\", name an option without its dashes, "
+          "a switch true or false; options given here override it");
     entry("--help", "this text");
     return out.str();
 }

@@ -7,6 +7,7 @@
 #include "accounts/account_service.h"
 #include "accounts/account_worker.h"
 #include "room_server.h"
+#include "server_log.h"
 
 namespace server {
 
@@ -23,6 +24,9 @@ struct ServerSettings {
     std::string webDir;
     accounts::AccountWorkerOptions worker;
     accounts::AccountOptions account;
+    std::string logFile;  // empty: standard output
+    LogFormat logFormat = LogFormat::Plain;
+    int drainSec = 30;  // how long running matches may go on after SIGTERM
 };
 
 enum class ParseOutcome { Run, Help, Fail };
@@ -33,8 +37,13 @@ struct ParseResult {
 };
 
 // Reads the arguments after the program's name into `settings` (whose defaults stay where an option is
-// not given).
+// not given). With --config FILE the file is read first and the other arguments override it.
 ParseResult ParseCommandLine(const std::vector<std::string>& args, ServerSettings& settings);
+
+// A configuration file's text: lines "name = value", where name is a long option without its dashes and a
+// switch takes true or false; lines starting with # or ; and blank lines are skipped. `file` names it in
+// an error, which also names the line and the key.
+ParseResult ParseConfigText(const std::string& text, const std::string& file, ServerSettings& settings);
 
 // The text of --help, made from the table.
 std::string UsageText();
