@@ -105,6 +105,12 @@ TEST_F(DrainTest, NoMatchIsLostWhenANodeStopsUnderLoadBesideASecondNode) {
     // The waiting player is told, the directory no longer names A's rooms, and A takes nobody new.
     ASSERT_TRUE(PumpUntil({&lonely}, [&] { return lonely.Saw("Disconnected"); }));
     EXPECT_EQ(lonely.disconnectReason, "server restarting");
+    // A named B on its way out: connecting to A's address again brings the player there.
+    EXPECT_TRUE(lonely.service.ServerRestarted());
+    ASSERT_TRUE(ConnectToMaster(lonely, nodeA.port()));
+    EXPECT_TRUE(nodeB.process().WaitForLine("hello 'Lonely'", std::chrono::seconds(5)));
+    EXPECT_TRUE(nodeA.process().WaitForLine(
+        "sending clients to node-b at 127.0.0.1:" + std::to_string(nodeB.port()), std::chrono::seconds(5)));
     ASSERT_TRUE(ConnectToMaster(seeker, nodeB.port()));
     ASSERT_TRUE(seeker.service.JoinRoom("Waiting room"));
     ASSERT_TRUE(PumpUntil({&seeker}, [&] { return seeker.Count("JoinRoomFailed") == 1; }));
