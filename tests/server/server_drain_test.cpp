@@ -1,12 +1,13 @@
 // Stopping a node gracefully: on SIGTERM it takes no new connections or matches, its rooms leave the
 // shared directory at once, running matches play on to their end, and everyone else is told the server
-// is restarting. SIGHUP reloads the room types without dropping anyone.
+// is restarting. SIGHUP reloads the room types and the identity providers without dropping anyone.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <fstream>
 
 #include "../platform/temp_dir.h"
+#include "raw_http.h"
 #include "room_client_fixture.h"
 
 using namespace testing_support;
@@ -224,6 +225,40 @@ TEST(RoomTypesReload, SighupTakesNewRoomTypesWithoutDroppingAConnection) {
     ASSERT_TRUE(PumpUntil({&m.a, &m.b}, [&] { return m.InOrder(); }));
     EXPECT_FALSE(m.a.Saw("Disconnected"));
     EXPECT_FALSE(m.b.Saw("Disconnected"));
+}
+
+TEST(IdentityProvidersReload, SighupTrustsTheProvidersTheFileNamesNow) {
+    TempDir dir;
+    const auto idp = dir.Path() / "idp.json";
+    const std::string nobody = "http://127.0.0.1:" + std::to_string(FreeLoopbackPort());
+    std::ofstream(idp) << R"({"facebook":{"userinfo":")" << nobody << R"(/me"}})";
+    RoomServerProcess server({"--idp-config", idp.string()});
+    ASSERT_GT(server.port(), 0);
+    const auto signIn = [&](const std::string& body) {
+        testing_support::RawHttpConnection c(server.port());
+        EXPECT_TRUE(c.Send("POST", "/v1/signin/idp", body));
+        return c.Read(std::chrono::seconds(20));
+    };
+    const std::string google = R"({"provider":"google","idToken":"not.a.token"})";
+    const std::string facebook = R"({"provider":"facebook","accessToken":"abc"})";
+    EXPECT_EQ(signIn(google).status, 400);
+    EXPECT_EQ(signIn(facebook).status, 502);  // asked, but nobody answers there
+
+    // A file that does not load changes nothing.
+    std::ofstream(idp, std::ios::trunc) << R"({"google":{"issuer":"ftp://x"}})";
+    ASSERT_EQ(kill(server.process().pid(), SIGHUP), 0);
+    ASSERT_TRUE(server.process().WaitForLine("identity providers not reloaded", std::chrono::seconds(10)));
+    EXPECT_EQ(signIn(facebook).status, 502);
+
+    std::ofstream(idp, std::ios::trunc)
+        << R"({"google":{"issuer":")" << nobody << R"(","clientIds":["game"]}})";
+    ASSERT_EQ(kill(server.process().pid(), SIGHUP), 0);
+    ASSERT_TRUE(server.process().WaitForLine("identity providers reloaded from", std::chrono::seconds(10)));
+    const auto answer = signIn(google);
+    EXPECT_NE(answer.status, 400) << answer.body;  // checked against the new issuer now
+    const auto gone = signIn(facebook);
+    EXPECT_EQ(gone.status, 400);
+    EXPECT_NE(gone.body.find("provider_not_configured"), std::string::npos) << gone.body;
 }
 
 }  // namespace
