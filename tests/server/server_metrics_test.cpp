@@ -184,6 +184,13 @@ TEST(ServerMetrics, ARealPrometheusScrapesThemAndAnswersAQuery) {
     PlayInOneRoom(ann, bob, server.port(), 4);
 
     TempDir dir;
+    // Prometheus' own linter finds nothing to say about the exposition.
+    const std::string scrape = (dir.Path() / "scrape.txt").string();
+    std::ofstream(scrape) << Get(server.port(), "/metrics").body;
+    ChildProcess lint({"/bin/sh", "-c", "exec /usr/bin/promtool check metrics < \"$0\"", scrape});
+    EXPECT_EQ(lint.WaitForExit(std::chrono::seconds(30)), 0);
+    EXPECT_TRUE(lint.Lines().empty()) << lint.Lines().front();
+
     const std::string config = (dir.Path() / "prometheus.yml").string();
     std::ofstream(config) << "global:\n  scrape_interval: 1s\n  evaluation_interval: 1s\n"
                           << "scrape_configs:\n  - job_name: bubbles\n    static_configs:\n"
