@@ -58,8 +58,8 @@ enum class Violation {
 };
 
 enum class AccountRoute { SignUp, SignIn, SignInIdp, Me, Token, SignOut, Other, kCount };
-// The route of a request by its method and path (a query string ignored).
-AccountRoute AccountRouteOf(const std::string& method, const std::string& target);
+// The route of a request by its path (a query string ignored); its method does not change the route.
+AccountRoute AccountRouteOf(const std::string& target);
 
 struct ServerMetrics {
     Counter callsRelayed;
