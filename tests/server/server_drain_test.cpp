@@ -72,8 +72,19 @@ class DrainTest : public ::testing::Test {
 };
 
 TEST_F(DrainTest, NoMatchIsLostWhenANodeStopsUnderLoadBesideASecondNode) {
-    RoomServerProcess nodeA(Node("node-a", "120")), nodeB(Node("node-b", "0"));
+    auto withMetrics = Node("node-a", "120");
+    withMetrics.insert(withMetrics.end(), {"--metrics-port", "0"});
+    RoomServerProcess nodeA(withMetrics), nodeB(Node("node-b", "0"));
     ASSERT_GT(nodeA.port(), 0);
+    const auto opsLine = nodeA.process().WaitForLine("metrics on 127.0.0.1:", std::chrono::seconds(5));
+    ASSERT_TRUE(opsLine);
+    const int opsPort = std::atoi(opsLine->c_str() + opsLine->rfind(':') + 1);
+    const auto ask = [opsPort](const std::string& target) {
+        testing_support::RawHttpConnection c(opsPort);
+        EXPECT_TRUE(c.Send("GET", target));
+        return c.Read(std::chrono::seconds(10));
+    };
+    EXPECT_EQ(ask("/readyz").status, 200);
     ASSERT_GT(nodeB.port(), 0);
     std::vector<std::unique_ptr<Match>> matches;
     for (int i = 0; i < 6; ++i) {
@@ -119,6 +130,11 @@ TEST_F(DrainTest, NoMatchIsLostWhenANodeStopsUnderLoadBesideASecondNode) {
     ASSERT_TRUE(PumpUntil({&seeker}, [&] { return seeker.Count("JoinRandomFailed") == 1; }));
     // While A's matches still run there, B lists none of them.
     ASSERT_TRUE(PumpUntil({&watcher}, [&] { return watcher.service.RoomList().empty(); }));
+    // A load balancer asking A sees it is going; its own figures say so too.
+    const auto ready = ask("/readyz");
+    EXPECT_EQ(ready.status, 503);
+    EXPECT_EQ(ready.body, "draining\n");
+    EXPECT_NE(ask("/metrics").body.find("\nbubbles_draining 1\n"), std::string::npos);
     TestClient late("Late");
     EXPECT_FALSE(ConnectToMaster(late, nodeA.port()));
 
