@@ -9,6 +9,6 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev libsodium-dev libboost-dev libhiredis-dev redis-server
   libssl-dev openssl zlib1g-dev
   libpqxx-dev postgresql python3-authlib python3-requests
-  xvfb xauth clang-format python3
+  xvfb xauth clang-format python3 prometheus
 )
 install_packages "${packages[@]}"

@@ -5,7 +5,7 @@
 //   room:NAME          hash: node, host, port, key, players, max, open, visible
 //   rooms:KEY          sorted set of room names by creation time (lobby lists)
 //   joinable:KEY       sorted set of open, listed rooms with a free place (join random)
-//   node:NODE          present while the node is alive (expires unless refreshed)
+//   node:NODE          "HOST:PORT" while the node is alive (expires unless refreshed)
 //   noderooms:NODE     set of the node's room names, cleared when the node starts again
 // clang-format off
 #include <utility>  // before Asio: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
@@ -13,6 +13,7 @@
 #include <hiredis/hiredis.h>
 
 #include <algorithm>
+#include <atomic>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
@@ -129,6 +130,49 @@ class RedisDirectory final : public RoomDirectory {
                                  self_.node.c_str()));
         });
     }
+    void Withdraw() override {
+        withdrawn_ = true;
+        heartbeat_.cancel();
+        Do([this](redisContext* c) {
+            if (!c) return;
+            Reply rooms(redisCommand(c, "EVAL %s 1 %s %s", kForgetNodeScript, NodeRoomsKey().c_str(),
+                                     self_.node.c_str()));
+            Reply node(redisCommand(c, "DEL bubbles:node:%b", self_.node.data(), self_.node.size()));
+            if (node.r && node.r->type == REDIS_REPLY_INTEGER)
+                Log("redis: this node and its rooms left the directory");
+        });
+    }
+
+    void OtherNode(std::function<void(std::optional<NodeAddress>)> done) override {
+        Do([this, done = std::move(done)](redisContext* c) mutable {
+            std::optional<NodeAddress> found;
+            std::string cursor = "0";
+            // Nodes are few; SCAN rather than KEYS all the same, so Redis never blocks on a large keyspace.
+            for (int pages = 0; c && !found && pages < 100; ++pages) {
+                Reply page(redisCommand(c, "SCAN %s MATCH bubbles:node:* COUNT 100", cursor.c_str()));
+                if (!page.r || page.r->type != REDIS_REPLY_ARRAY || page.r->elements != 2) break;
+                const redisReply* keys = page.r->element[1];
+                for (std::size_t i = 0; !found && keys->type == REDIS_REPLY_ARRAY && i < keys->elements;
+                     ++i) {
+                    const std::string key = Str(keys->element[i]);
+                    const std::string node = key.substr(std::string("bubbles:node:").size());
+                    if (node == self_.node) continue;
+                    Reply value(redisCommand(c, "GET %b", key.data(), key.size()));
+                    const std::string where = Str(value.r);
+                    const auto colon = where.rfind(':');
+                    const int port = colon == std::string::npos ? 0 : std::atoi(where.c_str() + colon + 1);
+                    if (colon == 0 || port <= 0 || port > 65535) continue;  // a node of an older version
+                    found = NodeAddress{node, where.substr(0, colon), static_cast<std::uint16_t>(port)};
+                }
+                cursor = Str(page.r->element[0]);
+                if (cursor == "0") break;
+            }
+            Post([done = std::move(done), found = std::move(found)]() mutable { done(std::move(found)); });
+        });
+    }
+
+    bool Reachable() const override { return reachable_.load(std::memory_order_relaxed); }
+
     ~RedisDirectory() override {
         heartbeat_.cancel();
         {
@@ -213,6 +257,7 @@ class RedisDirectory final : public RoomDirectory {
     }
 
     void Update(const RoomRecord& room) override {
+        if (withdrawn_) return;
         Do([this, room](redisContext* c) {
             if (!c) return;
             const std::string roomKey = "bubbles:room:" + room.name;
@@ -292,6 +337,7 @@ class RedisDirectory final : public RoomDirectory {
     }
 
     void Beat() {
+        if (withdrawn_) return;
         Do([this](redisContext* c) {
             if (c) Announce(c);
         });
@@ -315,8 +361,9 @@ class RedisDirectory final : public RoomDirectory {
     }
 
     void Announce(redisContext* c) {
-        Reply r(redisCommand(c, "SET bubbles:node:%b 1 EX %d", self_.node.data(), self_.node.size(),
-                             kNodeTtlSec));
+        const std::string where = self_.host + ":" + std::to_string(self_.port);
+        Reply r(redisCommand(c, "SET bubbles:node:%b %b EX %d", self_.node.data(), self_.node.size(),
+                             where.data(), where.size(), kNodeTtlSec));
     }
 
     void Run() {
@@ -334,6 +381,9 @@ class RedisDirectory final : public RoomDirectory {
             const bool up = ctx_ && !ctx_->err;
             job(up ? ctx_ : nullptr);
             if (up && ctx_->err) Lost(ctx_->errstr);
+            const bool answered = up && !ctx_->err;
+            reachable_.store(answered, std::memory_order_relaxed);
+            if (!answered && events_.failed) events_.failed();
         }
     }
 
@@ -393,6 +443,8 @@ class RedisDirectory final : public RoomDirectory {
     std::condition_variable wake_;
     std::deque<std::function<void(redisContext*)>> jobs_;
     bool stop_ = false;
+    bool withdrawn_ = false;  // the server's thread only
+    std::atomic<bool> reachable_{true};
 };
 
 }  // namespace
