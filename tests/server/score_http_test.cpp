@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "../platform/temp_dir.h"
 #include "raw_http.h"
 #include "server_process.h"
 
@@ -69,29 +70,39 @@ TEST(ScoreHttp, AReplayMayBe256KiBEverythingElseStaysWithin64KiB) {
     }
 }
 
-TEST(ScoreHttp, AFullVerificationPoolAnswers503AtOnceAndSignInDoesNotWait) {
-    // A verifier that says when it has started, then never answers.
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("bubbles-verify-hang-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const auto script = dir / "bubbles-verify";
-    {
-        std::ofstream out(script);
-        out << "#!/bin/sh\necho > " << (dir / "started").string() << "\nexec " << BUBBLES_SANDBOX_PROBE_EXE
-            << " hang\n";
+// A verifier that leaves a mark when it has started, then never answers.
+class HangingVerifier {
+  public:
+    HangingVerifier() {
+        std::ofstream out(Path());
+        out << "#!/bin/sh\necho > " << (dir_.Path() / "started").string() << "\nexec "
+            << BUBBLES_SANDBOX_PROBE_EXE << " hang\n";
+        out.close();
+        chmod(Path().c_str(), 0755);
     }
-    chmod(script.c_str(), 0755);
-    RoomServerProcess server({"--verifier", script.string(), "--verify-threads", "1", "--verify-queue", "1",
+    std::string Path() const { return (dir_.Path() / "bubbles-verify").string(); }
+    // Waits until a verification runs.
+    bool WaitUntilStarted() const {
+        for (int i = 0; i < 2000 && !std::filesystem::exists(dir_.Path() / "started"); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return std::filesystem::exists(dir_.Path() / "started");
+    }
+
+  private:
+    testing_support::TempDir dir_;
+};
+
+TEST(ScoreHttp, AFullVerificationPoolAnswers503AtOnceAndSignInDoesNotWait) {
+    HangingVerifier verifier;
+    RoomServerProcess server({"--verifier", verifier.Path(), "--verify-threads", "1", "--verify-queue", "1",
                               "--verify-cpu-sec", "60"});
     ASSERT_GT(server.port(), 0);
     const Account ann = SignUp(server.port(), "Ann");
 
     RawHttpConnection running(server.port(), "127.0.0.2");
     running.Send("POST", "/v1/scores", Replay(ann.userId, 1), ann.token);
-    for (int i = 0; i < 1000 && !std::filesystem::exists(dir / "started"); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(std::filesystem::exists(dir / "started"));
+    ASSERT_TRUE(verifier.WaitUntilStarted());
     // One more may wait; whichever of the next two comes second has no room and is answered at once.
     RawHttpConnection second(server.port(), "127.0.0.3");
     RawHttpConnection third(server.port(), "127.0.0.4");
@@ -119,7 +130,43 @@ TEST(ScoreHttp, AFullVerificationPoolAnswers503AtOnceAndSignInDoesNotWait) {
     EXPECT_FALSE(running.Pump());
     EXPECT_FALSE(queued.Pump());
     server.process().Kill();  // the hanging verifiers end with it
-    std::filesystem::remove_all(dir);
+}
+
+TEST(ScoreHttp, AServerKilledWhileVerifyingFilesNothingAndTheRetryCountsOnce) {
+    testing_support::TempDir dir;
+    const std::string db = (dir.Path() / "accounts.db").string();
+    Account ann;
+    {
+        HangingVerifier verifier;
+        RoomServerProcess server(
+            {"--accounts-db", db, "--verifier", verifier.Path(), "--verify-cpu-sec", "60"});
+        ASSERT_GT(server.port(), 0);
+        ann = SignUp(server.port(), "Ann");
+        RawHttpConnection c(server.port());
+        c.Send("POST", "/v1/scores", Replay(ann.userId, 1), ann.token);
+        ASSERT_TRUE(verifier.WaitUntilStarted());
+        server.process().Kill();
+        EXPECT_EQ(c.Read(kAnswerWithin).status, 0);  // no answer: the game keeps it and sends it again
+    }
+    // The stand-in verifier takes the replay's word: this is about what the server files, not the replay.
+    RoomServerProcess server({"--accounts-db", db, "--verifier", BUBBLES_SANDBOX_PROBE_EXE});
+    ASSERT_GT(server.port(), 0);
+    auto board = [&] {
+        RawHttpConnection c(server.port());
+        c.Send("GET", "/v1/leaderboards?mode=tap&period=all");
+        return json::parse(c.Read(kAnswerWithin).body, nullptr, false);
+    };
+    EXPECT_TRUE(board()["entries"].empty());
+    for (int i = 0; i < 3; ++i) {
+        RawHttpConnection c(server.port());
+        c.Send("POST", "/v1/scores", Replay(ann.userId, 1), ann.token);
+        const auto a = c.Read(kAnswerWithin);
+        EXPECT_EQ(a.status, 200) << a.body;
+        EXPECT_EQ(json::parse(a.body, nullptr, false)["rank"], 1);
+    }
+    const json entries = board()["entries"];
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]["userId"], ann.userId);
 }
 
 }  // namespace
