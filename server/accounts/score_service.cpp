@@ -83,8 +83,7 @@ AccountResponse ScoreService::Submit(const std::string& body, const std::optiona
         Log("score refused: " + who + ": wrong_account");
         return Error(403, "wrong_account");
     }
-    // A retried submission gets the answer it got the first time, and counts once.
-    if (const auto filed = store_->FindMatch(*userId, claim->matchId)) return Filed(*filed);
+    if (auto known = Known(*userId, *claim, who)) return *known;
     const std::int64_t now = Now();
     if (claim->day) {
         if (*claim->day != UtcDay(now) && *claim->day != UtcDay(now - kDayMs)) {
@@ -130,13 +129,26 @@ AccountResponse ScoreService::Submit(const std::string& body, const std::optiona
         case ScoreInsert::Inserted:
             return Filed(record);
         case ScoreInsert::Duplicate:
-            // The same match filed meanwhile by a retry running beside this one, else that day's daily.
-            if (const auto filed = store_->FindMatch(*userId, claim->matchId)) return Filed(*filed);
+            // Filed meanwhile by a submission running beside this one, else that day's daily is.
+            if (auto known = Known(*userId, *claim, who)) return *known;
             return Error(409, "daily_already_played");
         case ScoreInsert::Failed:
             break;
     }
     return Error(500, "storage_failed");
+}
+
+std::optional<AccountResponse> ScoreService::Known(const std::string& userId, const ReplayClaim& claim,
+                                                   const std::string& who) {
+    // A retried submission gets the answer it got the first time, and counts once.
+    if (const auto filed = store_->FindMatch(userId, claim.matchId)) return Filed(*filed);
+    // The same game under another match id is the same game; under another account it is a copy.
+    if (const auto game = store_->FindGame(claim.mode, claim.digest)) {
+        if (game->userId == userId) return Filed(*game);
+        Log("score refused: " + who + ": wrong_account (the game is filed for another account)");
+        return Error(403, "wrong_account");
+    }
+    return std::nullopt;
 }
 
 AccountResponse ScoreService::Filed(const ScoreRecord& record) {

@@ -10,6 +10,7 @@
 
 #include "accounts/account_service.h"
 #include "accounts/rate_limiter.h"
+#include "accounts/replay_claim.h"
 #include "accounts/replay_verifier.h"
 #include "accounts/score_store.h"
 
@@ -37,6 +38,9 @@ class ScoreService {
   private:
     AccountResponse Submit(const std::string& body, const std::optional<std::string>& userId);
     AccountResponse Leaderboard(const std::string& target, const std::optional<std::string>& userId);
+    // The answer for a game filed already (nullopt when it is not): its 200, or 403 for another account's.
+    std::optional<AccountResponse> Known(const std::string& userId, const ReplayClaim& claim,
+                                         const std::string& who);
     // The 200 of a filed score: its place on its board and the account's best there.
     AccountResponse Filed(const ScoreRecord& record);
     void Log(const std::string& line) const;

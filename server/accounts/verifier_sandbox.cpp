@@ -254,13 +254,15 @@ SandboxRun RunSandboxed(const std::vector<std::string>& args, const std::string&
             }
         }
         if (overflow) break;
-        if (!exited) {
-            if (const auto st = reap(WNOHANG, &usage)) {
-                exited = true;
-                waitStatus = *st;
-                CloseQuietly(pidfd);
-                kill(-pid, SIGKILL);  // whatever it left behind must not hold its pipes open
-            }
+        siginfo_t info{};
+        if (!exited && waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == pid) {
+            // Whatever it left behind must not hold its pipes open. It is not reaped yet, so its
+            // group's id cannot have gone to another process.
+            kill(-pid, SIGKILL);
+            if (const auto st = reap(0, &usage)) waitStatus = *st;
+            exited = true;
+            CloseQuietly(pidfd);
         }
     }
     if (!exited) {

@@ -46,7 +46,7 @@ std::string Replay(const std::string& accountId, int match) {
                 {"seed", 1},
                 {"score", 10},
                 {"finishedAt", "2027-01-02T08:00:00Z"},
-                {"digest", "d"}}
+                {"digest", std::string("d") + id}}
         .dump();
 }
 
