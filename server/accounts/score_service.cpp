@@ -1,5 +1,8 @@
 #include "accounts/score_service.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -44,7 +47,19 @@ BoardQuery BoardOf(const ScoreRecord& r) {
 ScoreService::ScoreService(std::unique_ptr<ScoreStore> store, ScoreOptions options)
     : store_(std::move(store)),
       options_(std::move(options)),
-      submissions_(options_.submissionsPerMinute, kMinuteMs, kMaxLimitedAccounts) {}
+      submissions_(options_.submissionsPerMinute, kMinuteMs, kMaxLimitedAccounts),
+      stopFd_(eventfd(0, EFD_CLOEXEC)) {
+    options_.verifier.cancelFd = stopFd_;
+}
+
+ScoreService::~ScoreService() {
+    if (stopFd_ >= 0) close(stopFd_);
+}
+
+void ScoreService::Stop() {
+    const std::uint64_t one = 1;
+    if (stopFd_ >= 0 && write(stopFd_, &one, sizeof one) < 0) Log("cannot signal the verifiers to stop");
+}
 
 bool ScoreService::Serves(const std::string& path) {
     const std::string p = PathOf(path);

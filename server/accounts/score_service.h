@@ -34,6 +34,10 @@ class ScoreService {
     static bool Verifies(const AccountRequest& request);
     // `userId`: the account of the request's bearer token; nullopt for none or one that is not valid.
     AccountResponse Handle(const AccountRequest& request, const std::optional<std::string>& userId);
+    // Ends the verifications under way (their submissions get 503, so the game sends them again) and
+    // refuses new ones the same way: for a prompt stop.
+    void Stop();
+    ~ScoreService();
 
   private:
     AccountResponse Submit(const std::string& body, const std::optional<std::string>& userId);
@@ -49,6 +53,7 @@ class ScoreService {
     std::unique_ptr<ScoreStore> store_;
     ScoreOptions options_;
     RateLimiter submissions_;
+    int stopFd_ = -1;  // an eventfd, written once by Stop()
 };
 
 }  // namespace server::accounts

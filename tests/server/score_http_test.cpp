@@ -132,6 +132,21 @@ TEST(ScoreHttp, AFullVerificationPoolAnswers503AtOnceAndSignInDoesNotWait) {
     server.process().Kill();  // the hanging verifiers end with it
 }
 
+TEST(ScoreHttp, StoppingEndsAVerificationUnderWayWith503) {
+    HangingVerifier verifier;
+    RoomServerProcess server({"--verifier", verifier.Path(), "--verify-cpu-sec", "60"});
+    ASSERT_GT(server.port(), 0);
+    const Account ann = SignUp(server.port(), "Ann");
+    RawHttpConnection c(server.port());
+    c.Send("POST", "/v1/scores", Replay(ann.userId, 1), ann.token);
+    ASSERT_TRUE(verifier.WaitUntilStarted());
+    // SIGTERM; a server still waiting for its verifier after 5 s would be killed (-1).
+    EXPECT_EQ(server.process().Stop(), 0);
+    const auto a = c.Read(kAnswerWithin);
+    EXPECT_EQ(a.status, 503) << a.body;
+    EXPECT_EQ(a.headers.count("retry-after"), 1u);
+}
+
 TEST(ScoreHttp, AServerKilledWhileVerifyingFilesNothingAndTheRetryCountsOnce) {
     testing_support::TempDir dir;
     const std::string db = (dir.Path() / "accounts.db").string();
