@@ -1,7 +1,10 @@
 // bubbles-verify-rate: how many replays the server's verifier plays per second, through the same sandbox
 // the server uses, on N threads (one verifier process each at a time).
 //   bubbles-verify-rate --verifier PATH [--threads N] [--seconds S] REPLAY...
-// One line per replay file: its mode, its verdict, and replays per second in all and per thread.
+// One line per replay file: its mode, its verdict, replays per second in all, and the CPU time the
+// verifier processes took per replay (so replays per CPU-second: the rate of one core kept busy).
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +19,13 @@
 #include "accounts/replay_verifier.h"
 
 namespace {
+
+double ChildCpuSec() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -56,6 +66,7 @@ int main(int argc, char** argv) {
             first.kind == server::accounts::Verdict::Kind::Accepted ? "accepted" : "refused";
         std::atomic<long> done{0};
         std::atomic<bool> stop{false};
+        const double cpuBefore = ChildCpuSec();
         const auto start = std::chrono::steady_clock::now();
         std::vector<std::thread> pool;
         for (int t = 0; t < threads; ++t) {
@@ -72,9 +83,13 @@ int main(int argc, char** argv) {
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double rate = static_cast<double>(done.load()) / elapsed;
-        std::printf("%-10s %-8s %6zu bytes  %8.1f replays/s on %d threads  %8.1f per thread  (%s %s)\n",
-                    mode.c_str(), verdict, replay.size(), rate, threads, rate / threads, file.c_str(),
-                    first.reason.c_str());
+        const double cpuPerReplay =
+            (ChildCpuSec() - cpuBefore) / static_cast<double>(std::max(1L, done.load()));
+        std::printf(
+            "%-10s %-8s %6zu bytes  %7.2f replays/s on %d threads  %6.3f CPU s each: %6.2f per core  "
+            "(%s%s)\n",
+            mode.c_str(), verdict, replay.size(), rate, threads, cpuPerReplay, 1.0 / cpuPerReplay,
+            file.c_str(), first.reason.empty() ? "" : (" " + first.reason).c_str());
     }
     return 0;
 }
