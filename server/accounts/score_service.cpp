@@ -104,7 +104,9 @@ AccountResponse ScoreService::Submit(const std::string& body, const std::optiona
         if (*claim->day != UtcDay(now) && *claim->day != UtcDay(now - kDayMs)) {
             return Error(409, "daily_closed");
         }
-        if (store_->FindDaily(*userId, *claim->day)) return Error(409, "daily_already_played");
+        // Practice comes after the day's scored attempt by definition: it never takes its place.
+        if (claim->practice || store_->FindDaily(*userId, *claim->day))
+            return Error(409, "daily_already_played");
     }
     if (const int wait = submissions_.Take(*userId, now); wait > 0) {
         AccountResponse limited = Error(429, "too_many_attempts");

@@ -1,5 +1,6 @@
 // The score requests on a real bubbles-server: their body limit and their own pool of verifiers.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -130,6 +131,36 @@ TEST(ScoreHttp, AFullVerificationPoolAnswers503AtOnceAndSignInDoesNotWait) {
     EXPECT_FALSE(running.Pump());
     EXPECT_FALSE(queued.Pump());
     server.process().Kill();  // the hanging verifiers end with it
+}
+
+TEST(ScoreHttp, OneMatchSentManyTimesAtOnceCountsOnce) {
+    // The stand-in verifier takes the replay's word: this is about filing, not about the replay.
+    testing_support::TempDir dir;
+    const std::string db = (dir.Path() / "accounts.db").string();
+    RoomServerProcess server(
+        {"--accounts-db", db, "--verifier", BUBBLES_SANDBOX_PROBE_EXE, "--verify-threads", "4"});
+    ASSERT_GT(server.port(), 0);
+    const Account ann = SignUp(server.port(), "Ann");
+    std::vector<std::unique_ptr<RawHttpConnection>> sends;
+    for (int i = 0; i < 8; ++i) {
+        // From several client addresses, so that the per-client bound of the queue admits them all.
+        sends.push_back(
+            std::make_unique<RawHttpConnection>(server.port(), "127.0.1." + std::to_string(1 + i / 2)));
+        ASSERT_TRUE(sends.back()->Send("POST", "/v1/scores", Replay(ann.userId, 1), ann.token));
+    }
+    for (auto& s : sends) {
+        const auto a = s->Read(kAnswerWithin);
+        EXPECT_EQ(a.status, 200) << a.body;
+        EXPECT_EQ(json::parse(a.body, nullptr, false).value("rank", 0), 1);
+    }
+    sqlite3* file = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &file), SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(file, "SELECT COUNT(*) FROM scores", -1, &count, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 1);
+    sqlite3_finalize(count);
+    sqlite3_close(file);
 }
 
 TEST(ScoreHttp, StoppingEndsAVerificationUnderWayWith503) {

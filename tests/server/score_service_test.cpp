@@ -200,6 +200,12 @@ TEST_P(ScoreServiceTest, TheDailyBoardTakesOneScoredAttemptOfTodayOrYesterday) {
     const auto second = Submit(Replay(ann, 2, 900, "daily"), token);
     EXPECT_EQ(second.status, 409);
     EXPECT_EQ(Reason(second), "daily_already_played");
+    // A practice game never counts, not even before the scored one has arrived.
+    const auto [bob, bobToken] = SignUp("Bob");
+    json practice = Replay(bob, 1, 900, "daily");
+    practice["practice"] = true;
+    EXPECT_EQ(Reason(Submit(practice, bobToken)), "daily_already_played");
+    EXPECT_EQ(Submit(Replay(bob, 2, 200, "daily"), bobToken).status, 200);
 
     json yesterday = Replay(ann, 3, 100, "daily");
     yesterday["day"] = "2027-01-01";
