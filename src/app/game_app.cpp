@@ -12,6 +12,7 @@
 
 #include "app/art/app_icon.h"
 #include "app/command_line.h"
+#include "app/finished_match.h"
 #include "app/house_ad_provider.h"
 #include "app/input_script_player.h"
 #include "app/online_scenes.h"
@@ -161,7 +162,9 @@ std::unique_ptr<GameRun> GameRun::Start(const std::vector<std::string>& args, in
             return nullptr;
         }
     }
-    const CommandLine& o = replay ? replayOptions : parsed.options;
+    CommandLine chosen = replay ? replayOptions : parsed.options;
+    chosen.matchEvents = true;
+    const CommandLine& o = chosen;
     if (o.help) {
         std::fputs(UsageText().c_str(), stdout);
         return nullptr;
@@ -253,14 +256,16 @@ std::unique_ptr<GameRun> GameRun::Start(const std::vector<std::string>& args, in
 
     platform::World& world = platform::World::Get();
     if (run->scriptPlayer_) world.AddSystem(run->scriptPlayer_.get());
-    // Matches are recorded in a window (for the data folder) and for --record; a replay is not again.
-    const bool record = !replay && (!o.headless || !o.recordFile.empty());
+    // Every match is recorded (a replay is not again); a window keeps them in the data folder.
+    const bool record = !replay;
     if (replay && o.headless && !o.frames)
         run->frameLimit_ = static_cast<int>(replay->frames) + kReplayGraceFrames;
     ReplaySession::Configure(o, record, std::move(replay));
-    if (!o.recordFile.empty())
-        ReplaySession::SetFinishedHandler(
-            [path = o.recordFile](const bubbles::Replay& r) { WriteReplayFile(path, r); });
+    ForgetFinishedMatch();
+    ReplaySession::SetFinishedHandler([path = o.recordFile](const bubbles::Replay& r) {
+        if (!path.empty()) WriteReplayFile(path, r);
+        KeepFinishedMatch(r);
+    });
     platform::UIEventSystem::Install();
     platform::FocusNavigator::Install();
     platform::Renderer::Install();
