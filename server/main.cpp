@@ -12,7 +12,10 @@
 
 #include "accounts/account_worker.h"
 #include "accounts/postgres_account_store.h"
+#include "accounts/postgres_score_store.h"
+#include "accounts/score_service.h"
 #include "accounts/sqlite_account_store.h"
+#include "accounts/sqlite_score_store.h"
 #include "devidp/dev_identity_provider.h"
 #include "room_server.h"
 #include "server_log.h"
@@ -67,6 +70,7 @@ int main(int argc, char** argv) {
     const std::string& webDir = settings.webDir;
     auto& workerOptions = settings.worker;
     auto& accountOptions = settings.account;
+    auto& scoreOptions = settings.scores;
 
     // Until the port is bound, a node without a name of its own goes by the address and port it asked for.
     const std::string node =
@@ -135,6 +139,8 @@ int main(int argc, char** argv) {
         }
     }
     std::unique_ptr<server::accounts::AccountWorker> accounts;
+    std::string verifierPath;
+    std::shared_ptr<server::accounts::ScoreService> scores;
     if (accountsOn) {
         if (accountsDb.empty()) accountsDb = DefaultAccountsDb();
         if (!server::accounts::InitCrypto()) {
@@ -151,6 +157,27 @@ int main(int argc, char** argv) {
         if (!store) {
             return Fatal(node, "accounts: " + error);
         }
+        std::unique_ptr<server::accounts::ScoreStore> scoreStore;
+        if (postgres) {
+            scoreStore = server::accounts::PostgresScoreStore::Open(accountsDb, error);
+        } else {
+            scoreStore = server::accounts::SqliteScoreStore::Open(accountsDb, error);
+        }
+        if (!scoreStore) {
+            return Fatal(node, "scores: " + error);
+        }
+        if (scoreOptions.verifier.program.empty())
+            scoreOptions.verifier.program = server::accounts::FindVerifier();
+        // A run costs the verifier's CPU bound at most; twice that in wall-clock time leaves room for a
+        // busy machine.
+        scoreOptions.verifier.limits.wall = std::chrono::seconds(2 * scoreOptions.verifier.limits.cpuSec);
+        scoreOptions.log = [log](const std::string& line) {
+            log->Write({.level = server::LogLevel::Warn, .event = "scores", .text = "scores: " + line});
+        };
+        verifierPath = scoreOptions.verifier.program;
+        scores =
+            std::make_shared<server::accounts::ScoreService>(std::move(scoreStore), std::move(scoreOptions));
+        accountOptions.scores = scores;
         accountOptions.providers = providers;
         accountOptions.log = [log](const std::string& line) {
             log->Write({.level = server::LogLevel::Warn, .event = "accounts", .text = "accounts: " + line});
@@ -287,10 +314,11 @@ int main(int argc, char** argv) {
                 const auto now = std::chrono::steady_clock::now();
                 if (stopAt == std::chrono::steady_clock::time_point{}) {
                     stopAt = now + std::chrono::seconds(1);
-                    if (accounts)
-                        accounts->Stop();  // waiting account requests get 503 now, not after the queue
+                    if (scores) scores->Stop();      // verifications under way end with 503
+                    if (accounts) accounts->Stop();  // and waiting account requests get it now
+                    return watch();                  // their answers go out on the next ticks
                 }
-                if (srv.connectionCount() == 0 || now >= stopAt) {
+                if ((srv.connectionCount() == 0 && (!accounts || accounts->Idle())) || now >= stopAt) {
                     signals.cancel();
                     hangUp.cancel();
                     io.stop();
@@ -305,6 +333,10 @@ int main(int argc, char** argv) {
     if (accounts)
         srv.LogLine(accountsDb.rfind("postgres", 0) == 0 ? "accounts in postgresql"
                                                          : "accounts in " + accountsDb);
+    if (accounts) {
+        srv.LogLine(verifierPath.empty() ? "no replay verifier found: score submissions get 503"
+                                         : "replays verified by " + verifierPath);
+    }
     if (tls) srv.LogLine("TLS on, certificate " + tlsCert);
     io.run();
     accounts.reset();  // finishes the requests under way

@@ -6,6 +6,7 @@
 
 #include "accounts/account_service.h"
 #include "accounts/account_worker.h"
+#include "accounts/score_service.h"
 #include "room_server.h"
 #include "server_log.h"
 
@@ -24,6 +25,7 @@ struct ServerSettings {
     std::string webDir;
     accounts::AccountWorkerOptions worker;
     accounts::AccountOptions account;
+    accounts::ScoreOptions scores;
     std::string logFile;  // empty: standard output
     LogFormat logFormat = LogFormat::Plain;
     int drainSec = 30;  // how long running matches may go on after SIGTERM

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "accounts/account_crypto.h"
 #include "accounts/account_store.h"
@@ -15,6 +16,8 @@
 #include "accounts/rate_limiter.h"
 
 namespace server::accounts {
+
+class ScoreService;
 
 struct AccountRequest {
     std::string method;  // "GET", "POST", "PATCH", ...
@@ -51,10 +54,16 @@ struct AccountOptions {
     std::function<void(const std::string&)> log;
     // Told every AccountEvent, with the account's id where there is one; called on the handling thread.
     std::function<void(AccountEvent, const std::string& userId)> note;
+    // Verified scores and the leaderboards; null: their paths are not found.
+    std::shared_ptr<ScoreService> scores;
 };
 
 // Request bodies above this are refused with 413 before they reach the handler.
 constexpr std::size_t kMaxAccountBodyBytes = 64 * 1024;
+// A submitted replay may be larger.
+constexpr std::size_t kMaxReplayBodyBytes = 256 * 1024;
+// The limit for a request to `target`.
+std::size_t MaxBodyBytes(std::string_view target);
 
 // The token of an "Authorization: Bearer TOKEN" header (the scheme in any case, blanks around the
 // token dropped); nullopt for any other header.

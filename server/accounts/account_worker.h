@@ -21,6 +21,7 @@ namespace server::accounts {
 struct AccountWorkerOptions {
     WorkQueueLimits hashing{2, 64, 4};  // sign-up, sign-in, provider sign-in
     WorkQueueLimits quick{2, 256, 32};  // the other requests
+    WorkQueueLimits verify{2, 32, 2};   // score submissions, each running the replay verifier
 };
 
 class AccountWorker {
@@ -57,6 +58,8 @@ class AccountWorker {
     AccountService& service() { return *service_; }
     // Answers every waiting request 503 and takes no more; requests being handled finish.
     void Stop();
+    // Nothing waiting or running in any queue: every answer has been handed on.
+    bool Idle() { return hashing_.Idle() && quick_.Idle() && verify_.Idle(); }
 
   private:
     void EnqueueCheck(std::function<void(bool)> reply);
@@ -65,6 +68,7 @@ class AccountWorker {
     std::unique_ptr<AccountService> service_;
     WorkQueue hashing_;
     WorkQueue quick_;
+    WorkQueue verify_;
 };
 
 }  // namespace server::accounts

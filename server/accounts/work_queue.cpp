@@ -25,6 +25,11 @@ WorkQueue::Admit WorkQueue::Submit(const std::string& client, Work work) {
     return Admit::Queued;
 }
 
+bool WorkQueue::Idle() {
+    std::lock_guard lock(mutex_);
+    return held_.empty();
+}
+
 void WorkQueue::Stop() {
     std::deque<Job> left;
     {

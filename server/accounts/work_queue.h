@@ -36,6 +36,8 @@ class WorkQueue {
     Admit Submit(const std::string& client, Work work);
     // Refuses new jobs and hands every waiting one `stopped`; jobs already running finish.
     void Stop();
+    // No job waiting or running.
+    bool Idle();
 
   private:
     struct Job {

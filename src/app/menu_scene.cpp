@@ -91,7 +91,7 @@ void BuildMenuScene(const SceneContext& context) {
     GameObject& root = menu.gameObject();
     auto& loader = BuildLoaderWindow(root, context.options.headless);
 
-    auto& main = MakeWindow(root, "Main", shell::MenuType::menu, {500, 490}, 0);
+    auto& main = MakeWindow(root, "Main", shell::MenuType::menu, {500, 600}, 0);
     GameObject& m = main.gameObject();
     MakeLogo(m, {0, -360});
     const Vec2 size{240, 76};
@@ -104,30 +104,31 @@ void BuildMenuScene(const SceneContext& context) {
     MakeSceneButton(m, scenes, "Arcade", "Arcade", "Arcade", {right, -100}, size);
     MakeSceneButton(m, scenes, "VsComputer", "Vs computer", "AiGame", {left, -15}, size);
     MakeSceneButton(m, scenes, "Online", "Online", "Matchmaking", {right, -15}, size);
+    MakeSceneButton(m, scenes, "Daily", "Daily", "Daily", {0, 70}, size);
 
     auto& settings = BuildMenuSettingsWindow(root, *shellRoot.GetComponent<shell::SoundsPlay>(), routing);
     auto& about = BuildAboutWindow(root);
     auto& profile = BuildProfileWindow(root);
     // "Log in" / "Log out" beside "Back".
     if (GameObject* back = profile.gameObject().FindChild("Back")) {
-        back->GetComponent<UIRect>()->anchoredPosition = {-112, 315};
+        back->GetComponent<UIRect>()->anchoredPosition = {-112, 412};
         back->GetComponent<UIRect>()->size = {200, 76};
     }
-    BuildLogInOutEntry(profile.gameObject(), {112, 315});
+    BuildLogInOutEntry(profile.gameObject(), {112, 412});
 
-    MakeMenuButton(m, "ProfileButton", "Profile", {left, 95}, size, shell::ButtonType::open,
+    MakeMenuButton(m, "ProfileButton", "Profile", {left, 165}, size, shell::ButtonType::open,
                    &profile.gameObject());
-    MakeMenuButton(m, "SettingsButton", "Settings", {right, 95}, size, shell::ButtonType::open,
+    MakeMenuButton(m, "SettingsButton", "Settings", {right, 165}, size, shell::ButtonType::open,
                    &settings.gameObject());
     // A browser page has no "Quit": About takes the row alone.
     const bool canQuit = Application::CanQuit();
-    MakeMenuButton(m, "AboutButton", "About", {canQuit ? left : 0.0f, 180}, size, shell::ButtonType::open,
+    MakeMenuButton(m, "AboutButton", "About", {canQuit ? left : 0.0f, 250}, size, shell::ButtonType::open,
                    &about.gameObject());
-    if (canQuit) MakeMenuButton(m, "Quit", "Quit", {right, 180}, size, shell::ButtonType::exitApp);
+    if (canQuit) MakeMenuButton(m, "Quit", "Quit", {right, 250}, size, shell::ButtonType::exitApp);
 
     // The grid of game and window buttons shows its captions in one size, whatever their lengths.
     auto& captions = m.AddComponent<CaptionGroup>();
-    for (const char* button : {"TapGame", "Columns", "GunGame", "Arcade", "VsComputer", "Online",
+    for (const char* button : {"TapGame", "Columns", "GunGame", "Arcade", "VsComputer", "Online", "Daily",
                                "ProfileButton", "SettingsButton", "AboutButton", "Quit"}) {
         if (GameObject* o = m.FindChild(button)) captions.Add(*o->FindChild("Label")->GetComponent<UIText>());
     }
@@ -135,7 +136,7 @@ void BuildMenuScene(const SceneContext& context) {
     // Players do not see the developer window; --developer runs reach it from here.
     if (context.options.developer) {
         auto& developer = BuildDeveloperWindow(root, scenes);
-        MakeMenuButton(m, "DeveloperButton", "Developer", {0, 265}, {300, 64}, shell::ButtonType::open,
+        MakeMenuButton(m, "DeveloperButton", "Developer", {0, 335}, {300, 64}, shell::ButtonType::open,
                        &developer.gameObject());
     }
 
