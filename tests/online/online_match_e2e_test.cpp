@@ -201,7 +201,7 @@ TEST_F(OnlineMatchE2ETest, ARoomWhoseHostNeverSendsTheBoardIsLeftForARoomOfItsOw
     ASSERT_TRUE(server.process().WaitForLine("joined room 'held'", std::chrono::seconds(5)));
 
     // The board wait shortened from its 6 s; the give-up itself is what the test waits for.
-    auto a = Game("a", {"--wait", "15", "--board-wait", "1.5", "--autoplay", "best", "--board", kBoard});
+    auto a = Game("a", {"--wait", "15", "--board-wait", "3", "--autoplay", "best", "--board", kBoard});
     ASSERT_TRUE(a->WaitForLine("\"name\":\"held\"", std::chrono::seconds(10)));
     // a gives the room up and opens its own, where the next player finds it.
     ASSERT_TRUE(a->WaitForLine("\"master\":true", std::chrono::seconds(15)));
