@@ -8,7 +8,7 @@
 # Fails (non-zero) when an honest call was lost or reordered, the honest calls' p99 round trip went beyond
 # its goal (P99_GOAL_MS, 50 ms; the bystander's sign-in within 1 s and GET /v1/me within 50 ms at p99), a
 # client was disturbed, a hostile or malformed client was not dealt with, a node's memory grew after the
-# first minute, a node did not ride out the Redis restart, or a node crashed, stopped answering or did not
+# first minute (the first node's by more than its two password hashes of 64 MiB, which come and go), a node did not ride out the Redis restart, or a node crashed, stopped answering or did not
 # exit cleanly. Not part of CI; takes SECONDS plus about a minute.
 #   scripts/soak.sh [--minutes M] [SECONDS] [ROOMS]      (default 90 s, 1000 rooms)
 # Environment: BUILD_DIR (build), SOAK_ARGS (more options for bubbles-room-soak, e.g. "--seed 7"),
@@ -103,7 +103,8 @@ set +e
 "$build/server/bubbles-room-soak" --port "$port_a" --server-pid "${pids[0]}" --port-b "$port_b" \
   --server-pid-b "${pids[1]}" --rooms "$rooms" --seconds "$secs" --address-per-slot --squat "$squat" \
   --slow-readers "$slow" --redis-pid-file "$work/redis.pid" --redis-port "$redis_port" \
-  --redis-restart-at $((secs * 2 / 5)) --redis-down 3 --p99-goal-ms "$goal" ${SOAK_ARGS:-}
+  --redis-restart-at $((secs * 2 / 5)) --redis-down 3 --p99-goal-ms "$goal" --rss-burst-mib 136 \
+  ${SOAK_ARGS:-}
 driver=$?
 wait "$flood"
 flood_status=$?

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <boost/asio.hpp>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -53,6 +54,9 @@ struct Options {
     int rssWarmupSec = 60;          // memory is checked from here on
     double rssTolerancePct = 10;    // growth allowed over the first sample after the warm-up ...
     double rssToleranceMinMiB = 4;  // ... but at least this much
+    // More that the first node may hold for a moment: the account service's password hashes (64 MiB
+    // each while they run) come and go with the sign-ins of the account flood.
+    double rssBurstMiB = 0;
     std::string malformed = "all";  // all, quick (none of the timeouts), none
     int drainSec = 20;
     unsigned seed = 1;
@@ -101,6 +105,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             o.rssTolerancePct = std::stod(v);
         else if (k == "--rss-tolerance-mib")
             o.rssToleranceMinMiB = std::stod(v);
+        else if (k == "--rss-burst-mib")
+            o.rssBurstMiB = std::stod(v);
         else if (k == "--malformed")
             o.malformed = v;
         else if (k == "--drain")
@@ -233,6 +239,7 @@ int main(int argc, char** argv) {
         ctx.nodes.emplace_back(asio::ip::make_address(o.host), static_cast<unsigned short>(o.portB));
     ctx.addressPerSlot = o.addressPerSlot;
     ctx.stats.createsByNode.assign(ctx.nodes.size(), 0);
+    ctx.stats.echoMsByNode.assign(ctx.nodes.size(), {});
     std::vector<int> serverPids = {o.serverPid};
     if (o.portB > 0) serverPids.push_back(o.serverPidB);
 
@@ -394,23 +401,29 @@ int main(int argc, char** argv) {
         for (std::size_t node = 0; node < serverPids.size(); ++node) {
             auto rss = [node](const Sample& s) { return node == 0 ? s.rssMiB : s.rssMiBB; };
             const double base = rss(*firstAfter);
-            const double allowed = std::max(base * o.rssTolerancePct / 100.0, o.rssToleranceMinMiB);
-            double peak = base;
-            for (auto it = firstAfter; it != samples.end(); ++it) peak = std::max(peak, rss(*it));
+            double allowed = std::max(base * o.rssTolerancePct / 100.0, o.rssToleranceMinMiB);
+            double peak = base, low = base;
+            for (auto it = firstAfter; it != samples.end(); ++it) {
+                peak = std::max(peak, rss(*it));
+                low = std::min(low, rss(*it));
+            }
+            // With the hashes coming and going, growth counts from the lowest sample.
+            const double from = node == 0 && o.rssBurstMiB > 0 ? low : base;
+            if (node == 0) allowed += o.rssBurstMiB;
             char text[200];
             std::snprintf(text, sizeof text,
                           "%s%.1f MiB at %.0f s, at most %.1f MiB after (+%.1f, allowed +%.1f)",
                           serverPids.size() > 1 ? (node == 0 ? "node 1 " : "; node 2 ") : "", base,
-                          firstAfter->seconds, peak, peak - base, allowed);
+                          firstAfter->seconds, peak, peak - from, allowed);
             memory += text;
-            if (peak - base > allowed)
+            if (peak - from > allowed)
                 failed.push_back("server memory grew after the warm-up: " + std::string(text));
         }
     }
 
     // The honest calls' round trip through the server, against its goal.
     auto& echo = ctx.stats.echoMs;
-    char latency[200] = "no turn call came back";
+    char latency[400] = "no turn call came back";
     if (!echo.empty()) {
         std::sort(echo.begin(), echo.end());
         auto at = [&](double q) {
@@ -421,6 +434,21 @@ int main(int argc, char** argv) {
             "%zu turn calls, round trip p50 %.2f ms, p99 %.2f ms, max %.1f ms (goal: p99 within %.0f ms)",
             echo.size(), at(0.5), at(0.99), echo.back(), o.p99GoalMs);
         if (at(0.99) > o.p99GoalMs) failed.push_back(std::string("honest calls too slow: ") + latency);
+        if (ctx.nodes.size() > 1) {
+            std::string byNode;
+            for (std::size_t node = 0; node < ctx.nodes.size(); ++node) {
+                auto& e = ctx.stats.echoMsByNode[node];
+                if (e.empty()) continue;
+                std::sort(e.begin(), e.end());
+                char part[120];
+                std::snprintf(part, sizeof part, "%snode %zu p99 %.2f ms, max %.1f ms", node ? ", " : "",
+                              node + 1, e[std::min(e.size() - 1, static_cast<std::size_t>(0.99 * e.size()))],
+                              e.back());
+                byNode += part;
+            }
+            std::snprintf(latency + std::strlen(latency), sizeof latency - std::strlen(latency), "; %s",
+                          byNode.c_str());
+        }
     } else {
         failed.push_back(latency);
     }

@@ -44,6 +44,7 @@ struct Stats {
     std::uint64_t busyRetries = 0;  // ServerBusy (the room directory away), tried again
     // Round trips of the players' own turn calls to All, sent to their return through the server, in ms.
     std::vector<float> echoMs;
+    std::vector<std::vector<float>> echoMsByNode;  // the same by node (Context::nodes)
     std::uint64_t shutdownGoodbyes = 0;
     std::uint64_t errors = 0;
     std::vector<std::string> firstErrors;

@@ -387,8 +387,11 @@ void Player::OnDelivery(net::RpcDelivery& d) {
         if (echoes_.empty()) return ctx_.stats.Error(Where() + ": own " + d.method + " came back unsent");
         const auto [want, sentAt] = echoes_.front();
         echoes_.pop_front();
-        ctx_.stats.echoMs.push_back(
-            std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - sentAt).count());
+        const float ms =
+            std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - sentAt).count();
+        ctx_.stats.echoMs.push_back(ms);
+        if (ctx_.stats.echoMsByNode.size() == ctx_.nodes.size())
+            ctx_.stats.echoMsByNode[static_cast<std::size_t>(slot_) % ctx_.nodes.size()].push_back(ms);
         const float* x = Arg<float>(d, 0);
         if (tap ? (!x || want < 0 || *x != static_cast<float>(want)) : want >= 0) {
             ctx_.stats.Error(
