@@ -126,6 +126,8 @@ def main():
                                 "--hostile-from", args.hostile_from], stdout=subprocess.PIPE, text=True)
     time.sleep(2)  # every hostile connection has its sign-in in flight
     signin, me, statuses, lost = [], [], [], 0
+    began = time.monotonic()
+    slowest = []  # (seconds, which, at): the slowest probes and when they ran
     end = time.monotonic() + args.seconds
     probes = 0
     while (probes < args.probes) if args.seconds <= 0 else (time.monotonic() < end):
@@ -133,11 +135,13 @@ def main():
         try:
             status, answer, elapsed = blocking_call(port, "POST", "/v1/signin", account)
             signin.append(elapsed)
+            slowest.append((round(elapsed * 1000, 1), "signin", round(time.monotonic() - began, 1)))
             statuses.append(status)
             if status == 200:
                 token = json.loads(answer)["accessToken"]
                 status, _, elapsed = blocking_call(port, "GET", "/v1/me", bearer=token)
                 me.append(elapsed)
+                slowest.append((round(elapsed * 1000, 1), "me", round(time.monotonic() - began, 1)))
                 statuses.append(status)
         except (OSError, ValueError, KeyError):
             lost += 1
@@ -154,7 +158,8 @@ def main():
                 "max_ms": round(max(xs) * 1000, 1)}
 
     print(json.dumps({"hostile": args.hostile, "signin": figures(signin), "me": figures(me),
-                      "probe_statuses": statuses, "lost": lost, "hostile_answers": hostile_answers}))
+                      "probe_statuses": statuses, "lost": lost, "hostile_answers": hostile_answers,
+                      "slowest_ms_what_at_s": sorted(slowest, reverse=True)[:4]}))
 
 
 main()
