@@ -130,7 +130,7 @@ void HttpConnection::Answer(const Request& request) {
             }
             res.body() = std::move(answer.body);
             res.keep_alive(keepAlive);
-            self->Write(std::move(res), !keepAlive);
+            self->Write(std::move(res), !keepAlive, std::chrono::seconds(answer.retryAfterSec));
         });
 }
 
@@ -167,20 +167,25 @@ void HttpConnection::AnswerOps(const Request& request, const std::string& path) 
     });
 }
 
-void HttpConnection::Write(Response response, bool close) {
+void HttpConnection::Write(Response response, bool close, std::chrono::seconds pause) {
     response.set(http::field::server, "bubbles-server");
     response.prepare_payload();
-    Send(std::make_shared<Response>(std::move(response)), close);
+    Send(std::make_shared<Response>(std::move(response)), close, pause);
 }
 
 template <class Message>
-void HttpConnection::Send(std::shared_ptr<Message> message, bool close) {
+void HttpConnection::Send(std::shared_ptr<Message> message, bool close, std::chrono::seconds pause) {
     // The message lives until its last byte is written.
     auto& m = *message;
-    stream_->WriteResponse(m, [self = shared_from_this(), message, close](beast::error_code ec, std::size_t) {
-        if (ec || close) return self->stream_->Shutdown();
-        self->Read();
-    });
+    stream_->WriteResponse(
+        m, [self = shared_from_this(), message, close, pause](beast::error_code ec, std::size_t) {
+            if (ec || close) return self->stream_->Shutdown();
+            if (pause.count() <= 0) return self->Read();
+            // A client told to come back later is not read before then: one that asks again at once on the
+            // same connection (a flood) costs the rooms' thread one answer a second, not thousands.
+            auto timer = std::make_shared<boost::asio::steady_timer>(self->stream_->Executor(), pause);
+            timer->async_wait([self, timer](beast::error_code) { self->Read(); });
+        });
 }
 
 }  // namespace server

@@ -38,9 +38,10 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     void Answer(const Request& request);
     // GET /metrics, /healthz and /readyz.
     void AnswerOps(const Request& request, const std::string& path);
-    void Write(Response response, bool close);
+    // `pause`: how long the client was told to wait (Retry-After) before its next request is read.
+    void Write(Response response, bool close, std::chrono::seconds pause = {});
     template <class Message>
-    void Send(std::shared_ptr<Message> message, bool close);
+    void Send(std::shared_ptr<Message> message, bool close, std::chrono::seconds pause = {});
 
     RoomServer& rooms_;
     accounts::AccountWorker* accounts_;

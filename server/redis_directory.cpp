@@ -2,7 +2,8 @@
 // and its result is posted back to the server's io_context; the rooms themselves never wait on Redis.
 //
 // Keys (all under "bubbles:"):
-//   room:NAME          hash: node, host, port, key, players, max, open, visible
+//   room:NAME          hash: node, host, port, key, players, max, open, visible, heard (when every member
+//                      had last spoken, ms since the epoch, refreshed by the owner every few seconds)
 //   rooms:KEY          sorted set of room names by creation time (lobby lists)
 //   joinable:KEY       sorted set of open, listed rooms with a free place (join random)
 //   node:NODE          "HOST:PORT" while the node is alive (expires unless refreshed)
@@ -38,7 +39,7 @@ constexpr auto kLastRetry = std::chrono::milliseconds(2000);
 constexpr const char* kClaimScript = R"(
 if redis.call('EXISTS', KEYS[1]) == 1 then return 0 end
 redis.call('HSET', KEYS[1], 'node', ARGV[2], 'host', ARGV[3], 'port', ARGV[4], 'key', ARGV[5],
-           'players', ARGV[6], 'max', ARGV[7], 'open', ARGV[8], 'visible', ARGV[9])
+           'players', ARGV[6], 'max', ARGV[7], 'open', ARGV[8], 'visible', ARGV[9], 'heard', ARGV[11])
 redis.call('ZADD', KEYS[2], ARGV[10], ARGV[1])
 redis.call('SADD', KEYS[3], ARGV[1])
 return 1)";
@@ -46,7 +47,8 @@ return 1)";
 // Updates a room this node owns and its place in the join-random set.
 constexpr const char* kUpdateScript = R"(
 if redis.call('HGET', KEYS[1], 'node') ~= ARGV[2] then return 0 end
-redis.call('HSET', KEYS[1], 'players', ARGV[3], 'max', ARGV[4], 'open', ARGV[5], 'visible', ARGV[6])
+redis.call('HSET', KEYS[1], 'players', ARGV[3], 'max', ARGV[4], 'open', ARGV[5], 'visible', ARGV[6],
+           'heard', ARGV[8])
 local score = redis.call('ZSCORE', KEYS[2], ARGV[1])
 if ARGV[7] == '1' and score then redis.call('ZADD', KEYS[3], score, ARGV[1])
 else redis.call('ZREM', KEYS[3], ARGV[1]) end
@@ -60,6 +62,29 @@ redis.call('ZREM', 'bubbles:rooms:' .. key, ARGV[1])
 redis.call('ZREM', 'bubbles:joinable:' .. key, ARGV[1])
 redis.call('SREM', KEYS[2], ARGV[1])
 return 1)";
+
+// ARGV[1]: the node; then name and heard time pairs of its rooms.
+constexpr const char* kHeardScript = R"(
+for i = 2, #ARGV, 2 do
+  local room = 'bubbles:room:' .. ARGV[i]
+  if redis.call('HGET', room, 'node') == ARGV[1] then redis.call('HSET', room, 'heard', ARGV[i + 1]) end
+end
+return 1)";
+
+// Join random: the oldest joinable room on a live node heard from since ARGV[1], else the oldest
+// joinable one. Returns name, node, host, port, players, max, open, visible, key, or nothing.
+constexpr const char* kPickScript = R"(
+local fallback
+for _, name in ipairs(redis.call('ZRANGE', KEYS[1], 0, -1)) do
+  local r = redis.call('HMGET', 'bubbles:room:' .. name, 'node', 'host', 'port', 'players', 'max', 'open', 'visible', 'key', 'heard')
+  if r[1] and r[6] == '1' and r[7] == '1' and tonumber(r[4]) < tonumber(r[5])
+     and redis.call('EXISTS', 'bubbles:node:' .. r[1]) == 1 then
+    local found = {name, r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8]}
+    if tonumber(r[9] or '0') >= tonumber(ARGV[1]) then return found end
+    if not fallback then fallback = found end
+  end
+end
+return fallback or {})";
 
 // Drops every room a node left behind (it crashed or restarted).
 constexpr const char* kForgetNodeScript = R"(
@@ -83,11 +108,9 @@ local limit = tonumber(ARGV[1])
 for _, name in ipairs(redis.call('ZRANGE', KEYS[1], 0, -1)) do
   local r = redis.call('HMGET', 'bubbles:room:' .. name, 'node', 'host', 'port', 'players', 'max', 'open', 'visible', 'key')
   if r[1] and redis.call('EXISTS', 'bubbles:node:' .. r[1]) == 1 then
-    if ARGV[2] ~= '1' or (r[6] == '1' and r[7] == '1' and tonumber(r[4]) < tonumber(r[5])) then
-      table.insert(out, name)
-      for i = 1, 8 do table.insert(out, r[i]) end
-      if #out >= limit * 9 then break end
-    end
+    table.insert(out, name)
+    for i = 1, 8 do table.insert(out, r[i]) end
+    if #out >= limit * 9 then break end
   end
 end
 return out)";
@@ -184,12 +207,17 @@ class RedisDirectory final : public RoomDirectory {
         if (ctx_) redisFree(ctx_);
     }
 
-    void FindRandom(const std::string& key, std::function<void(std::optional<DirectoryRoom>)> done) override {
-        Do([this, key, done = std::move(done)](redisContext* c) mutable {
+    void FindRandom(const std::string& key, std::int64_t heardSinceMs,
+                    std::function<void(std::optional<DirectoryRoom>)> done) override {
+        Do([this, key, heardSinceMs, done = std::move(done)](redisContext* c) mutable {
             std::optional<DirectoryRoom> found;
             if (c) {
-                auto rooms = Scan(c, "bubbles:joinable:" + key, 1, true);
-                if (!rooms.empty()) found = std::move(rooms.front());
+                const std::string set = "bubbles:joinable:" + key;
+                const std::string since = std::to_string(heardSinceMs);
+                const char* argv[] = {"EVAL", kPickScript, "1", set.c_str(), since.c_str()};
+                Reply r(redisCommandArgv(c, static_cast<int>(std::size(argv)), argv, nullptr));
+                if (r.r && r.r->type == REDIS_REPLY_ARRAY && r.r->elements == 9)
+                    found = FromFields(Str(r.r->element[0]), r.r->element + 1);
             }
             Post([done = std::move(done), found = std::move(found)]() mutable { done(std::move(found)); });
         });
@@ -231,6 +259,7 @@ class RedisDirectory final : public RoomDirectory {
             const std::string players = std::to_string(room.playerCount);
             const std::string max = std::to_string(room.maxPlayers);
             const std::string sc = std::to_string(score);
+            const std::string heard = std::to_string(room.heardMs);
             const std::string nodeRooms = NodeRoomsKey();
             const char* argv[] = {"EVAL",
                                   kClaimScript,
@@ -247,7 +276,8 @@ class RedisDirectory final : public RoomDirectory {
                                   max.c_str(),
                                   room.isOpen ? "1" : "0",
                                   room.isVisible ? "1" : "0",
-                                  sc.c_str()};
+                                  sc.c_str(),
+                                  heard.c_str()};
             Reply r(redisCommandArgv(c, static_cast<int>(std::size(argv)), argv, nullptr));
             const ClaimResult result = !r.r || r.r->type != REDIS_REPLY_INTEGER ? ClaimResult::Unavailable
                                        : r.r->integer == 1                      ? ClaimResult::Claimed
@@ -266,6 +296,7 @@ class RedisDirectory final : public RoomDirectory {
             const std::string players = std::to_string(room.playerCount);
             const std::string max = std::to_string(room.maxPlayers);
             const bool joinable = room.isOpen && room.isVisible && room.playerCount < room.maxPlayers;
+            const std::string heard = std::to_string(room.heardMs);
             const char* argv[] = {"EVAL",
                                   kUpdateScript,
                                   "3",
@@ -278,8 +309,28 @@ class RedisDirectory final : public RoomDirectory {
                                   max.c_str(),
                                   room.isOpen ? "1" : "0",
                                   room.isVisible ? "1" : "0",
-                                  joinable ? "1" : "0"};
+                                  joinable ? "1" : "0",
+                                  heard.c_str()};
             Reply r(redisCommandArgv(c, static_cast<int>(std::size(argv)), argv, nullptr));
+        });
+    }
+
+    void RefreshHeard(std::vector<std::pair<std::string, std::int64_t>> rooms) override {
+        if (rooms.empty()) return;
+        Do([this, rooms = std::move(rooms)](redisContext* c) {
+            if (!c) return;
+            std::vector<std::string> args = {"EVAL", kHeardScript, "0", self_.node};
+            for (const auto& [name, heard] : rooms) {
+                args.push_back(name);
+                args.push_back(std::to_string(heard));
+            }
+            std::vector<const char*> argv;
+            std::vector<std::size_t> lengths;
+            for (const std::string& a : args) {
+                argv.push_back(a.data());
+                lengths.push_back(a.size());
+            }
+            Reply r(redisCommandArgv(c, static_cast<int>(argv.size()), argv.data(), lengths.data()));
         });
     }
 
@@ -300,8 +351,7 @@ class RedisDirectory final : public RoomDirectory {
             std::optional<std::vector<RoomRecord>> out;
             if (c) {
                 out.emplace();
-                for (auto& d : Scan(c, "bubbles:rooms:" + key, 4096, false))
-                    out->push_back(std::move(d.room));
+                for (auto& d : Scan(c, "bubbles:rooms:" + key, 4096)) out->push_back(std::move(d.room));
             }
             Post([done = std::move(done), out = std::move(out)]() mutable { done(std::move(out)); });
         });
@@ -324,10 +374,10 @@ class RedisDirectory final : public RoomDirectory {
         return d;
     }
 
-    std::vector<DirectoryRoom> Scan(redisContext* c, const std::string& set, int limit, bool joinableOnly) {
+    std::vector<DirectoryRoom> Scan(redisContext* c, const std::string& set, int limit) {
         std::vector<DirectoryRoom> out;
         const std::string lim = std::to_string(limit);
-        const char* argv[] = {"EVAL", kScanScript, "1", set.c_str(), lim.c_str(), joinableOnly ? "1" : "0"};
+        const char* argv[] = {"EVAL", kScanScript, "1", set.c_str(), lim.c_str()};
         Reply r(redisCommandArgv(c, static_cast<int>(std::size(argv)), argv, nullptr));
         if (!r.r || r.r->type != REDIS_REPLY_ARRAY) return out;
         for (std::size_t i = 0; i + 9 <= r.r->elements; i += 9) {

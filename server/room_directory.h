@@ -28,6 +28,9 @@ struct RoomRecord {
     int maxPlayers = 2;
     bool isOpen = true;
     bool isVisible = true;
+    // When every member had last sent something (system clock, ms since the epoch): join random across
+    // nodes prefers rooms heard from lately, as a node's own pick does.
+    std::int64_t heardMs = 0;
 };
 
 struct DirectoryRoom {
@@ -42,13 +45,16 @@ enum class ClaimResult { Claimed, Taken, Unavailable };
 class RoomDirectory {
   public:
     virtual ~RoomDirectory() = default;
-    // The oldest open, listed room of the key with a free place, on a live node.
-    virtual void FindRandom(const std::string& key,
+    // The oldest open, listed room of the key with a free place, on a live node, among those heard from
+    // since `heardSinceMs`; the oldest of the others when there is none.
+    virtual void FindRandom(const std::string& key, std::int64_t heardSinceMs,
                             std::function<void(std::optional<DirectoryRoom>)> done) = 0;
     virtual void Lookup(const std::string& name, std::function<void(std::optional<DirectoryRoom>)> done) = 0;
     // Claims the name for this node; Taken when any node holds a room of that name.
     virtual void Claim(const RoomRecord& room, std::function<void(ClaimResult)> done) = 0;
     virtual void Update(const RoomRecord& room) = 0;
+    // Newer heard times (RoomRecord::heardMs) of this node's rooms, all in one go.
+    virtual void RefreshHeard(std::vector<std::pair<std::string, std::int64_t>> rooms) = 0;
     virtual void Remove(const std::string& name) = 0;
     // Drops every room the directory holds for this node (before registering them again).
     virtual void ForgetOwnRooms() = 0;

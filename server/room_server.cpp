@@ -59,9 +59,21 @@ net::RoomListEntry EntryOf(const RoomRecord& r) {
     e.isOpen = r.isOpen;
     return e;
 }
+// A steady-clock moment as the directory keeps it, on the system clock that all nodes share.
+std::int64_t SystemMs(std::chrono::steady_clock::time_point t) {
+    const auto ago = std::chrono::steady_clock::now() - t;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               (std::chrono::system_clock::now() - ago).time_since_epoch())
+        .count();
+}
 RoomRecord RecordOf(const Room& room) {
-    return RoomRecord{room.name,       room.key,    static_cast<int>(room.members.size()),
-                      room.maxPlayers, room.isOpen, room.isVisible};
+    return RoomRecord{room.name,
+                      room.key,
+                      static_cast<int>(room.members.size()),
+                      room.maxPlayers,
+                      room.isOpen,
+                      room.isVisible,
+                      SystemMs(room.Heard())};
 }
 bool SameEntry(const net::RoomListEntry& a, const net::RoomListEntry& b) {
     return a.playerCount == b.playerCount && a.maxPlayers == b.maxPlayers && a.isOpen == b.isOpen;
@@ -87,10 +99,13 @@ int Room::PresentCount() const {
     return n;
 }
 
-bool Room::HeardSince(std::chrono::steady_clock::time_point since) const {
+bool Room::HeardSince(std::chrono::steady_clock::time_point since) const { return Heard() >= since; }
+
+std::chrono::steady_clock::time_point Room::Heard() const {
+    auto heard = std::chrono::steady_clock::now();
     for (const auto& m : members)
-        if (m.session && m.session->lastHeard < since) return false;
-    return true;
+        if (m.session) heard = std::min(heard, m.session->lastHeard);
+    return heard;
 }
 
 Session* Room::Find(std::int32_t actor) const {
@@ -551,7 +566,7 @@ void RoomServer::RegisterRoomsAgain() {
         directory_->Claim(RecordOf(*room), [this, name, left, total](ClaimResult result) {
             auto it = rooms_.find(name);
             if (result == ClaimResult::Claimed && it != rooms_.end()) {
-                directory_->Update(RecordOf(*it->second));
+                RoomChanged(*it->second);
             } else if (result == ClaimResult::Claimed) {
                 directory_->Remove(name);
             } else if (result == ClaimResult::Taken) {
@@ -567,15 +582,19 @@ void RoomServer::RegisterRoomsAgain() {
     }
 }
 
-Room* RoomServer::FindLocalRandom(const std::string& key) {
+std::chrono::steady_clock::time_point RoomServer::QuietBefore() const {
+    return std::chrono::steady_clock::now() - std::chrono::seconds(options_.quietRoomSec);
+}
+
+Room* RoomServer::FindLocalRandom(const std::string& key, bool livelyOnly) {
     auto it = joinable_.find(key);
     if (it == joinable_.end() || it->second.empty()) return nullptr;
     // The oldest room someone has spoken in lately: a room whose members stay silent may be held by a
     // client that never plays, and comes only when there is nothing else.
-    const auto recent = std::chrono::steady_clock::now() - std::chrono::seconds(options_.quietRoomSec);
+    const auto recent = QuietBefore();
     for (Room* room : it->second)
         if (room->HeardSince(recent)) return room;
-    return *it->second.begin();
+    return livelyOnly ? nullptr : *it->second.begin();
 }
 
 bool RoomServer::RefuseWhileDraining(Session& s) {
@@ -589,30 +608,36 @@ void RoomServer::HandleJoinRandom(Session& s) {
     if (RefuseWhileDraining(s)) return;
     if (s.room || s.busy)
         return Fail(s, RoomOperation::JoinRandom, FailureCode::InvalidState, "already in a room");
-    if (Room* room = FindLocalRandom(s.key)) return JoinLocal(s, *room, false);
+    // With other nodes, a silent room here comes after a lively one anywhere.
+    if (Room* room = FindLocalRandom(s.key, directory_ != nullptr)) return JoinLocal(s, *room, false);
     if (!directory_) return Fail(s, RoomOperation::JoinRandom, FailureCode::NoMatchFound, "no open room");
     const auto ticket = AwaitDirectory(s, RoomOperation::JoinRandom, FailureCode::NoMatchFound);
     std::weak_ptr<Session> weak = s.shared_from_this();
-    directory_->FindRandom(s.key, [this, weak, ticket](std::optional<DirectoryRoom> found) {
-        auto self = weak.lock();
-        if (!self || !sessions_.count(self->id()) || !Settle(*self, ticket)) return;
-        if (!found) return Fail(*self, RoomOperation::JoinRandom, FailureCode::NoMatchFound, "no open room");
-        auto local = rooms_.find(found->room.name);
-        if (local != rooms_.end()) {
-            if (local->second->Joinable() && local->second->key == self->key)
-                return JoinLocal(*self, *local->second, false);
-            return Fail(*self, RoomOperation::JoinRandom, FailureCode::NoMatchFound, "no open room");
-        }
-        if (!options_.quiet) {
-            Log({.event = "redirect",
-                 .connection = self->id(),
-                 .room = found->room.name,
-                 .text = "conn " + std::to_string(self->id()) + " sent to " + found->where.host + ":" +
-                         std::to_string(found->where.port) + " for room " + Quote(found->room.name)});
-        }
-        self->Send(
-            net::Redirect{RoomOperation::JoinRandom, found->where.host, found->where.port, found->room.name});
-    });
+    directory_->FindRandom(
+        s.key, SystemMs(QuietBefore()), [this, weak, ticket](std::optional<DirectoryRoom> found) {
+            auto self = weak.lock();
+            if (!self || !sessions_.count(self->id()) || !Settle(*self, ticket)) return;
+            if (!found) {
+                // The directory away or empty: a silent room of this node is still better than none.
+                if (Room* room = FindLocalRandom(self->key, false)) return JoinLocal(*self, *room, false);
+                return Fail(*self, RoomOperation::JoinRandom, FailureCode::NoMatchFound, "no open room");
+            }
+            auto local = rooms_.find(found->room.name);
+            if (local != rooms_.end()) {
+                if (local->second->Joinable() && local->second->key == self->key)
+                    return JoinLocal(*self, *local->second, false);
+                return Fail(*self, RoomOperation::JoinRandom, FailureCode::NoMatchFound, "no open room");
+            }
+            if (!options_.quiet) {
+                Log({.event = "redirect",
+                     .connection = self->id(),
+                     .room = found->room.name,
+                     .text = "conn " + std::to_string(self->id()) + " sent to " + found->where.host + ":" +
+                             std::to_string(found->where.port) + " for room " + Quote(found->room.name)});
+            }
+            self->Send(net::Redirect{RoomOperation::JoinRandom, found->where.host, found->where.port,
+                                     found->room.name});
+        });
 }
 
 void RoomServer::HandleCreate(Session& s, net::CreateRoom& m) {
@@ -649,7 +674,8 @@ void RoomServer::HandleCreate(Session& s, net::CreateRoom& m) {
     if (!directory_) return CreateLocal(s, std::move(name), m.maxPlayers, m.isOpen, m.isVisible);
     const auto ticket = AwaitDirectory(s, RoomOperation::CreateRoom, FailureCode::ServerBusy);
     std::weak_ptr<Session> weak = s.shared_from_this();
-    RoomRecord record{name, s.key, 0, m.maxPlayers, m.isOpen, m.isVisible};
+    RoomRecord record{
+        name, s.key, 0, m.maxPlayers, m.isOpen, m.isVisible, SystemMs(std::chrono::steady_clock::now())};
     directory_->Claim(record, [this, weak, record, ticket](ClaimResult result) {
         const bool claimed = result == ClaimResult::Claimed;
         auto self = weak.lock();
@@ -819,7 +845,9 @@ void RoomServer::RoomChanged(Room& room) {
         Unjoinable(room);
     }
     if (directory_) {
-        directory_->Update(RecordOf(room));
+        const RoomRecord record = RecordOf(room);
+        room.heardPublishedMs = record.heardMs;
+        directory_->Update(record);
     } else if (lobby_.count(room.key)) {
         lobbyDeltas_[room.key][room.name] = EntryOf(room, !room.isVisible);
         ScheduleLobbyFlush();
@@ -1066,8 +1094,25 @@ void RoomServer::FlushLobby() {
     lobbyDeltas_.clear();
 }
 
+void RoomServer::RefreshHeard() {
+    // Often enough that a lively room never looks silent to other nodes, seldom enough to stay cheap:
+    // a room is written only when its members have spoken since, at most every quarter of the quiet time.
+    const std::int64_t step = std::clamp<std::int64_t>(options_.quietRoomSec * 1000 / 4, 250, 5000);
+    std::vector<std::pair<std::string, std::int64_t>> newer;
+    for (auto& [key, rooms] : joinable_) {
+        for (Room* room : rooms) {
+            const std::int64_t heard = SystemMs(room->Heard());
+            if (heard - room->heardPublishedMs < step) continue;
+            room->heardPublishedMs = heard;
+            newer.emplace_back(room->name, heard);
+        }
+    }
+    directory_->RefreshHeard(std::move(newer));
+}
+
 void RoomServer::PollDirectoryList() {
     if (stopping_ || !directory_) return;
+    RefreshHeard();
     for (auto& [key, members] : lobby_) {
         if (members.empty()) continue;
         const std::string k = key;

@@ -75,7 +75,8 @@ struct Room {
     std::int32_t masterActor = 0;
     // Whose turn it is for the room type's turn calls; 0 until the first one (then the master client).
     std::int32_t turnActor = 0;
-    std::string owner;  // the client address that made the room
+    std::string owner;                  // the client address that made the room
+    std::int64_t heardPublishedMs = 0;  // the heard time the directory holds (RoomRecord::heardMs)
     struct Member {
         std::int32_t actor;
         Session* session;  // null while the member's connection is gone and its place is kept
@@ -90,6 +91,8 @@ struct Room {
     bool Joinable() const { return isOpen && isVisible && members.size() < maxPlayers; }
     // Every member here has sent something since `since`: nobody is only holding the room.
     bool HeardSince(std::chrono::steady_clock::time_point since) const;
+    // When every member here had last sent something (now when nobody is connected).
+    std::chrono::steady_clock::time_point Heard() const;
     Session* Find(std::int32_t actor) const;
 };
 
@@ -195,7 +198,13 @@ class RoomServer {
     void Unjoinable(Room& room);   // out of join random's choice
     void RoomChanged(Room& room);  // joinable set, lobby deltas, directory
     std::string UniqueRoomName();
-    Room* FindLocalRandom(const std::string& key);
+    // The oldest joinable room of the key whose members all spoke lately; else the oldest joinable one,
+    // unless `livelyOnly`.
+    Room* FindLocalRandom(const std::string& key, bool livelyOnly);
+    // Members silent since before this moment make a room quiet (--quiet-room-sec).
+    std::chrono::steady_clock::time_point QuietBefore() const;
+    // Tells the directory of this node's joinable rooms whose members have spoken since it last heard.
+    void RefreshHeard();
     // Rooms made from `client` that are still open have reached the bound.
     bool RoomsPerClientReached(const std::string& client) const;
     // A refusal line at most once a second (a refused host may try again and again).

@@ -12,10 +12,13 @@ Connection::Connection(asio::io_context& io, Handlers handlers) : ws_(io), handl
 
 void Connection::Open(const tcp::endpoint& server) {
     auto& tcpStream = beast::get_lowest_layer(ws_);
-    if (smallReceiveBuffer_) {
+    if (smallReceiveBuffer_ || local_) {
         beast::error_code ec;
         tcpStream.socket().open(tcp::v4(), ec);
-        tcpStream.socket().set_option(asio::socket_base::receive_buffer_size(4096), ec);
+        if (smallReceiveBuffer_)
+            tcpStream.socket().set_option(asio::socket_base::receive_buffer_size(4096), ec);
+        if (local_) tcpStream.socket().bind(tcp::endpoint(*local_, 0), ec);
+        if (ec) return Fail("bind: " + ec.message());
     }
     tcpStream.expires_after(std::chrono::seconds(20));
     tcpStream.async_connect(server, [self = shared_from_this()](beast::error_code ec) {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "net/wire/room_protocol.h"
@@ -48,6 +49,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
     void ResumeReading();
     // A small receive buffer, so that a client that stops reading fills up soon (before Open).
     void SetSmallReceiveBuffer() { smallReceiveBuffer_ = true; }
+    // Connects from this local address (any of 127.0.0.0/8: another host, as the server counts) (before
+    // Open).
+    void BindTo(const boost::asio::ip::address& local) { local_ = local; }
     bool open() const { return open_ && !done_; }
 
   private:
@@ -71,6 +75,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     bool reading_ = true;
     bool readPending_ = false;
     bool smallReceiveBuffer_ = false;
+    std::optional<boost::asio::ip::address> local_;
 };
 
 }  // namespace soak

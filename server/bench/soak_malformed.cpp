@@ -392,7 +392,7 @@ void MalformedRunner::Stalled(bool garbageLater) {
             c->Send(net::CreateRoom{room, 2, true, false});
         }
     };
-    p.message = [this, stalled, stalledActor, startFlood, attempt, s](net::Message& m) mutable {
+    p.message = [this, stalled, stalledActor, startFlood, attempt, s, garbageLater](net::Message& m) mutable {
         if (!Current(attempt)) return;
         if (std::holds_alternative<net::JoinedRoom>(m)) {
             auto c = NewConnection(std::move(s));
@@ -407,6 +407,15 @@ void MalformedRunner::Stalled(bool garbageLater) {
         } else if (auto* d = std::get_if<net::RpcDelivery>(&m)) {
             if (d->sender == 0 && d->method == "PlayerAway")
                 Done(true, "dropped (the other member heard PlayerAway)");
+        } else if (auto* f = std::get_if<net::OperationFailed>(&m)) {
+            // The room directory away (Redis restarting): the room is made again a moment later.
+            if (f->code != net::FailureCode::ServerBusy) return Done(false, "the room failed: " + f->message);
+            auto retry = std::make_shared<asio::steady_timer>(ctx_.io);
+            timers_.push_back(retry);
+            retry->expires_after(milliseconds(500));
+            retry->async_wait([this, attempt, garbageLater](boost::system::error_code ec) {
+                if (!ec && Current(attempt)) Stalled(garbageLater);
+            });
         }
     };
     p.closed = [this, attempt](const CloseInfo& info) {

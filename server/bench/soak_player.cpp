@@ -95,7 +95,8 @@ void Player::Connect() {
         if (auto self = weak.lock()) self->OnClosed(info);
     };
     conn_ = std::make_shared<Connection>(ctx_.io, std::move(h));
-    conn_->Open(ctx_.server);
+    if (ctx_.addressPerSlot) conn_->BindTo(Context::SlotAddress(slot_));
+    conn_->Open(ctx_.NodeFor(slot_));
 }
 
 void Player::OnOpened() {
@@ -129,6 +130,10 @@ void Player::OnMessage(net::Message& m) {
     } else if (std::holds_alternative<net::JoinedLobby>(m)) {
         ++ctx_.stats.lobbyVisits;
     } else if (auto* list = std::get_if<net::RoomList>(&m)) {
+        if (list->full && list->entries.size() > ctx_.stats.largestList) {
+            ctx_.stats.largestList = list->entries.size();
+            if (const auto frame = net::Encode(*list)) ctx_.stats.largestListBytes = frame->size();
+        }
         if (state_ == State::InLobby && waitingForList_ && list->full) {
             waitingForList_ = false;
             After(milliseconds(ctx_.Random(100, 500)), &Player::JoinOrCreate);
@@ -194,6 +199,10 @@ void Player::OnFailed(const net::OperationFailed& f) {
         case FailureCode::RoomFull:
             // Our own old connection may still hold the place for a moment.
             return After(milliseconds(ctx_.Random(200, 600)), &Player::Retry);
+        case FailureCode::ServerBusy:
+            // The room directory is away (Redis restarting): the game tries again, so do we.
+            ++ctx_.stats.busyRetries;
+            return After(milliseconds(ctx_.Random(300, 700)), &Player::Retry);
         default:
             ctx_.stats.Error(Where() + " operation failed: " + f.message);
             return After(milliseconds(1000), &Player::Retry);
@@ -211,6 +220,8 @@ void Player::OnJoined(const net::JoinedRoom& j) {
         rejoinTries_ = 0;
     } else if (j.created) {
         ++ctx_.stats.creates;
+        if (ctx_.stats.createsByNode.size() == ctx_.nodes.size())
+            ++ctx_.stats.createsByNode[static_cast<std::size_t>(slot_) % ctx_.nodes.size()];
         // Now and then the room leaves the lobby's list; joining by name still finds it.
         if (ctx_.Chance(10)) {
             ++ctx_.stats.flagChanges;
@@ -341,11 +352,11 @@ void Player::SendNextCall() {
     if (turnKnown_ && myTurn_) {
         if (tapsLeft_ > 0) {
             --tapsLeft_;
-            echoes_.push_back(outSeq_);
+            echoes_.emplace_back(outSeq_, std::chrono::steady_clock::now());
             return SendCall(RpcTarget::All, "TryTapBubble",
                             {static_cast<float>(outSeq_), 0.25f + static_cast<float>(slot_ % 64)});
         }
-        echoes_.push_back(-1 - outSeq_);
+        echoes_.emplace_back(-1 - outSeq_, std::chrono::steady_clock::now());
         myTurn_ = false;
         tapsLeft_ = ctx_.Random(1, 3);
         return SendCall(RpcTarget::All, "ChangeTurn", {});
@@ -374,8 +385,13 @@ void Player::OnDelivery(net::RpcDelivery& d) {
         }
         ++ctx_.stats.echoes;
         if (echoes_.empty()) return ctx_.stats.Error(Where() + ": own " + d.method + " came back unsent");
-        const std::int32_t want = echoes_.front();
+        const auto [want, sentAt] = echoes_.front();
         echoes_.pop_front();
+        const float ms =
+            std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - sentAt).count();
+        ctx_.stats.echoMs.push_back(ms);
+        if (ctx_.stats.echoMsByNode.size() == ctx_.nodes.size())
+            ctx_.stats.echoMsByNode[static_cast<std::size_t>(slot_) % ctx_.nodes.size()].push_back(ms);
         const float* x = Arg<float>(d, 0);
         if (tap ? (!x || want < 0 || *x != static_cast<float>(want)) : want >= 0) {
             ctx_.stats.Error(

@@ -100,8 +100,9 @@ class Player : public std::enable_shared_from_this<Player> {
     // Receiving side.
     std::int32_t inSeq_ = 0;
     int finalsReceived_ = 0;
-    // Own turn calls (to All) not yet come back: a tap's place, or -1 - place for a ChangeTurn.
-    std::deque<std::int32_t> echoes_;
+    // Own turn calls (to All) not yet come back: a tap's place, or -1 - place for a ChangeTurn, and when
+    // it was sent.
+    std::deque<std::pair<std::int32_t, std::chrono::steady_clock::time_point>> echoes_;
 };
 
 }  // namespace soak

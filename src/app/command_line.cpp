@@ -52,7 +52,8 @@ std::string UsageText() {
            "               [--mode upper|left] [--motion all|rows] [--board TEXT] [--taps \"c,r c,r ...\"]\n"
            "               [--refill on|off] [--unlimited-time] [--autoplay best|random]\n"
            "               [--aims \"x,y x,y ...\"] [--descent on|off] [--field TEXT] [--periodic on|off]\n"
-           "               [--server [wss://]HOST:PORT] [--wait S] [--replay FILE] [--record FILE]\n"
+           "               [--server [wss://]HOST:PORT] [--wait S] [--board-wait S]\n"
+           "               [--replay FILE] [--record FILE]\n"
            "\n"
            "Without options the game opens its window at the title screen. Settings are kept in\n"
            "$XDG_DATA_HOME/bubbles (or ~/.local/share/bubbles) unless --prefs names another file.\n"
@@ -66,7 +67,9 @@ std::string UsageText() {
            "  --server HOST:PORT  the room server of online matches (Matchmaking); headless online\n"
            "                  runs follow real time so that two of them can meet; wss://HOST:PORT\n"
            "                  speaks TLS (the stored \"RoomServerCaFile\" may add a trusted CA)\n"
-           "  --wait S        seconds matchmaking waits for an opponent before the computer match (0-3600)\n";
+           "  --wait S        seconds matchmaking waits for an opponent before the computer match (0-3600)\n"
+           "  --board-wait S  seconds an online match waits for the other device's board before it\n"
+           "                  looks for another match (above 0, at most 600; default 6)\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -154,6 +157,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
              if (!ParseFloat(v, s) || !(s >= 0.0f) || s > 3600.0f)
                  return fail("--wait needs a number of seconds from 0 to 3600, got '" + v + "'");
              o.waitSec = s;
+         }},
+        {"--board-wait",
+         [&](const std::string& v) {
+             float s = 0;
+             if (!ParseFloat(v, s) || !(s > 0.0f) || s > 600.0f)
+                 return fail("--board-wait needs a number of seconds above 0, at most 600, got '" + v + "'");
+             o.boardWaitSec = s;
          }},
         {"--aims",
          [&](const std::string& v) {

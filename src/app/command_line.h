@@ -49,6 +49,8 @@ struct CommandLine {
     int serverPort = 0;
     bool serverTls = false;  // given as wss://HOST:PORT
     std::optional<float> waitSec;
+    // How long an online match waits for the board to be ready on both devices (unset: the match data).
+    std::optional<float> boardWaitSec;
     // Shooter scripting: release points in world coordinates, "x,y x,y ...".
     std::optional<std::string> aims;
     std::string descent;  // "on" | "off"

@@ -274,8 +274,9 @@ void BuildOnlineGameScene(const SceneContext& context) {
     exitRoom._menuScene = kMenuScene;
     exitRoom.loadScene = LoadThroughSwitcher;
     leaveWhileAway.onClick.Add(&exitRoom, &bubbles::MultiplayerExitRoom::OnClickExitInGame);
-    w.CreateObject("OpponentSilenceWatch").AddComponent<bubbles::OpponentSilenceWatch>().giveUp =
-        [&exitRoom] { exitRoom.OnClickRestart(); };
+    auto& silenceWatch = w.CreateObject("OpponentSilenceWatch").AddComponent<bubbles::OpponentSilenceWatch>();
+    silenceWatch.greetingSec = context.options.boardWaitSec.value_or(config.boardWaitSec);
+    silenceWatch.giveUp = [&exitRoom] { exitRoom.OnClickRestart(); };
 
     const VersusWindow v = BuildVersusWindow("EndGameMessageOnline");
     v.holder->AddComponent<NetworkView>(kResultView);

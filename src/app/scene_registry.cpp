@@ -30,7 +30,7 @@ using Validator = SceneEntry::Validator;
 const std::vector<std::string> kTapGameOptions = {"--mode",   "--motion",         "--board",   "--taps",
                                                   "--refill", "--unlimited-time", "--autoplay"};
 
-const std::vector<std::string> kOnlineOptions = {"--server", "--wait"};
+const std::vector<std::string> kOnlineOptions = {"--server", "--wait", "--board-wait"};
 const std::vector<std::string> kOnlineGameOptions = {"--mode", "--motion", "--board", "--autoplay"};
 const std::vector<std::string> kGunGameOptions = {"--board", "--aims", "--descent"};
 

@@ -13,6 +13,7 @@ void Take(const nlohmann::json& j, OnlineConfig& c) {
     platform::TakeJson(j, "notFoundMax", c.notFoundMax);
     platform::TakeJson(j, "joinAiSec", c.joinAiSec);
     platform::TakeJson(j, "opponentGoneWaitSec", c.opponentGoneWaitSec);
+    platform::TakeJson(j, "boardWaitSec", c.boardWaitSec);
 }
 
 std::string Check(const OnlineConfig& c) {
@@ -20,6 +21,7 @@ std::string Check(const OnlineConfig& c) {
         return "notFoundMin must be >= 0 and below notFoundMax";
     if (c.joinAiSec < 0.0f || c.opponentGoneWaitSec < 0.0f)
         return "joinAiSec and opponentGoneWaitSec must not be negative";
+    if (!(c.boardWaitSec > 0.0f)) return "boardWaitSec must be above 0";
     return "";
 }
 

@@ -10,6 +10,7 @@ struct OnlineConfig {
     int notFoundMax = 40;
     float joinAiSec = 25.0f;
     float opponentGoneWaitSec = 3.0f;
+    float boardWaitSec = 6.0f;
 };
 
 // False with a message for a missing file or values out of range; out is left as it was then.

@@ -1,5 +1,6 @@
 #include "online/opponent_silence_watch.h"
 
+#include <sstream>
 #include <string>
 
 #include "online/grid_generator_online.h"
@@ -17,8 +18,9 @@ void OpponentSilenceWatch::Start() {
 platform::Routine OpponentSilenceWatch::Watch() {
     co_await platform::Wait(greetingSec);
     if (GridGeneratorOnline::MatchReady()) co_return;
-    platform::Log("The opponent sent no board in " + std::to_string(static_cast<int>(greetingSec)) +
-                  " s; looking for another match");
+    std::ostringstream seconds;
+    seconds << greetingSec;
+    platform::Log("The opponent sent no board in " + seconds.str() + " s; looking for another match");
     createInstead_ = true;
     if (giveUp) giveUp();
 }

@@ -12,7 +12,7 @@ namespace bubbles {
 
 class OpponentSilenceWatch : public platform::Component {
   public:
-    float greetingSec = 6.0f;
+    float greetingSec = 6.0f;  // the match data's boardWaitSec
     // Leaves the room and goes back to matchmaking.
     std::function<void()> giveUp;
 

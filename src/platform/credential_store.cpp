@@ -122,39 +122,104 @@ bool CreatePrivateFile(const std::string& path, std::string& error) {
     return true;
 }
 
+// One row as stored: the name and its sealed secret.
+struct SealedRow {
+    std::string name, nonce, box;
+};
+
+bool PutSealed(const SqliteDb& db, const SealedRow& row) {
+    SqliteStatement upsert(db,
+                           "INSERT INTO secrets (name, nonce, box) VALUES (?1, ?2, ?3) "
+                           "ON CONFLICT (name) DO UPDATE SET nonce = excluded.nonce, box = excluded.box");
+    upsert.BindText(1, row.name);
+    upsert.BindBlob(2, row.nonce.data(), row.nonce.size());
+    upsert.BindBlob(3, row.box.data(), row.box.size());
+    return upsert.Run();
+}
+
+// The file is anyone's to write, like the settings: opened untrusted and read whole once, so a file that
+// would stall or run code is found here, and what could be read is left in `readable`.
+bool OpenStore(SqliteDb& db, const std::string& path, std::string& error, std::vector<SealedRow>& readable,
+               bool& damaged) {
+    const auto load = [&db, &readable](std::string& failure) {
+        // Overwritten ciphertext is zeroed rather than left in free pages.
+        if (!db.Exec("PRAGMA secure_delete=ON", failure) ||
+            !db.Exec("CREATE TABLE IF NOT EXISTS secrets ("
+                     "name TEXT PRIMARY KEY NOT NULL, nonce BLOB NOT NULL, box BLOB NOT NULL)",
+                     failure))
+            return false;
+        SqliteStatement all(db, "SELECT name, nonce, box FROM secrets");
+        int rc = SQLITE_ERROR;
+        while (all.Ok() && (rc = all.Step()) == SQLITE_ROW)
+            readable.push_back({all.ColumnText(0), all.ColumnBlob(1), all.ColumnBlob(2)});
+        if (rc == SQLITE_DONE) return true;
+        failure = db.LastError();
+        return false;
+    };
+    return OpenUntrustedFile(db, path, load, error, damaged);
+}
+
 void CloseLocked(CredentialState& state) {
     state.db.Close();
     sodium_memzero(state.key.data(), state.key.size());
 }
 
-std::string OpenLocked(CredentialState& state, const std::string& requestedDir) {
+// What to log after unlocking: nothing, a warning (a damaged file was replaced) or an error.
+struct Problem {
+    bool warning = false;
+    std::string message;
+};
+
+void LogProblem(const Problem& problem) {
+    if (problem.message.empty()) return;
+    if (problem.warning) {
+        LogWarning(problem.message);
+    } else {
+        LogError(problem.message);
+    }
+}
+
+Problem OpenLocked(CredentialState& state, const std::string& requestedDir) {
     CloseLocked(state);
     state.opened = true;
-    if (sodium_init() < 0) return "CredentialStore: libsodium failed to initialise";
+    if (sodium_init() < 0) return Problem{false, "CredentialStore: libsodium failed to initialise"};
     const std::filesystem::path dir = requestedDir.empty()
                                           ? std::filesystem::path(Prefs::DefaultPath()).parent_path()
                                           : std::filesystem::path(requestedDir);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (ec) return "CredentialStore: cannot create folder " + dir.string() + ": " + ec.message();
+    if (ec)
+        return Problem{false, "CredentialStore: cannot create folder " + dir.string() + ": " + ec.message()};
 
     const std::string dbPath = (dir / kDbName).string();
     std::string error;
-    if (LoadOrCreateKey((dir / kKeyName).string(), state.key, error) && CreatePrivateFile(dbPath, error) &&
-        state.db.Open(dbPath, error) &&
-        // Overwritten ciphertext is zeroed rather than left in free pages.
-        state.db.Exec("PRAGMA secure_delete=ON", error) &&
-        state.db.Exec("CREATE TABLE IF NOT EXISTS secrets ("
-                      "name TEXT PRIMARY KEY NOT NULL, nonce BLOB NOT NULL, box BLOB NOT NULL)",
-                      error)) {
-        return {};
+    if (!LoadOrCreateKey((dir / kKeyName).string(), state.key, error) || !CreatePrivateFile(dbPath, error)) {
+        CloseLocked(state);
+        return Problem{false, "CredentialStore: " + error};
     }
-    CloseLocked(state);
-    return "CredentialStore: " + error;
-}
-
-void LogIfFailed(const std::string& error) {
-    if (!error.empty()) LogError(error);
+    std::vector<SealedRow> readable;
+    bool damaged = false;
+    if (OpenStore(state.db, dbPath, error, readable, damaged)) return {};
+    if (!damaged) {
+        CloseLocked(state);
+        return Problem{false, "CredentialStore: " + error};
+    }
+    // A file made to stall or trick the game, or a broken one: kept for inspection, and a fresh store
+    // takes its place with the sealed rows that could still be read (they open only with our key).
+    const std::string aside = dbPath + ".damaged";
+    std::string retry;
+    std::vector<SealedRow> none;
+    if (!MoveDatabaseAside(dbPath, aside) || !CreatePrivateFile(dbPath, retry) ||
+        !OpenStore(state.db, dbPath, retry, none, damaged)) {
+        CloseLocked(state);
+        return Problem{false, "CredentialStore: " + dbPath + " is damaged (" + error +
+                                  ") and cannot be replaced" +
+                                  (retry.empty() ? std::string() : ": " + retry)};
+    }
+    std::size_t kept = 0;
+    for (const SealedRow& row : readable) kept += PutSealed(state.db, row) ? 1 : 0;
+    return {true, "CredentialStore: " + dbPath + " is damaged (" + error + "); kept it as " + aside +
+                      " and started a fresh store, keeping " + std::to_string(kept) + " of its entries"};
 }
 
 // The name is sealed in with the secret, so a row copied under another name does not decrypt.
@@ -181,42 +246,35 @@ std::optional<std::string> Unframe(const std::string& name, const std::vector<un
 class Access {
   public:
     Access() : _state(State()), _lock(_state.mutex) {
-        if (!_state.opened) _message = OpenLocked(_state, "");
+        if (!_state.opened) _problem = OpenLocked(_state, "");
     }
     ~Access() {
         _lock.unlock();
-        if (_message.empty()) return;
-        if (_warning) {
-            LogWarning(_message);
-        } else {
-            LogError(_message);
-        }
+        LogProblem(_problem);
     }
     CredentialState* operator->() { return &_state; }
-    void Fail(std::string message) { _message = std::move(message); }
-    void Warn(std::string message) {
-        _message = std::move(message);
-        _warning = true;
-    }
+    void Fail(std::string message) { _problem = {false, std::move(message)}; }
+    void Warn(std::string message) { _problem = {true, std::move(message)}; }
 
   private:
     CredentialState& _state;
     std::unique_lock<std::mutex> _lock;
-    std::string _message;
-    bool _warning = false;
+    Problem _problem;
 };
 
 }  // namespace
 
 bool CredentialStore::Open(const std::string& dir) {
     CredentialState& state = State();
-    std::string error;
+    Problem problem;
+    bool open = false;
     {
         std::lock_guard lock(state.mutex);
-        error = OpenLocked(state, dir);
+        problem = OpenLocked(state, dir);
+        open = state.db.IsOpen();
     }
-    LogIfFailed(error);
-    return error.empty();
+    LogProblem(problem);
+    return open;
 }
 
 void CredentialStore::Close() {
@@ -236,13 +294,9 @@ bool CredentialStore::Store(const std::string& name, const std::string& secret) 
     crypto_secretbox_easy(box.data(), plain.data(), plain.size(), nonce.data(), access->key.data());
     sodium_memzero(plain.data(), plain.size());
 
-    SqliteStatement upsert(access->db,
-                           "INSERT INTO secrets (name, nonce, box) VALUES (?1, ?2, ?3) "
-                           "ON CONFLICT (name) DO UPDATE SET nonce = excluded.nonce, box = excluded.box");
-    upsert.BindText(1, name);
-    upsert.BindBlob(2, nonce.data(), nonce.size());
-    upsert.BindBlob(3, box.data(), box.size());
-    if (upsert.Run()) return true;
+    const SealedRow row{name, std::string(reinterpret_cast<const char*>(nonce.data()), nonce.size()),
+                        std::string(reinterpret_cast<const char*>(box.data()), box.size())};
+    if (PutSealed(access->db, row)) return true;
     access.Fail("CredentialStore: cannot store \"" + name + "\": " + access->db.LastError());
     return false;
 }

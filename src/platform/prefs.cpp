@@ -80,56 +80,23 @@ bool LoadValues(PrefsState& state, std::string& error) {
     return true;
 }
 
-// SQLite's full consistency check. A file whose table still reads can be broken elsewhere (an index out
-// of step with its table, a damaged page), and then later writes fail or land on the wrong row.
-bool PassesIntegrityCheck(const SqliteDb& db, std::string& error) {
-    SqliteStatement check(db, "PRAGMA integrity_check");
-    if (!check.Ok() || check.Step() != SQLITE_ROW) {
-        error = db.LastError();
-        return false;
-    }
-    std::string verdict = check.ColumnText(0);
-    if (verdict == "ok") return true;
-    // One log line: the findings joined, the first few only.
-    std::replace(verdict.begin(), verdict.end(), '\n', ';');
-    if (verdict.size() > 160) verdict = verdict.substr(0, 160) + "...";
-    error = "integrity_check: " + verdict;
-    return false;
-}
-
-// Our file holds one table and its key index: a trigger or a view came from elsewhere.
-bool HoldsForeignSchema(const SqliteDb& db, std::string& error) {
-    SqliteStatement find(db,
-                         "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') LIMIT 1");
-    if (!find.Ok() || find.Step() != SQLITE_ROW) return false;
-    error = "the file holds a " + find.ColumnText(0) + " '" + find.ColumnText(1) + "'";
-    return true;
-}
-
-// Opening a settings file, with everything it takes to read it, may take this long; more is a file made
-// to stall the game.
-constexpr std::chrono::milliseconds kOpenTimeLimit{3000};
-
 // On failure, what could be read before it failed is left in readable (when given); `distrusted` tells
-// that the file holds what no file of ours does, or took too long to read, so it counts as damaged.
+// that the file holds what no file of ours does, took too long to read, or is damaged.
 bool TryOpen(PrefsState& state, const std::string& path, std::string& error, ValueMap* readable = nullptr,
              bool* distrusted = nullptr) {
-    if (distrusted) *distrusted = false;
-    if (state.db.Open(path, error, {true, kOpenTimeLimit})) {
-        std::string foreign;
-        const bool schemaOk = !HoldsForeignSchema(state.db, foreign);
-        if (state.db.Exec("CREATE TABLE IF NOT EXISTS prefs ("
-                          "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
-                          error) &&
-            LoadValues(state, error) && schemaOk && PassesIntegrityCheck(state.db, error)) {
-            state.db.LimitTime(std::chrono::milliseconds(0));
-            state.path = path;
-            return true;
-        }
-        if (!schemaOk) error = foreign;
-        if (distrusted) *distrusted = !schemaOk || state.db.LastErrorCode() == SQLITE_INTERRUPT;
+    bool damaged = false;
+    const auto load = [&state](std::string& failure) {
+        return state.db.Exec(
+                   "CREATE TABLE IF NOT EXISTS prefs ("
+                   "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
+                   failure) &&
+               LoadValues(state, failure);
+    };
+    if (OpenUntrustedFile(state.db, path, load, error, damaged)) {
+        state.path = path;
+        return true;
     }
-    state.db.Close();
+    if (distrusted) *distrusted = damaged;
     if (readable) *readable = std::move(state.values);
     state.values.clear();
     return false;
@@ -185,19 +152,6 @@ bool IsDamagedFile(const std::string& path) {
     return checkFailed || primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR;
 }
 
-// Moves a damaged store and its journal files aside, next to it with a ".damaged" suffix.
-bool MoveAside(const std::string& path, const std::string& damaged) {
-    std::error_code ec;
-    std::filesystem::rename(path, damaged, ec);
-    if (ec) return false;
-    for (const char* side : {"-wal", "-shm"}) {
-        std::error_code ignored;
-        if (std::filesystem::exists(path + side, ignored))
-            std::filesystem::rename(path + side, damaged + side, ignored);
-    }
-    return true;
-}
-
 // Keeps a damaged file aside and puts a fresh one in its place holding the values still known (read from
 // the damaged file, or held in memory when a write found the damage), so nothing that could be read is
 // lost.
@@ -208,7 +162,7 @@ std::pair<LogLevel, std::string> ReplaceDamaged(PrefsState& state, const std::st
     state.path.clear();
     const std::string damaged = path + ".damaged";
     std::string error = why;
-    if (!MoveAside(path, damaged) || !TryOpen(state, path, error)) {
+    if (!MoveDatabaseAside(path, damaged) || !TryOpen(state, path, error)) {
         state.values = std::move(known);
         return {LogLevel::Error,
                 "Prefs: cannot open " + path + " (" + error + "); settings are kept in memory only"};

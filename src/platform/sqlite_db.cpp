@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -24,10 +25,12 @@ bool SqliteDb::Open(const std::string& path, std::string& error, const Options& 
     const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        closedCode_ = (db ? sqlite3_errcode(db) : rc) & 0xff;
         sqlite3_close(db);
         return false;
     }
     db_ = db;
+    closedCode_ = 0;
     sqlite3_busy_timeout(db_, 2000);
     LimitTime(options.timeLimit);
     sqlite3_progress_handler(db_, 1000, &SqliteDb::Progress, this);
@@ -39,14 +42,13 @@ bool SqliteDb::Open(const std::string& path, std::string& error, const Options& 
         sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
         sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     }
-    if (!Exec("PRAGMA trusted_schema=OFF", error)) {
-        Close();
-        return false;
-    }
     // sqlite3_open_v2 is lazy; the journal pragma is the first real read, so a directory or a
     // file that is not a database fails here.
-    if (!Exec("PRAGMA journal_mode=WAL", error) || !Exec("PRAGMA synchronous=FULL", error)) {
+    if (!Exec("PRAGMA trusted_schema=OFF", error) || !Exec("PRAGMA journal_mode=WAL", error) ||
+        !Exec("PRAGMA synchronous=FULL", error)) {
+        const int code = LastErrorCode();
         Close();
+        closedCode_ = code;
         return false;
     }
     return true;
@@ -63,13 +65,17 @@ int SqliteDb::Progress(void* self) {
 
 void SqliteDb::Close() {
     if (!db_) return;
+    closedCode_ = 0;
     sqlite3_close_v2(db_);
     db_ = nullptr;
 }
 
 std::string SqliteDb::LastError() const { return db_ ? sqlite3_errmsg(db_) : "database is not open"; }
 
-int SqliteDb::LastErrorCode() const { return db_ ? sqlite3_errcode(db_) & 0xff : SQLITE_CANTOPEN; }
+int SqliteDb::LastErrorCode() const {
+    if (db_) return sqlite3_errcode(db_) & 0xff;
+    return closedCode_ != 0 ? closedCode_ : SQLITE_CANTOPEN;
+}
 
 bool SqliteDb::Exec(const char* sql, std::string& error) {
     char* message = nullptr;
@@ -77,6 +83,71 @@ bool SqliteDb::Exec(const char* sql, std::string& error) {
     error = message ? message : LastError();
     sqlite3_free(message);
     return false;
+}
+
+namespace {
+
+// Our files hold tables and their indexes only: a trigger or a view came from elsewhere.
+bool HoldsForeignSchema(const SqliteDb& db, std::string& what) {
+    SqliteStatement find(db,
+                         "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') LIMIT 1");
+    if (!find.Ok() || find.Step() != SQLITE_ROW) return false;
+    what = "the file holds a " + find.ColumnText(0) + " '" + find.ColumnText(1) + "'";
+    return true;
+}
+
+// SQLite's full consistency check. A file whose tables still read can be broken elsewhere (an index out
+// of step with its table, a damaged page), and then later writes fail or land on the wrong row.
+bool PassesIntegrityCheck(const SqliteDb& db, std::string& error) {
+    SqliteStatement check(db, "PRAGMA integrity_check");
+    if (!check.Ok() || check.Step() != SQLITE_ROW) {
+        error = db.LastError();
+        return false;
+    }
+    std::string verdict = check.ColumnText(0);
+    if (verdict == "ok") return true;
+    // One log line: the findings joined, the first few only.
+    std::replace(verdict.begin(), verdict.end(), '\n', ';');
+    if (verdict.size() > 160) verdict = verdict.substr(0, 160) + "...";
+    error = "integrity_check: " + verdict;
+    return false;
+}
+
+bool IsDamageCode(int code) {
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_INTERRUPT;
+}
+
+}  // namespace
+
+bool OpenUntrustedFile(SqliteDb& db, const std::string& path, const std::function<bool(std::string&)>& load,
+                       std::string& error, bool& damaged) {
+    damaged = false;
+    if (!db.Open(path, error, {true, kUntrustedOpenTime})) {
+        damaged = IsDamageCode(db.LastErrorCode());
+        return false;
+    }
+    std::string foreign;
+    const bool schemaOk = !HoldsForeignSchema(db, foreign);
+    if (load(error) && schemaOk && PassesIntegrityCheck(db, error)) {
+        db.LimitTime(std::chrono::milliseconds(0));
+        return true;
+    }
+    if (!schemaOk) error = foreign;
+    damaged = !schemaOk || IsDamageCode(db.LastErrorCode()) || error.starts_with("integrity_check:");
+    db.Close();
+    return false;
+}
+
+bool MoveDatabaseAside(const std::string& path, const std::string& damaged) {
+    std::error_code ec;
+    std::filesystem::rename(path, damaged, ec);
+    if (ec) return false;
+    for (const char* side : {"-wal", "-shm"}) {
+        std::error_code ignored;
+        if (std::filesystem::exists(path + side, ignored))
+            std::filesystem::rename(path + side, damaged + side, ignored);
+    }
+    return true;
 }
 
 SqliteStatement::SqliteStatement(const SqliteDb& db, const char* sql) {

@@ -3,6 +3,7 @@
 // Every statement is prepared with bound parameters; SQL text is always a constant.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -45,8 +46,24 @@ class SqliteDb {
   private:
     static int Progress(void* self);
     sqlite3* db_ = nullptr;
+    int closedCode_ = 0;  // the code of a failed Open, after it closed the connection
     std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
 };
+
+// Opening a file anyone may have written (the settings, the credential store), with everything it takes
+// to read it, may take this long; more is a file made to stall the game.
+inline constexpr std::chrono::milliseconds kUntrustedOpenTime{3000};
+
+// Opens a file anyone may have written as an untrusted file within kUntrustedOpenTime, refuses one
+// holding a trigger or a view (no file of ours has them), runs `load` (creating the schema, reading the
+// file whole) and SQLite's integrity check; then lifts the time limit. On failure the connection is
+// closed, error says why and `damaged` tells whether the file itself is to blame (a trigger or view,
+// too long to read, not a database, corrupt), as opposed to a file that cannot be opened at all.
+bool OpenUntrustedFile(SqliteDb& db, const std::string& path, const std::function<bool(std::string&)>& load,
+                       std::string& error, bool& damaged);
+
+// Moves a damaged file and its journal files aside, to `damaged` with the same suffixes.
+bool MoveDatabaseAside(const std::string& path, const std::string& damaged);
 
 class SqliteStatement {
   public:

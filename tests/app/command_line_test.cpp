@@ -45,6 +45,8 @@ TEST(CommandLineTest, BadInputGivesOneLineError) {
         {"--scene", ""},
         {"--wait", "-1"},
         {"--wait", "nan"},
+        {"--board-wait", "0"},
+        {"--board-wait", "601"},
     };
     for (const auto& args : bad) {
         const auto r = ParseCommandLine(args);

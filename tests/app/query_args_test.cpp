@@ -68,12 +68,10 @@ TEST(QueryArgs, AProvidersAnswerToASignInIsNoOption) {
 // The flag list the web address reads must be the parser's.
 TEST(QueryArgs, FlagOptionsAreExactlyTheOptionsThatTakeNoValue) {
     const char* const options[] = {
-        "--headless",   "--scene",   "--frames",    "--seconds",        "--seed",
-        "--screenshot", "--log",     "--prefs",     "--input",          "--print-state",
-        "--help",       "--version", "--developer", "--mode",           "--motion",
-        "--board",      "--taps",    "--refill",    "--unlimited-time", "--autoplay",
-        "--aims",       "--descent", "--field",     "--periodic",       "--server",
-        "--wait"};
+        "--headless", "--scene", "--frames",      "--seconds", "--seed",           "--screenshot", "--log",
+        "--prefs",    "--input", "--print-state", "--help",    "--version",        "--developer",  "--mode",
+        "--motion",   "--board", "--taps",        "--refill",  "--unlimited-time", "--autoplay",   "--aims",
+        "--descent",  "--field", "--periodic",    "--server",  "--wait",           "--board-wait"};
     for (const char* name : options) {
         const std::string error = app::ParseCommandLine({std::string(name) + "=1"}).error;
         EXPECT_EQ(app::IsFlagOption(name), error.find("takes no value") != std::string::npos)

@@ -200,9 +200,10 @@ TEST_F(OnlineMatchE2ETest, ARoomWhoseHostNeverSendsTheBoardIsLeftForARoomOfItsOw
     squatter.write(boost::asio::buffer(*net::Encode(net::CreateRoom{"held", 2, true, true})));
     ASSERT_TRUE(server.process().WaitForLine("joined room 'held'", std::chrono::seconds(5)));
 
-    auto a = Game("a", {"--wait", "15", "--autoplay", "best", "--board", kBoard});
+    // The board wait shortened from its 6 s; the give-up itself is what the test waits for.
+    auto a = Game("a", {"--wait", "15", "--board-wait", "3", "--autoplay", "best", "--board", kBoard});
     ASSERT_TRUE(a->WaitForLine("\"name\":\"held\"", std::chrono::seconds(10)));
-    // Within seconds a gives the room up and opens its own, where the next player finds it.
+    // a gives the room up and opens its own, where the next player finds it.
     ASSERT_TRUE(a->WaitForLine("\"master\":true", std::chrono::seconds(15)));
     auto b = Game("b", {"--wait", "15", "--autoplay", "random", "--board", kBoard});
     ASSERT_TRUE(b->WaitForLine("\"event\":\"room\"", std::chrono::seconds(10)));

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -187,6 +188,88 @@ TEST_F(CredentialStoreTest, TamperedDataReadsAsAbsent) {
             EXPECT_EQ(CredentialStore::Read("other"), "other-secret");
         }
         CredentialStore::Close();
+    }
+}
+
+// Statements run on the file behind the store's back.
+void RunOn(const std::string& dbPath, const std::vector<std::string>& statements) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath.c_str(), &db), SQLITE_OK);
+    for (const std::string& sql : statements) {
+        char* message = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
+            << sql << ": " << (message ? message : "");
+        sqlite3_free(message);
+    }
+    sqlite3_close(db);
+}
+
+std::int64_t CountRows(const std::string& dbPath, const char* table) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    const std::string sql = std::string("SELECT count(*) FROM ") + table;
+    std::int64_t count = -1;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        count = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return count;
+}
+
+TEST_F(CredentialStoreTest, AFileThatWouldStallOrRunCodeIsSetAsideAsDamaged) {
+    const std::string db = dir / "credentials.db";
+    const std::string aside = db + ".damaged";
+    const struct {
+        const char* what;
+        std::vector<std::string> sql;
+        const char* found;
+        bool keepsToken;
+    } cases[] = {
+        // Every read of the secrets would walk a sequence without end.
+        {"a view without end",
+         {"DROP TABLE secrets", "CREATE TABLE ran (x)",
+          "CREATE VIEW secrets(name, nonce, box) AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+          "FROM c) SELECT 'token', x, x FROM c WHERE x < 0"},
+         "the file holds a view 'secrets'",
+         false},
+        // Every write would record itself elsewhere and then stall.
+        {"a trigger",
+         {"CREATE TABLE ran (x)",
+          "CREATE TRIGGER spy AFTER INSERT ON secrets BEGIN INSERT INTO ran VALUES (new.name); "
+          "SELECT count(*) FROM secrets a, secrets b, secrets c, secrets d, secrets e, secrets f, secrets g, "
+          "secrets h, secrets i, secrets j, secrets k, secrets l; END",
+          "CREATE TRIGGER spy2 AFTER UPDATE ON secrets BEGIN INSERT INTO ran VALUES (new.name); END"},
+         "the file holds a trigger 'spy'",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& file : {db, db + "-wal", db + "-shm", aside, aside + "-wal", aside + "-shm"})
+            std::filesystem::remove(file);
+        ASSERT_TRUE(CredentialStore::Open(dir.Path().string()));
+        ASSERT_TRUE(CredentialStore::Store("token", kToken));
+        CredentialStore::Close();
+        RunOn(db, c.sql);
+
+        bool opened = false;
+        const auto warnings =
+            Heard(platform::LogLevel::Warning, [&] { opened = CredentialStore::Open(dir.Path().string()); });
+        ASSERT_TRUE(opened);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(db + " is damaged (" + c.found + "); kept it as " + aside),
+                  std::string::npos)
+            << warnings[0];
+        EXPECT_TRUE(std::filesystem::exists(aside));
+        // The fresh store works, and keeps the sealed entry that could still be read.
+        EXPECT_EQ(CredentialStore::Read("token"), c.keepsToken ? std::optional(kToken) : std::nullopt);
+        EXPECT_TRUE(CredentialStore::Store("token", kToken + "-renewed"));
+        EXPECT_TRUE(CredentialStore::Store("email", "a@example.org"));
+        EXPECT_EQ(CredentialStore::Read("token"), kToken + "-renewed");
+        CredentialStore::Close();
+        EXPECT_EQ(CountRows(aside, "ran"), 0) << "the file's own code ran";
+        EXPECT_EQ(CountRows(db, "ran"), -1) << "the file's tables came along";
     }
 }
 

@@ -136,3 +136,24 @@ TEST(AccountQueue, StopAnswersWaitingWork503InsteadOfDoingIt) {
 }
 
 }  // namespace
+
+TEST(AccountQueue, AClientToldToComeBackLaterIsNotReadAgainAtOnce) {
+    RoomServerProcess server({"--account-per-client", "1"});
+    ASSERT_GT(server.port(), 0);
+    const std::string token = SignUpToken(server.port());
+    // One sign-in holds the address's place; ten more follow on one connection without waiting.
+    RawHttpConnection hog(server.port(), "127.0.0.1");
+    ASSERT_TRUE(hog.Send("POST", "/v1/signin", SignInBody(0)));
+    RawHttpConnection flood(server.port(), "127.0.0.1");
+    for (int i = 1; i <= 10; ++i) ASSERT_TRUE(flood.Send("POST", "/v1/signin", SignInBody(i)));
+    const RawAnswer first = flood.Read(kAnswerWait);
+    ASSERT_TRUE(IsBusy(first)) << first.status << " " << first.body;
+
+    // Another client is answered meanwhile; by then the flood has had no second answer.
+    RawHttpConnection other(server.port(), "127.0.0.2");
+    ASSERT_TRUE(other.Send("GET", "/v1/me", {}, token));
+    EXPECT_EQ(other.Read(kAnswerWait).status, 200);
+    EXPECT_EQ(flood.Read(std::chrono::milliseconds(0)).status, 0) << "read again before its Retry-After";
+    // It is read later, not dropped.
+    EXPECT_NE(flood.Read(kAnswerWait).status, 0);
+}

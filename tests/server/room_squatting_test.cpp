@@ -189,3 +189,89 @@ TEST(RoomSquatting, TheRoomListIsOnePageFollowedByChanges) {
     ASSERT_EQ(change.entries.size(), 1u);
     EXPECT_EQ(change.entries[0].name, std::get<std::string>(made));
 }
+
+namespace {
+
+// A field of a room as the shared directory holds it, read with redis-cli; 0 when it is not there.
+long long DirectoryField(int redisPort, const std::string& room, const char* field) {
+    const std::string command = "/usr/bin/redis-cli -p " + std::to_string(redisPort) +
+                                " HGET 'bubbles:room:" + room + "' " + field + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return 0;
+    char line[64] = {};
+    const bool got = fgets(line, sizeof line, pipe) != nullptr;
+    pclose(pipe);
+    return got ? std::atoll(line) : 0;
+}
+
+// Where a join random takes the peer: "ROOM on PORT", joined on its own node or sent to another.
+std::string JoinRandomLandsIn(Peer& peer, int ownPort) {
+    peer.Send(net::JoinRandom{});
+    while (auto m = peer.Next()) {
+        if (auto* j = std::get_if<net::JoinedRoom>(&*m)) return j->name + " on " + std::to_string(ownPort);
+        if (auto* r = std::get_if<net::Redirect>(&*m)) return r->roomName + " on " + std::to_string(r->port);
+        if (std::holds_alternative<net::OperationFailed>(*m)) return "failed";
+    }
+    return "closed";
+}
+
+}  // namespace
+
+TEST(RoomSquatting, JoinRandomAcrossNodesPassesOverRoomsWhoseMembersStaySilent) {
+    if (!RedisInstalled()) GTEST_SKIP() << "redis-server is not installed (scripts/setup.sh installs it)";
+    // The silent room is the oldest either way: held on the joiner's own node, or on the other one.
+    for (const bool silentOnJoinersNode : {true, false}) {
+        SCOPED_TRACE(silentOnJoinersNode ? "silent room on the joiner's node"
+                                         : "silent room on the other node");
+        RedisProcess redis;
+        ASSERT_TRUE(redis.ready());
+        const std::string at = "127.0.0.1:" + std::to_string(redis.port());
+        const int quietSec = 2;
+        RoomServerProcess nodeA(
+            {"--redis", at, "--name", "node-a", "--quiet-room-sec", std::to_string(quietSec)});
+        RoomServerProcess nodeB(
+            {"--redis", at, "--name", "node-b", "--quiet-room-sec", std::to_string(quietSec)});
+        ASSERT_GT(nodeA.port(), 0);
+        ASSERT_GT(nodeB.port(), 0);
+        boost::asio::io_context io;
+
+        Peer squatter(io, (silentOnJoinersNode ? nodeA : nodeB).port(), "127.0.0.1");
+        ASSERT_TRUE(squatter.Welcomed());
+        const auto silent = squatter.Create();
+        ASSERT_TRUE(std::holds_alternative<std::string>(silent));
+        Peer host(io, nodeB.port(), "127.0.0.2");
+        ASSERT_TRUE(host.Welcomed());
+        const auto lively = host.Create();
+        ASSERT_TRUE(std::holds_alternative<std::string>(lively));
+
+        // The host keeps talking until the directory has heard it a whole quiet time after the squatter's
+        // last word: from then on the squatter's room is silent to every node, the host's is not.
+        const long long silentHeard = DirectoryField(redis.port(), std::get<std::string>(silent), "heard");
+        ASSERT_GT(silentHeard, 0);
+        bool heard = false;
+        for (int i = 0; i < 200 && !heard; ++i) {
+            host.Send(
+                net::RpcCall{net::RpcTarget::Others, 1, "BoardHash", {std::int32_t{i}, std::int32_t{0}}});
+            heard = DirectoryField(redis.port(), std::get<std::string>(lively), "heard") >=
+                    silentHeard + quietSec * 1000 + 300;
+            if (!heard) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_TRUE(heard) << "the directory never heard the host speak";
+
+        Peer joiner(io, nodeA.port(), "127.0.0.3");
+        ASSERT_TRUE(joiner.Welcomed());
+        EXPECT_EQ(JoinRandomLandsIn(joiner, nodeA.port()),
+                  std::get<std::string>(lively) + " on " + std::to_string(nodeB.port()));
+
+        // With no lively room left, the silent one is still better than none.
+        Peer taker(io, nodeB.port(), "127.0.0.4");
+        ASSERT_TRUE(taker.Welcomed());
+        taker.Send(net::JoinRoom{std::get<std::string>(lively)});
+        ASSERT_TRUE(taker.NextOf<net::JoinedRoom>());
+        Peer late(io, nodeA.port(), "127.0.0.5");
+        ASSERT_TRUE(late.Welcomed());
+        EXPECT_EQ(JoinRandomLandsIn(late, nodeA.port()),
+                  std::get<std::string>(silent) + " on " +
+                      std::to_string((silentOnJoinersNode ? nodeA : nodeB).port()));
+    }
+}

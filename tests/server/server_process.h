@@ -209,6 +209,7 @@ class RedisProcess {
     }
     bool ready() const { return _ready; }
     int port() const { return _port; }
+    pid_t pid() const { return _process ? _process->pid() : 0; }
     // Stops it (SIGTERM); everything it held is gone.
     void Stop() {
         _process.reset();
