@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -34,16 +35,17 @@ bool IsFlagOption(const std::string& name) {
 }
 
 bool IsCommonOption(const std::string& name) {
-    static const char* const kCommon[] = {
-        "--headless", "--scene", "--frames",      "--seconds", "--seed", "--screenshot", "--log",
-        "--prefs",    "--input", "--print-state", "--help",    "-h",     "--version",    "--write-icon"};
+    static const char* const kCommon[] = {"--headless", "--scene",       "--frames",   "--seconds",
+                                          "--seed",     "--screenshot",  "--log",      "--prefs",
+                                          "--input",    "--print-state", "--help",     "-h",
+                                          "--version",  "--write-icon",  "--icon-size"};
     for (const char* c : kCommon)
         if (name == c) return true;
     return false;
 }
 
 std::string UsageText() {
-    return "usage: bubbles [--help] [--version] [--developer] [--write-icon FILE.png]\n"
+    return "usage: bubbles [--help] [--version] [--developer] [--write-icon FILE.png [--icon-size N]]\n"
            "               [--headless] [--scene NAME] [--frames N | --seconds S] [--seed N]\n"
            "               [--screenshot FILE.png] [--log FILE] [--prefs FILE] [--input FILE] "
            "[--print-state]\n"
@@ -104,6 +106,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         {"--prefs", [&](const std::string& v) { o.prefsFile = v; }},
         {"--input", [&](const std::string& v) { o.inputFile = v; }},
         {"--write-icon", [&](const std::string& v) { o.iconFile = v; }},
+        {"--icon-size",
+         [&](const std::string& v) {
+             long long n = 0;
+             if (!ParseInt(v, n) || n < 16 || n > 1024)
+                 return fail("--icon-size needs a whole number of pixels from 16 to 1024, got '" + v + "'");
+             o.iconSize = static_cast<int>(n);
+         }},
         {"--mode",
          [&](const std::string& v) {
              if (!OneOf(v, {"upper", "left"})) return fail("--mode must be upper or left, got '" + v + "'");
@@ -207,6 +216,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         h->second(value);
     }
     if (r.error.empty() && o.frames && o.seconds) fail("--frames and --seconds cannot be combined");
+    if (r.error.empty() && o.iconFile.empty() &&
+        std::find(o.given.begin(), o.given.end(), "--icon-size") != o.given.end())
+        fail("--icon-size only goes with --write-icon");
     return r;
 }
 

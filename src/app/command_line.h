@@ -21,8 +21,9 @@ struct CommandLine {
     bool version = false;
     // Shows the developer window's entry in the menu.
     bool developer = false;
-    // Writes the application icon as a PNG and exits.
+    // Writes the application icon as a PNG and exits; iconSize is its width and height in pixels.
     std::string iconFile;
+    int iconSize = 256;
     // The options named on the command line, as "--name", in order (values left out).
     std::vector<std::string> given;
 

@@ -44,7 +44,10 @@ std::string FindServerExecutable(const std::string& configured) {
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         const auto dir = self.parent_path();
-        for (const auto& candidate : {dir / "bubbles-server", dir / "server" / "bubbles-server"}) {
+        // Beside the game, in the build tree's server folder, or in the bin folder of the game's prefix
+        // (a Debian game lives in /usr/games, the server in /usr/bin).
+        for (const auto& candidate : {dir / "bubbles-server", dir / "server" / "bubbles-server",
+                                      dir.parent_path() / "bin" / "bubbles-server"}) {
             if (IsExecutable(candidate)) return candidate.string();
         }
     }

@@ -45,6 +45,10 @@ TEST(CommandLineTest, BadInputGivesOneLineError) {
         {"--scene", ""},
         {"--wait", "-1"},
         {"--wait", "nan"},
+        {"--write-icon", "icon.png", "--icon-size", "8"},
+        {"--write-icon", "icon.png", "--icon-size", "2048"},
+        {"--write-icon", "icon.png", "--icon-size", "big"},
+        {"--icon-size", "64"},
     };
     for (const auto& args : bad) {
         const auto r = ParseCommandLine(args);
