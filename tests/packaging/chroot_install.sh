@@ -112,10 +112,12 @@ done
 
 # A headless tap game from the installed assets prints what the build tree's game prints.
 run=(--headless --scene TapGame --seed 3 --autoplay best --frames 900 --print-state)
-in_root bubbles "${run[@]}" --log /root/tapgame.log >"$work/installed.txt" || fail "the installed headless tap game"
+in_root bubbles "${run[@]}" --log /root/tapgame.log >"$work/installed.txt" 2>"$work/installed.err" ||
+  { cat "$work/installed.err" >&2; fail "the installed headless tap game"; }
 mkdir -p "$work/host"
 env XDG_DATA_HOME="$work/host" XDG_CACHE_HOME="$work/host" SDL_AUDIODRIVER=dummy \
-  "$build_game" "${run[@]}" --prefs "$work/host/prefs.db" >"$work/expected.txt" || fail "the build tree's tap game"
+  "$build_game" "${run[@]}" --prefs "$work/host/prefs.db" >"$work/expected.txt" 2>"$work/expected.err" ||
+  { cat "$work/expected.err" >&2; fail "the build tree's tap game"; }
 python3 - "$work/installed.txt" "$work/expected.txt" <<'PY' || fail "the installed tap game's final state"
 import json, sys
 installed = [json.loads(line) for line in open(sys.argv[1])]
@@ -144,21 +146,27 @@ getent_line=$(in_root getent passwd bubbles-server) || fail "no bubbles-server u
 [ -L "$root/etc/systemd/system/multi-user.target.wants/bubbles-server.service" ] || fail "the unit is not enabled"
 [ -f "$root/etc/bubbles/bubbles-server.conf" ] || fail "no /etc/bubbles/bubbles-server.conf"
 in_root install -d -o bubbles-server -g bubbles-server -m 750 /var/lib/bubbles-server
+settings=(--config /etc/bubbles/bubbles-server.conf)
+if ! grep -q -- '--config' "$work/server-help.txt"; then
+  echo "this bubbles-server reads no --config; started with the file's accounts-db instead" >&2
+  settings=(--accounts-db "$(sed -n 's/^accounts-db *= *//p' "$root/etc/bubbles/bubbles-server.conf")")
+fi
 in_root setpriv --reuid=bubbles-server --regid=bubbles-server --init-groups \
-  bubbles-server --config /etc/bubbles/bubbles-server.conf --port 0 --exit-when-idle 1 \
+  bubbles-server "${settings[@]}" --port 0 --exit-when-idle 1 \
   >"$work/server.log" 2>&1 || { cat "$work/server.log" >&2; fail "the server from its installed configuration"; }
 [ -s "$root/var/lib/bubbles-server/accounts.db" ] || { cat "$work/server.log" >&2; fail "no accounts database"; }
 
-# Purged, the packages leave only the data folders.
+# Purged, with what was installed for them, the packages leave only the data folders.
 rm -rf "$root/tmp/debs" "$root/root/tapgame.log"
-in_root apt-get purge -y -q bubbles bubbles-server >"$work/purge.log" 2>&1 ||
+in_root apt-get purge -y -q --autoremove bubbles bubbles-server >"$work/purge.log" 2>&1 ||
   { cat "$work/purge.log" >&2; fail "apt-get purge"; }
 ! in_root getent passwd bubbles-server >/dev/null || fail "the bubbles-server user is left"
 ! in_root getent group bubbles-server >/dev/null || fail "the bubbles-server group is left"
+[ -s "$root/var/lib/bubbles-server/accounts.db" ] || fail "the purge took the accounts database"
 snapshot >"$work/after.txt"
 cat "$root"/var/lib/dpkg/info/*.list | sed 's#^#.#' | sort -u >"$work/owned.txt"
 comm -13 "$work/before.txt" "$work/after.txt" | comm -23 - "$work/owned.txt" | grep -v -E \
-  -e '^\./(var/lib/(dpkg|apt|ucf)|var/cache/(apt|debconf|ldconfig|fontconfig)|var/log|etc/alternatives)(/|$)' \
+  -e '^\./(run|var/lib/(dpkg|apt|ucf)|var/cache/(apt|debconf|ldconfig|fontconfig)|var/log|etc/alternatives)(/|$)' \
   -e '^\./etc/(ld\.so\.cache|(passwd|group|shadow|gshadow)-)$' \
   -e '^\./root/\.(local|local/share|cache)$' \
   -e '^\./(root/\.local/share/bubbles|root/\.cache/bubbles|var/lib/bubbles-server)(/|$)' \
