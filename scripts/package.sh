@@ -4,7 +4,7 @@
 # The build folder (build-package/) is kept, so a second run only compiles what changed.
 #   scripts/package.sh           set-up, build, packages, lintian
 #   PACKAGE_JOBS=N               build jobs (default: the machine's cores)
-# Prints the paths of the two packages on standard output.
+# Prints the full paths of the two packages on standard output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh >&2
@@ -30,8 +30,8 @@ debian/rules clean >&2
 debian/rules build >&2
 fakeroot debian/rules binary >&2
 
-game=dist/bubbles_${version}_${arch}.deb
-server=dist/bubbles-server_${version}_${arch}.deb
+game=$PWD/dist/bubbles_${version}_${arch}.deb
+server=$PWD/dist/bubbles-server_${version}_${arch}.deb
 for deb in "$game" "$server"; do
   [ -f "$deb" ] || { echo "package.sh: $deb was not built" >&2; exit 1; }
 done

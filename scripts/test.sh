@@ -19,10 +19,11 @@ else
   # The browser build's libraries are built once into a cache outside the tree; later runs reuse them.
   site=$(scripts/build-web.sh)
   export BUBBLES_WEB_BUILD_DIR=$(cd "$site/.." && pwd)
-  export BUBBLES_PACKAGE_TEST=OFF
-  if [ "$(id -u)" -eq 0 ] && command -v debootstrap dh lintian >/dev/null; then
-    export BUBBLES_PACKAGE_TEST=ON
-  fi
+  export BUBBLES_PACKAGE_TEST=ON
+  [ "$(id -u)" -eq 0 ] || BUBBLES_PACKAGE_TEST=OFF
+  for tool in debootstrap dh lintian fakeroot; do
+    command -v "$tool" >/dev/null || BUBBLES_PACKAGE_TEST=OFF
+  done
 fi
 scripts/build.sh
 # Every test runs once: the end-to-end tests wait for the processes' events, so a failure is a fault to
