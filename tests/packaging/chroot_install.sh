@@ -37,22 +37,43 @@ cache=${XDG_CACHE_HOME:-$HOME/.cache}/bubbles-packaging
 base=$cache/chroot-$suite-$(date -u +%Y%m%d).tar
 archives=$cache/archives-$suite
 mkdir -p "$cache" "$archives/partial"
+# One run at a time shares the cache (and its downloaded packages); a second waits for the first.
+exec 9>"$cache/lock"
+flock 9
 
-work=$(mktemp -d /var/tmp/bubbles-chroot.XXXXXX)
-root=$work/root
-# Every mount under the chroot goes, deepest first; the folder is removed only when none is left.
-cleanup() {
+# Every mount under a chroot goes, deepest first; its folder is removed only when none is left.
+mounts_under() { awk -v r="$1" '$2 == r || index($2, r "/") == 1 { print $2 }' /proc/self/mounts | sort -r; }
+remove_chroot() {
   local m
-  for m in $(awk -v r="$root" '$2 == r || index($2, r "/") == 1 { print $2 }' /proc/self/mounts | sort -r); do
+  for m in $(mounts_under "$1/root"); do
     umount "$m" || umount -l "$m" || true
   done
-  if awk -v r="$root" '$2 == r || index($2, r "/") == 1 { found = 1 } END { exit !found }' /proc/self/mounts; then
-    echo "chroot_install.sh: mounts left under $root; not removing $work" >&2
+  if [ -n "$(mounts_under "$1/root")" ]; then
+    echo "chroot_install.sh: mounts left under $1/root; not removing it" >&2
   else
-    rm -rf --one-file-system "$work"
+    # The owner's name goes last, so that a folder half removed is still found.
+    { rm -rf --one-file-system "$1/root" && rm -rf "$1"; } || echo "chroot_install.sh: could not remove all of $1" >&2
   fi
 }
-trap cleanup EXIT
+# A run that was killed (a time-out) could not clean up after itself: its folder names its process.
+# Its chroot goes once nothing runs in it any more.
+runs_in() {
+  local p
+  for p in /proc/[0-9]*; do
+    [ "$(readlink "$p/root" 2>/dev/null)" = "$1" ] && return 0
+  done
+  return 1
+}
+for old in /var/tmp/bubbles-chroot.*; do
+  [ -f "$old/owner" ] || continue
+  kill -0 "$(cat "$old/owner")" 2>/dev/null && continue
+  runs_in "$old/root" || remove_chroot "$old"
+done
+work=$(mktemp -d /var/tmp/bubbles-chroot.XXXXXX)
+echo $$ >"$work/owner"
+root=$work/root
+trap 'remove_chroot "$work"' EXIT
+trap 'exit 130' INT TERM HUP
 
 in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin:/usr/games HOME=/root \
   LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"; }
@@ -73,7 +94,7 @@ if [ ! -f "$base" ]; then
   mount --bind "$archives" "$root/var/cache/apt/archives"
   in_root apt-get update -qq >&2
   umount "$root/var/cache/apt/archives" "$root/proc"
-  tar -C "$root" -cf "$base.part" . && mv "$base.part" "$base"
+  tar -C "$root" -cf "$base.$$.part" . && mv "$base.$$.part" "$base"
   find "$cache" -maxdepth 1 -name "chroot-$suite-*.tar" ! -path "$base" -delete
 else
   mkdir "$root"
