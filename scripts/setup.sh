@@ -9,7 +9,7 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev libsodium-dev libboost-dev libhiredis-dev redis-server
   libssl-dev openssl zlib1g-dev
   libpqxx-dev postgresql python3-authlib python3-requests
-  xvfb xauth clang-format python3
+  xvfb xauth clang-format python3 prometheus
   debhelper dpkg-dev fakeroot lintian debootstrap
 )
 install_packages "${packages[@]}"

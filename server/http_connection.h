@@ -22,8 +22,10 @@ class AccountWorker;
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   public:
-    // `accounts` may be null (no account service on this node); it must outlive the connection.
-    HttpConnection(RoomServer& rooms, accounts::AccountWorker* accounts, std::unique_ptr<HttpStream> stream);
+    // `accounts` may be null (no account service on this node); it must outlive the connection. A
+    // connection on the operator's own port (`opsOnly`) answers only /metrics, /healthz and /readyz.
+    HttpConnection(RoomServer& rooms, accounts::AccountWorker* accounts, std::unique_ptr<HttpStream> stream,
+                   bool opsOnly = false);
     void Start();
 
   private:
@@ -34,12 +36,15 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     void Read();
     void OnRead(boost::beast::error_code ec, std::size_t bytes);
     void Answer(const Request& request);
+    // GET /metrics, /healthz and /readyz.
+    void AnswerOps(const Request& request, const std::string& path);
     void Write(Response response, bool close);
     template <class Message>
     void Send(std::shared_ptr<Message> message, bool close);
 
     RoomServer& rooms_;
     accounts::AccountWorker* accounts_;
+    bool opsOnly_;
     std::unique_ptr<HttpStream> stream_;
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;

@@ -8,62 +8,21 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "accounts/account_worker.h"
 #include "accounts/postgres_account_store.h"
 #include "accounts/sqlite_account_store.h"
 #include "devidp/dev_identity_provider.h"
 #include "room_server.h"
+#include "server_log.h"
+#include "server_metrics.h"
+#include "server_options.h"
 #include "tls_context.h"
 #include "web/web_files.h"
 #include "web/web_worker.h"
 
 namespace {
-
-const char* kUsage = R"(Usage: bubbles-server [options]
-  --port N              TCP port to listen on (default 7350; 0 picks a free one)
-  --bind ADDRESS        address or host name to listen on (default 127.0.0.1, loopback only)
-  --public-host HOST    address other nodes send clients to (default: the bind address)
-  --name NAME           this node's name in logs and in Redis (default: HOST:PORT)
-  --rooms FILE          room types and their allowed remote calls (default: the installed rooms.json)
-  --redis HOST:PORT     share rooms with other nodes through Redis (default: off)
-  --max-connections N   WebSocket connections beyond this are refused (default 16000)
-  --max-sockets N       connections of any kind (plain HTTP, TLS, half-sent, WebSocket) beyond this get
-                        503 or a close (default: --max-connections + 1024; never more than the open-file
-                        limit, raised to its hard limit at start, less 64)
-  --max-rooms N         rooms beyond this are refused (default 8000)
-  --connections-per-client N
-                        WebSocket connections from one client address (an IPv6 one by its /64); more
-                        are refused (default 64; 0: no bound)
-  --rooms-per-client N  open rooms made from one client address; more are refused (default 16; 0: none)
-  --quiet-room-sec SEC  join random prefers rooms where a member has sent something this recently
-                        (default 30)
-  --rate N              messages per second per connection (default 40)
-  --burst N             messages a connection may send at once (default 80)
-  --idle-timeout SEC    drop a connection silent this long (default 20)
-  --hello-timeout SEC   drop a connection that has not greeted in this long (default 10)
-  --header-timeout SEC  drop a connection whose HTTP request head has not arrived in this long (default 5)
-  --exit-when-idle SEC  exit after this long without connections (default: never)
-  --accounts-db FILE    the account service's SQLite file (default: bubbles/accounts.db in the user's
-                        data folder), or postgresql://USER@HOST:PORT/DB for accounts shared by servers
-  --no-accounts         serve rooms only; plain HTTP requests get 404
-  --account-queue N     sign-ups and sign-ins waiting for a password hash beyond this get 503 (default 64)
-  --account-per-client N
-                        sign-ups and sign-ins one client address may have waiting or running at once;
-                        more get 503 (default 4)
-  --signups-per-client N
-                        sign-ups one client address may try in 10 minutes; more get 429 (default 10)
-  --signups-per-address N
-                        sign-ups of one e-mail address in 10 minutes; more get 429 (default 3)
-  --idp-config FILE     identity providers trusted for Google and Facebook sign-in (JSON, see ACCOUNTS.md)
-  --dev-idp             also serve a development OpenID provider under /dev-idp and trust it for both
-                        (loopback addresses only)
-  --tls-cert FILE       PEM certificate chain: every connection on the port speaks TLS 1.2 or newer
-  --tls-key FILE        the certificate's PEM private key (both or neither)
-  --web DIR             also serve the browser build in DIR under /play/ (and send / there)
-  --quiet               log only refusals, violations and start/stop
-  --help                this text
-)";
 
 // $XDG_DATA_HOME/bubbles/accounts.db, else ~/.local/share/bubbles/accounts.db, else ./accounts.db.
 std::string DefaultAccountsDb() {
@@ -82,122 +41,44 @@ int Fatal(const std::string& node, const std::string& text) {
     return 2;
 }
 
-bool ParseInt(const std::string& text, long min, long max, long& out) {
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end || v < min || v > max) return false;
-    out = v;
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    server::ServerOptions o;
-    o.roomTypesPath = BUBBLES_SERVER_ROOMS;
-    std::string name;
-    std::string accountsDb;
-    bool accountsDbGiven = false;
-    bool accountsOn = true;
-    std::string idpConfig;
-    bool devIdpOn = false;
-    std::string tlsCert;
-    std::string tlsKey;
-    std::string webDir;
-    server::accounts::AccountWorkerOptions workerOptions;
-    server::accounts::AccountOptions accountOptions;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                std::cerr << "bubbles-server: " << arg << " needs a value\n";
-                std::exit(2);
-            }
-            out = argv[++i];
-        };
-        auto number = [&](long min, long max) {
-            std::string text;
-            value(text);
-            long v = 0;
-            if (!ParseInt(text, min, max, v)) {
-                std::cerr << "bubbles-server: bad value for " << arg << ": " << text << "\n";
-                std::exit(2);
-            }
-            return v;
-        };
-        if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
-            return 0;
-        } else if (arg == "--port") {
-            o.port = static_cast<std::uint16_t>(number(0, 65535));
-        } else if (arg == "--bind") {
-            value(o.bind);
-        } else if (arg == "--public-host") {
-            value(o.publicHost);
-        } else if (arg == "--name") {
-            value(name);
-        } else if (arg == "--rooms") {
-            value(o.roomTypesPath);
-        } else if (arg == "--redis") {
-            value(o.redis);
-        } else if (arg == "--max-connections") {
-            o.maxConnections = static_cast<int>(number(1, 1000000));
-        } else if (arg == "--max-sockets") {
-            o.maxSockets = static_cast<int>(number(1, 10000000));
-        } else if (arg == "--max-rooms") {
-            o.maxRooms = static_cast<int>(number(1, 1000000));
-        } else if (arg == "--connections-per-client") {
-            o.connectionsPerClient = static_cast<int>(number(0, 1000000));
-        } else if (arg == "--rooms-per-client") {
-            o.roomsPerClient = static_cast<int>(number(0, 1000000));
-        } else if (arg == "--quiet-room-sec") {
-            o.quietRoomSec = static_cast<int>(number(1, 3600));
-        } else if (arg == "--rate") {
-            o.messagesPerSecond = static_cast<double>(number(1, 100000));
-        } else if (arg == "--burst") {
-            o.messageBurst = static_cast<double>(number(1, 100000));
-        } else if (arg == "--idle-timeout") {
-            o.idleTimeoutSec = static_cast<int>(number(1, 3600));
-        } else if (arg == "--hello-timeout") {
-            o.helloTimeoutSec = static_cast<int>(number(1, 3600));
-        } else if (arg == "--header-timeout") {
-            o.headerTimeoutSec = static_cast<int>(number(1, 3600));
-        } else if (arg == "--exit-when-idle") {
-            o.exitWhenIdleSec = static_cast<int>(number(1, 86400));
-        } else if (arg == "--accounts-db") {
-            value(accountsDb);
-            accountsDbGiven = true;
-        } else if (arg == "--account-queue") {
-            workerOptions.hashing.waiting = static_cast<std::size_t>(number(1, 100000));
-        } else if (arg == "--account-per-client") {
-            workerOptions.hashing.perClient = static_cast<int>(number(1, 100000));
-        } else if (arg == "--signups-per-client") {
-            accountOptions.signupsPerClient = static_cast<int>(number(1, 1000000));
-        } else if (arg == "--signups-per-address") {
-            accountOptions.signupsPerAddress = static_cast<int>(number(1, 1000000));
-        } else if (arg == "--no-accounts") {
-            accountsOn = false;
-        } else if (arg == "--idp-config") {
-            value(idpConfig);
-        } else if (arg == "--dev-idp") {
-            devIdpOn = true;
-        } else if (arg == "--tls-cert") {
-            value(tlsCert);
-        } else if (arg == "--tls-key") {
-            value(tlsKey);
-        } else if (arg == "--web") {
-            value(webDir);
-        } else if (arg == "--quiet") {
-            o.quiet = true;
-        } else {
-            std::cerr << "bubbles-server: unknown option " << arg << " (try --help)\n";
-            return 2;
-        }
+    server::ServerSettings settings;
+    settings.rooms.roomTypesPath = BUBBLES_SERVER_ROOMS;
+    const auto parsed = server::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), settings);
+    if (parsed.outcome == server::ParseOutcome::Help) {
+        std::cout << server::UsageText();
+        return 0;
     }
+    if (parsed.outcome == server::ParseOutcome::Fail) {
+        std::cerr << "bubbles-server: " << parsed.error << "\n";
+        return 2;
+    }
+    auto& o = settings.rooms;
+    const std::string& name = settings.name;
+    std::string accountsDb = settings.accountsDb;
+    const bool accountsDbGiven = settings.accountsDbGiven;
+    const bool accountsOn = settings.accountsOn;
+    const std::string& idpConfig = settings.idpConfig;
+    const bool devIdpOn = settings.devIdp;
+    const std::string& tlsCert = settings.tlsCert;
+    const std::string& tlsKey = settings.tlsKey;
+    const std::string& webDir = settings.webDir;
+    auto& workerOptions = settings.worker;
+    auto& accountOptions = settings.account;
 
     // Until the port is bound, a node without a name of its own goes by the address and port it asked for.
     const std::string node =
         !name.empty() ? name : (o.publicHost.empty() ? o.bind : o.publicHost) + ":" + std::to_string(o.port);
+    auto log = std::make_shared<server::ServerLog>();
+    log->SetFormat(settings.logFormat);
+    log->SetNode(node);
+    if (!settings.logFile.empty()) {
+        std::string logError;
+        if (!log->OpenFile(settings.logFile, logError)) return Fatal(node, "--log: " + logError);
+    }
+    auto metrics = std::make_shared<server::ServerMetrics>();
     if (accountsDbGiven && accountsDb.empty()) {
         return Fatal(node, "--accounts-db needs a file or a postgresql:// address (or --no-accounts)");
     }
@@ -215,16 +96,11 @@ int main(int argc, char** argv) {
         }
     }
 
-    server::RoomServer* logTo = nullptr;  // set once the server exists; requests come only after that
     std::unique_ptr<server::web::WebFiles> webFiles;
     if (!webDir.empty()) {
         std::string webError;
         webFiles = server::web::WebFiles::Open(
-            webDir,
-            [&logTo](const std::string& line) {
-                if (logTo) logTo->LogLine(line);
-            },
-            webError);
+            webDir, [log](const std::string& line) { log->Write({.event = "web", .text = line}); }, webError);
         if (!webFiles) return Fatal(node, "--web: " + webError);
     }
 
@@ -259,6 +135,7 @@ int main(int argc, char** argv) {
     if (!idpConfig.empty() && !providers->LoadFile(idpConfig, error)) {
         return Fatal(node, "--idp-config: " + error);
     }
+    std::string devIssuer;  // set once the port is bound
     std::unique_ptr<server::devidp::DevIdentityProvider> devIdp;
     if (devIdpOn) {
         devIdp = std::make_unique<server::devidp::DevIdentityProvider>();
@@ -284,8 +161,39 @@ int main(int argc, char** argv) {
             return Fatal(node, "accounts: " + error);
         }
         accountOptions.providers = providers;
-        accountOptions.log = [&logTo](const std::string& line) {
-            if (logTo) logTo->LogLine("accounts: " + line);
+        accountOptions.log = [log](const std::string& line) {
+            log->Write({.level = server::LogLevel::Warn, .event = "accounts", .text = "accounts: " + line});
+        };
+        accountOptions.note = [log, metrics, quiet = o.quiet](server::accounts::AccountEvent event,
+                                                              const std::string& userId) {
+            using server::accounts::AccountEvent;
+            switch (event) {
+                case AccountEvent::SignedUp:
+                case AccountEvent::SignedIn:
+                    if (!quiet) {
+                        const bool up = event == AccountEvent::SignedUp;
+                        log->Write(
+                            {.event = up ? "signed_up" : "signed_in",
+                             .account = userId,
+                             .text = "accounts: account " + userId + (up ? " signed up" : " signed in")});
+                    }
+                    break;
+                case AccountEvent::SigninFailed:
+                    metrics->signinFailures.Add();
+                    break;
+                case AccountEvent::LockedOut:
+                    metrics->lockouts.Add();
+                    log->Write({.level = server::LogLevel::Warn,
+                                .event = "lockout",
+                                .text = "accounts: sign-in refused, too many failures for the address"});
+                    break;
+                case AccountEvent::StoreFailed:
+                    metrics->databaseErrors.Add();
+                    log->Write({.level = server::LogLevel::Error,
+                                .event = "database_error",
+                                .text = "accounts: the account store failed a request"});
+                    break;
+            }
         };
         auto service =
             std::make_unique<server::accounts::AccountService>(std::move(store), std::move(accountOptions));
@@ -295,7 +203,8 @@ int main(int argc, char** argv) {
     boost::asio::io_context io(1);
     server::RoomServer srv(io, o, std::move(types));
     srv.SetAccounts(accounts.get());
-    logTo = &srv;
+    srv.SetLog(log);
+    srv.SetMetrics(metrics);
     srv.SetTls(tls.get());
     if (!srv.Start()) return 2;
     std::unique_ptr<server::web::WebWorker> web;
@@ -315,21 +224,67 @@ int main(int argc, char** argv) {
         const std::string host = o.bind.find(':') != std::string::npos ? "[" + o.bind + "]" : o.bind;
         // With TLS the provider is reached over it too; the server then trusts its own certificate for
         // its checks of the provider's tokens (a self-signed one is the usual case on a developer machine).
-        const std::string issuer = (tls ? "https://" : "http://") +
-                                   (o.bind == "localhost" ? std::string("127.0.0.1") : host) + ":" +
-                                   std::to_string(srv.port()) + server::devidp::DevIdentityProvider::kPath;
-        devIdp->SetIssuer(issuer);
-        providers->UseDevelopmentProvider(issuer, server::devidp::DevIdentityProvider::kClientId,
+        devIssuer = (tls ? "https://" : "http://") +
+                    (o.bind == "localhost" ? std::string("127.0.0.1") : host) + ":" +
+                    std::to_string(srv.port()) + server::devidp::DevIdentityProvider::kPath;
+        devIdp->SetIssuer(devIssuer);
+        providers->UseDevelopmentProvider(devIssuer, server::devidp::DevIdentityProvider::kClientId,
                                           tls ? tlsCert : std::string());
         srv.SetDevIdp(devIdp.get());
-        srv.LogLine("development identity provider at " + issuer);
+        srv.LogLine("development identity provider at " + devIssuer);
     }
+    // The first SIGTERM (or SIGINT) drains: running matches may finish for --drain-sec. A second one, or
+    // a drain of 0 s, stops at once.
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
-    signals.async_wait([&](boost::system::error_code ec, int) {
-        if (ec) return;
-        srv.Shutdown();
-        if (accounts) accounts->Stop();  // waiting account requests get 503 now, not after the queue
-    });
+    std::function<void()> awaitStop = [&] {
+        signals.async_wait([&](boost::system::error_code ec, int) {
+            if (ec) return;
+            if (settings.drainSec > 0 && !srv.draining() && !srv.stopping()) {
+                srv.Drain(std::chrono::seconds(settings.drainSec));
+                return awaitStop();
+            }
+            srv.Shutdown();
+        });
+    };
+    awaitStop();
+    // SIGHUP: the log file is opened again (after a rotation), the room types and the identity providers
+    // are read again; connections and rooms stay as they are, and a file that does not load changes nothing.
+    boost::asio::signal_set hangUp(io, SIGHUP);
+    std::function<void()> awaitHangUp = [&] {
+        hangUp.async_wait([&](boost::system::error_code ec, int) {
+            if (ec) return;
+            std::string why;
+            if (!log->Reopen(why))
+                log->Write({.level = server::LogLevel::Error, .event = "reload", .text = why});
+            server::RoomTypes fresh;
+            if (server::LoadRoomTypes(o.roomTypesPath, fresh, why)) {
+                srv.ReloadRoomTypes(std::move(fresh));
+            } else {
+                log->Write({.level = server::LogLevel::Error,
+                            .event = "reload",
+                            .text = "room types not reloaded: " + why});
+            }
+            if (accounts && (!idpConfig.empty() || devIdp)) {
+                auto reloaded = std::make_shared<server::accounts::IdentityProviders>();
+                if (!idpConfig.empty() && !reloaded->LoadFile(idpConfig, why)) {
+                    log->Write({.level = server::LogLevel::Error,
+                                .event = "reload",
+                                .text = "identity providers not reloaded: --idp-config: " + why});
+                } else {
+                    if (devIdp) {
+                        reloaded->UseDevelopmentProvider(devIssuer,
+                                                         server::devidp::DevIdentityProvider::kClientId,
+                                                         tls ? tlsCert : std::string());
+                    }
+                    accounts->service().SetProviders(std::move(reloaded));
+                    srv.LogLine("identity providers reloaded" +
+                                (idpConfig.empty() ? "" : " from " + idpConfig));
+                }
+            }
+            awaitHangUp();
+        });
+    };
+    awaitHangUp();
     // After Shutdown the sessions say goodbye; stop once they have, or after a second at most.
     boost::asio::steady_timer stopper(io);
     std::chrono::steady_clock::time_point stopAt{};
@@ -339,9 +294,14 @@ int main(int argc, char** argv) {
             if (ec) return;
             if (srv.stopping()) {
                 const auto now = std::chrono::steady_clock::now();
-                if (stopAt == std::chrono::steady_clock::time_point{}) stopAt = now + std::chrono::seconds(1);
+                if (stopAt == std::chrono::steady_clock::time_point{}) {
+                    stopAt = now + std::chrono::seconds(1);
+                    if (accounts)
+                        accounts->Stop();  // waiting account requests get 503 now, not after the queue
+                }
                 if (srv.connectionCount() == 0 || now >= stopAt) {
                     signals.cancel();
+                    hangUp.cancel();
                     io.stop();
                     return;
                 }

@@ -13,6 +13,7 @@
 #include <hiredis/hiredis.h>
 
 #include <algorithm>
+#include <atomic>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
@@ -129,6 +130,21 @@ class RedisDirectory final : public RoomDirectory {
                                  self_.node.c_str()));
         });
     }
+    void Withdraw() override {
+        withdrawn_ = true;
+        heartbeat_.cancel();
+        Do([this](redisContext* c) {
+            if (!c) return;
+            Reply rooms(redisCommand(c, "EVAL %s 1 %s %s", kForgetNodeScript, NodeRoomsKey().c_str(),
+                                     self_.node.c_str()));
+            Reply node(redisCommand(c, "DEL bubbles:node:%b", self_.node.data(), self_.node.size()));
+            if (node.r && node.r->type == REDIS_REPLY_INTEGER)
+                Log("redis: this node and its rooms left the directory");
+        });
+    }
+
+    bool Reachable() const override { return reachable_.load(std::memory_order_relaxed); }
+
     ~RedisDirectory() override {
         heartbeat_.cancel();
         {
@@ -213,6 +229,7 @@ class RedisDirectory final : public RoomDirectory {
     }
 
     void Update(const RoomRecord& room) override {
+        if (withdrawn_) return;
         Do([this, room](redisContext* c) {
             if (!c) return;
             const std::string roomKey = "bubbles:room:" + room.name;
@@ -292,6 +309,7 @@ class RedisDirectory final : public RoomDirectory {
     }
 
     void Beat() {
+        if (withdrawn_) return;
         Do([this](redisContext* c) {
             if (c) Announce(c);
         });
@@ -334,6 +352,9 @@ class RedisDirectory final : public RoomDirectory {
             const bool up = ctx_ && !ctx_->err;
             job(up ? ctx_ : nullptr);
             if (up && ctx_->err) Lost(ctx_->errstr);
+            const bool answered = up && !ctx_->err;
+            reachable_.store(answered, std::memory_order_relaxed);
+            if (!answered && events_.failed) events_.failed();
         }
     }
 
@@ -393,6 +414,8 @@ class RedisDirectory final : public RoomDirectory {
     std::condition_variable wake_;
     std::deque<std::function<void(redisContext*)>> jobs_;
     bool stop_ = false;
+    bool withdrawn_ = false;  // the server's thread only
+    std::atomic<bool> reachable_{true};
 };
 
 }  // namespace

@@ -52,6 +52,11 @@ class RoomDirectory {
     virtual void Remove(const std::string& name) = 0;
     // Drops every room the directory holds for this node (before registering them again).
     virtual void ForgetOwnRooms() = 0;
+    // The node is stopping: its rooms and its announcement leave the directory now, and it announces
+    // itself no more, so that other nodes send nobody here.
+    virtual void Withdraw() = 0;
+    // Redis answered the last command (or the connection attempt) this node made.
+    virtual bool Reachable() const = 0;
     // Listed rooms of the key on live nodes; nothing while the directory cannot be reached.
     virtual void List(const std::string& key,
                       std::function<void(std::optional<std::vector<RoomRecord>>)> done) = 0;
@@ -62,6 +67,8 @@ struct DirectoryEvents {
     std::function<void(const std::string&)> log;
     // The directory is reachable again after an outage (and may have lost everything).
     std::function<void()> recovered;
+    // A command failed or Redis could not be reached for it; called on the directory's own thread.
+    std::function<void()> failed;
 };
 
 // A directory in Redis at HOST:PORT; nullptr with a message when Redis does not answer at start. Later

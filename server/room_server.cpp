@@ -37,6 +37,9 @@ constexpr auto kDirectoryDeadline = std::chrono::seconds(3);
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
+// The close reason of a node that is going away and will be back, or replaced; the game tells its player.
+constexpr const char* kRestarting = "server restarting";
+
 net::RoomListEntry EntryOf(const Room& room, bool removed) {
     net::RoomListEntry e;
     e.name = room.name;
@@ -98,20 +101,39 @@ Session* Room::Find(std::int32_t actor) const {
 RoomServer::RoomServer(boost::asio::io_context& io, ServerOptions options, RoomTypes types)
     : io_(io),
       options_(std::move(options)),
-      types_(std::move(types)),
+      types_(std::make_shared<const RoomTypes>(std::move(types))),
       acceptor_(io),
+      opsAcceptor_(io),
       lobbyTimer_(io),
       idleTimer_(io),
       directoryTimer_(io),
-      acceptTimer_(io) {
+      acceptTimer_(io),
+      drainTimer_(io),
+      log_(std::make_shared<ServerLog>()),
+      metrics_(std::make_shared<ServerMetrics>()) {
     if (options_.publicHost.empty()) options_.publicHost = options_.bind;
     lastBusy_ = std::chrono::steady_clock::now();
 }
 
 RoomServer::~RoomServer() = default;
 
-void RoomServer::LogLine(const std::string& line) const {
-    std::cout << "bubbles-server[" << options_.nodeName << "]: " << line << '\n' << std::flush;
+void RoomServer::Log(const LogEntry& entry) const { log_->Write(entry); }
+
+MetricsGauges RoomServer::Gauges() const {
+    return {sessions_.size(), connections_ ? static_cast<std::size_t>(connections_->open()) : 0,
+            rooms_.size(), draining_};
+}
+
+void RoomServer::ReloadRoomTypes(RoomTypes types) {
+    const std::size_t count = types.types.size();
+    types_ = std::make_shared<const RoomTypes>(std::move(types));
+    Log({.event = "reload",
+         .text =
+             "room types reloaded from " + options_.roomTypesPath + ": " + std::to_string(count) + " types"});
+}
+
+bool RoomServer::Ready() const {
+    return !stopping_ && !draining_ && (!directory_ || directory_->Reachable());
 }
 
 void RoomServer::FatalLine(const std::string& line) const {
@@ -153,10 +175,12 @@ bool RoomServer::Start() {
     }
     port_ = acceptor_.local_endpoint().port();
     if (!named) options_.nodeName = options_.publicHost + ":" + std::to_string(port_);
+    log_->SetNode(options_.nodeName);
     if (!options_.redis.empty()) {
         std::string error;
-        DirectoryEvents events{[this](const std::string& line) { LogLine(line); },
-                               [this] { RegisterRoomsAgain(); }};
+        DirectoryEvents events{[this](const std::string& line) { Log({.event = "redis", .text = line}); },
+                               [this] { RegisterRoomsAgain(); },
+                               [metrics = metrics_] { metrics->redisErrors.Add(); }};
         directory_ = ConnectRedisDirectory(io_, options_.redis,
                                            NodeAddress{options_.nodeName, options_.publicHost, port_},
                                            std::move(events), error);
@@ -164,17 +188,35 @@ bool RoomServer::Start() {
             FatalLine("redis: " + error);
             return false;
         }
-        LogLine("sharing rooms through redis at " + options_.redis + " as " + options_.publicHost + ":" +
-                std::to_string(port_));
+        Log({.event = "redis",
+             .text = "sharing rooms through redis at " + options_.redis + " as " + options_.publicHost + ":" +
+                     std::to_string(port_)});
         PollDirectoryList();
     }
     const long files = RaiseOpenFileLimit();
     // Room above the WebSockets for plain requests, so that a WebSocket over its limit still hears why.
     const int sockets = options_.maxSockets > 0 ? options_.maxSockets : options_.maxConnections + 1024;
     connections_ = std::make_shared<ConnectionLimit>(ConnectionCap(sockets, files));
-    LogLine("connections at most " + std::to_string(connections_->limit()) + " (open files " +
-            std::to_string(files) + ")");
-    LogLine("listening on " + address.to_string() + ":" + std::to_string(port_));
+    Log({.event = "start",
+         .text = "connections at most " + std::to_string(connections_->limit()) + " (open files " +
+                 std::to_string(files) + ")"});
+    if (options_.metricsPort >= 0) {
+        const tcp::endpoint ops(boost::asio::ip::address_v4::loopback(),
+                                static_cast<std::uint16_t>(options_.metricsPort));
+        opsAcceptor_.open(ops.protocol(), ec);
+        if (!ec) opsAcceptor_.set_option(boost::asio::socket_base::reuse_address(true), ec);
+        if (!ec) opsAcceptor_.bind(ops, ec);
+        if (!ec) opsAcceptor_.listen(64, ec);
+        if (ec) {
+            FatalLine("cannot listen for metrics on 127.0.0.1:" + std::to_string(options_.metricsPort) +
+                      ": " + ec.message());
+            return false;
+        }
+        metricsPort_ = opsAcceptor_.local_endpoint().port();
+        Log({.event = "start", .text = "metrics on 127.0.0.1:" + std::to_string(metricsPort_)});
+        AcceptOps();
+    }
+    Log({.event = "start", .text = "listening on " + address.to_string() + ":" + std::to_string(port_)});
     Accept();
     ScheduleIdleCheck();
     return true;
@@ -194,14 +236,40 @@ void RoomServer::Accept() {
                 ->Start();
         } else {
             RefuseConnection(socket, tls_ != nullptr);
+            metrics_->Refused(Refusal::Sockets);
             const auto now = std::chrono::steady_clock::now();
             if (now - lastRefusalLog_ >= std::chrono::seconds(1)) {
                 lastRefusalLog_ = now;
-                LogLine("refusing connections: " + std::to_string(connections_->limit()) + " open");
+                Log({.level = LogLevel::Warn,
+                     .event = "refusal",
+                     .text = "refusing connections: " + std::to_string(connections_->limit()) + " open"});
             }
         }
         Accept();
     });
+}
+
+void RoomServer::AcceptOps() {
+    opsAcceptor_.async_accept(
+        boost::asio::make_strand(io_), [this](boost::system::error_code ec, tcp::socket socket) {
+            if (stopping_ || ec == boost::asio::error::operation_aborted) return;
+            if (ec) {
+                // Out of file handles the next accept fails at once too: wait a little rather than spin.
+                auto pause = std::make_shared<boost::asio::steady_timer>(io_, std::chrono::milliseconds(100));
+                pause->async_wait([this, pause](boost::system::error_code waitEc) {
+                    if (!waitEc && !stopping_) AcceptOps();
+                });
+                return;
+            }
+            if (auto slot = ConnectionLimit::TryTake(connections_)) {
+                auto stream = MakeHttpStream(std::move(socket), nullptr, std::move(slot),
+                                             std::chrono::seconds(options_.headerTimeoutSec));
+                std::make_shared<HttpConnection>(*this, accounts_, std::move(stream), true)->Start();
+            } else {
+                RefuseConnection(socket, false);
+            }
+            AcceptOps();
+        });
 }
 
 void RoomServer::AcceptFailed(const boost::system::error_code& ec) {
@@ -210,8 +278,10 @@ void RoomServer::AcceptFailed(const boost::system::error_code& ec) {
     const auto now = std::chrono::steady_clock::now();
     if (now - lastAcceptLog_ >= std::chrono::seconds(1)) {
         lastAcceptLog_ = now;
-        LogLine("accept failed: " + ec.message() + "; accepting again in " + std::to_string(wait.count()) +
-                " ms");
+        Log({.level = LogLevel::Warn,
+             .event = "accept_failed",
+             .text = "accept failed: " + ec.message() + "; accepting again in " +
+                     std::to_string(wait.count()) + " ms"});
     }
     acceptTimer_.expires_after(wait);
     acceptTimer_.async_wait([this](boost::system::error_code waitEc) {
@@ -222,15 +292,67 @@ void RoomServer::AcceptFailed(const boost::system::error_code& ec) {
 void RoomServer::Shutdown() {
     if (stopping_) return;
     stopping_ = true;
-    LogLine("shutting down");
+    Log({.event = "stop", .text = "shutting down"});
     boost::system::error_code ec;
     acceptor_.close(ec);
+    opsAcceptor_.close(ec);
     lobbyTimer_.cancel();
     idleTimer_.cancel();
     directoryTimer_.cancel();
     acceptTimer_.cancel();
+    drainTimer_.cancel();
+    if (directory_ && !draining_) directory_->Withdraw();
+    // After a drain the node is going away for good only as far as the clients can tell: it restarts.
+    const char* why = draining_ ? kRestarting : "server shutting down";
     auto all = sessions_;
-    for (auto& [id, s] : all) s->Close(websocket::close_code::going_away, "server shutting down");
+    for (auto& [id, s] : all) s->Close(websocket::close_code::going_away, why);
+}
+
+void RoomServer::Drain(std::chrono::seconds longest) {
+    if (stopping_ || draining_) return;
+    draining_ = true;
+    boost::system::error_code ec;
+    acceptor_.close(ec);
+    acceptTimer_.cancel();
+    idleTimer_.cancel();
+    if (directory_) directory_->Withdraw();
+    int matches = 0;
+    for (const auto& [name, room] : rooms_) matches += room->PresentCount() >= 2 ? 1 : 0;
+    Log({.event = "drain",
+         .text = "draining: " + std::to_string(matches) + " matches running, " +
+                 std::to_string(sessions_.size()) + " connections; stopping in at most " +
+                 std::to_string(longest.count()) + " s"});
+    drainTimer_.expires_after(longest);
+    drainTimer_.async_wait([this](boost::system::error_code e) {
+        if (e || stopping_) return;
+        Log({.event = "drain", .text = "drain time is up"});
+        Shutdown();
+    });
+    DrainCheck();
+}
+
+bool RoomServer::InRunningMatch(const Session& s) const { return s.room && s.room->PresentCount() >= 2; }
+
+void RoomServer::ScheduleDrainCheck() {
+    if (!draining_ || stopping_ || drainCheckPosted_) return;
+    drainCheckPosted_ = true;
+    boost::asio::post(io_, [this] {
+        drainCheckPosted_ = false;
+        DrainCheck();
+    });
+}
+
+void RoomServer::DrainCheck() {
+    if (!draining_ || stopping_) return;
+    std::vector<std::shared_ptr<Session>> away;
+    for (const auto& [id, s] : sessions_)
+        if (!InRunningMatch(*s)) away.push_back(s);
+    const bool none = away.size() == sessions_.size();
+    for (auto& s : away) s->Close(websocket::close_code::going_away, kRestarting);
+    if (none) {
+        Log({.event = "drain", .text = "every match has ended"});
+        Shutdown();
+    }
 }
 
 bool RoomServer::AcceptingMore() const {
@@ -239,8 +361,12 @@ bool RoomServer::AcceptingMore() const {
 
 void RoomServer::OnSessionOpen(const std::shared_ptr<Session>& session) {
     if (!AcceptingMore()) {
-        LogLine("conn " + std::to_string(session->id()) + " refused from " + session->peer() +
-                ": server full");
+        metrics_->Refused(Refusal::ServerFull);
+        Log({.level = LogLevel::Warn,
+             .event = "refusal",
+             .connection = session->id(),
+             .text = "conn " + std::to_string(session->id()) + " refused from " + session->peer() +
+                     ": server full"});
         session->Send(net::Refused{"server full"});
         session->Close(websocket::close_code::try_again_later, "server full");
         return;
@@ -248,8 +374,10 @@ void RoomServer::OnSessionOpen(const std::shared_ptr<Session>& session) {
     const int perClient = options_.connectionsPerClient;
     if (perClient > 0 && clients_[session->client()].connections >= perClient) {
         ReleaseClient(session->client(), 0, 0);
-        LogRefusal("conn " + std::to_string(session->id()) + " refused from " + session->peer() + ": " +
-                   std::to_string(perClient) + " connections from this address");
+        metrics_->Refused(Refusal::ConnectionsPerClient);
+        LogRefusal(session->id(), "conn " + std::to_string(session->id()) + " refused from " +
+                                      session->peer() + ": " + std::to_string(perClient) +
+                                      " connections from this address");
         session->Send(net::Refused{"too many connections from this address"});
         session->Close(websocket::close_code::try_again_later, "too many connections from this address");
         return;
@@ -257,14 +385,17 @@ void RoomServer::OnSessionOpen(const std::shared_ptr<Session>& session) {
     ++clients_[session->client()].connections;
     session->countedForClient = true;
     sessions_.emplace(session->id(), session);
-    if (!options_.quiet) LogLine("conn " + std::to_string(session->id()) + " open from " + session->peer());
+    if (!options_.quiet)
+        Log({.event = "conn_open",
+             .connection = session->id(),
+             .text = "conn " + std::to_string(session->id()) + " open from " + session->peer()});
 }
 
-void RoomServer::LogRefusal(const std::string& line) {
+void RoomServer::LogRefusal(std::uint64_t connection, const std::string& line) {
     const auto now = std::chrono::steady_clock::now();
     if (now - lastClientRefusalLog_ < std::chrono::seconds(1)) return;
     lastClientRefusalLog_ = now;
-    LogLine(line);
+    Log({.level = LogLevel::Warn, .event = "refusal", .connection = connection, .text = line});
 }
 
 void RoomServer::ReleaseClient(const std::string& client, int connections, int rooms) {
@@ -294,7 +425,11 @@ void RoomServer::OnSessionClosed(Session& s, const std::string& reason) {
     if (s.countedForClient) ReleaseClient(s.client(), 1, 0);
     sessions_.erase(it);
     if (sessions_.empty()) lastBusy_ = std::chrono::steady_clock::now();
-    if (!options_.quiet) LogLine("conn " + std::to_string(s.id()) + " closed: " + reason);
+    ScheduleDrainCheck();
+    if (!options_.quiet)
+        Log({.event = "conn_closed",
+             .connection = s.id(),
+             .text = "conn " + std::to_string(s.id()) + " closed: " + reason});
 }
 
 void RoomServer::OnMessage(Session& s, net::Message&& message) {
@@ -321,27 +456,33 @@ void RoomServer::OnMessage(Session& s, net::Message&& message) {
             } else if constexpr (std::is_same_v<T, net::RpcCall>) {
                 HandleRpc(s, m);
             } else {
-                s.Violation("server message kind from a client");
+                s.Violation(Violation::OutOfPlace, "server message kind from a client");
             }
         },
         message);
 }
 
 void RoomServer::HandleHello(Session& s, net::Hello& m) {
-    if (s.greeted) return s.Violation("second Hello");
-    if (!types_.Find(m.roomType)) {
-        LogLine("conn " + std::to_string(s.id()) + " refused: unknown room type " + Quote(m.roomType));
+    if (s.greeted) return s.Violation(Violation::OutOfPlace, "second Hello");
+    if (!types_->Find(m.roomType)) {
+        metrics_->Refused(Refusal::UnknownRoomType);
+        Log({.level = LogLevel::Warn,
+             .event = "refusal",
+             .connection = s.id(),
+             .text = "conn " + std::to_string(s.id()) + " refused: unknown room type " + Quote(m.roomType)});
         s.Send(net::Refused{"unknown room type"});
         return s.Close(websocket::close_code::policy_error, "unknown room type");
     }
-    if (m.gameVersion.empty()) return s.Violation("empty game version");
+    if (m.gameVersion.empty()) return s.Violation(Violation::Malformed, "empty game version");
     s.greeted = true;
     s.roomType = m.roomType;
     s.key = m.roomType + "/" + m.gameVersion;
     s.nickname = m.nickname;
     if (!options_.quiet) {
-        LogLine("conn " + std::to_string(s.id()) + " hello " + Quote(s.nickname) + " version " +
-                Quote(m.gameVersion));
+        Log({.event = "hello",
+             .connection = s.id(),
+             .text = "conn " + std::to_string(s.id()) + " hello " + Quote(s.nickname) + " version " +
+                     Quote(m.gameVersion)});
     }
     s.Send(net::Welcome{static_cast<std::int32_t>(s.id()), s.nickname, options_.nodeName});
 }
@@ -378,7 +519,7 @@ void RoomServer::RegisterRoomsAgain() {
     directory_->ForgetOwnRooms();
     auto left = std::make_shared<std::size_t>(rooms_.size());
     const std::size_t total = rooms_.size();
-    if (total == 0) return LogLine("redis: 0 rooms registered again");
+    if (total == 0) return Log({.event = "redis", .text = "redis: 0 rooms registered again"});
     for (const auto& [name, room] : rooms_) {
         directory_->Claim(RecordOf(*room), [this, name, left, total](ClaimResult result) {
             auto it = rooms_.find(name);
@@ -387,9 +528,14 @@ void RoomServer::RegisterRoomsAgain() {
             } else if (result == ClaimResult::Claimed) {
                 directory_->Remove(name);
             } else if (result == ClaimResult::Taken) {
-                LogLine("redis: room " + Quote(name) + " is held by another node now");
+                Log({.level = LogLevel::Warn,
+                     .event = "redis",
+                     .room = name,
+                     .text = "redis: room " + Quote(name) + " is held by another node now"});
             }
-            if (--*left == 0) LogLine("redis: " + std::to_string(total) + " rooms registered again");
+            if (--*left == 0)
+                Log({.event = "redis",
+                     .text = "redis: " + std::to_string(total) + " rooms registered again"});
         });
     }
 }
@@ -405,7 +551,15 @@ Room* RoomServer::FindLocalRandom(const std::string& key) {
     return *it->second.begin();
 }
 
+bool RoomServer::RefuseWhileDraining(Session& s) {
+    if (!draining_) return false;
+    metrics_->Refused(Refusal::Draining);
+    s.Close(websocket::close_code::going_away, kRestarting);
+    return true;
+}
+
 void RoomServer::HandleJoinRandom(Session& s) {
+    if (RefuseWhileDraining(s)) return;
     if (s.room || s.busy)
         return Fail(s, RoomOperation::JoinRandom, FailureCode::InvalidState, "already in a room");
     if (Room* room = FindLocalRandom(s.key)) return JoinLocal(s, *room, false);
@@ -423,8 +577,11 @@ void RoomServer::HandleJoinRandom(Session& s) {
             return Fail(*self, RoomOperation::JoinRandom, FailureCode::NoMatchFound, "no open room");
         }
         if (!options_.quiet) {
-            LogLine("conn " + std::to_string(self->id()) + " sent to " + found->where.host + ":" +
-                    std::to_string(found->where.port) + " for room " + Quote(found->room.name));
+            Log({.event = "redirect",
+                 .connection = self->id(),
+                 .room = found->room.name,
+                 .text = "conn " + std::to_string(self->id()) + " sent to " + found->where.host + ":" +
+                         std::to_string(found->where.port) + " for room " + Quote(found->room.name)});
         }
         self->Send(
             net::Redirect{RoomOperation::JoinRandom, found->where.host, found->where.port, found->room.name});
@@ -432,21 +589,30 @@ void RoomServer::HandleJoinRandom(Session& s) {
 }
 
 void RoomServer::HandleCreate(Session& s, net::CreateRoom& m) {
+    if (RefuseWhileDraining(s)) return;
     if (s.room || s.busy)
         return Fail(s, RoomOperation::CreateRoom, FailureCode::InvalidState, "already in a room");
-    const RoomType* type = types_.Find(s.roomType);
+    const RoomType* type = types_->Find(s.roomType);
+    if (!type) {  // the type went away in a reload since this client's Hello
+        return Fail(s, RoomOperation::CreateRoom, FailureCode::InvalidOptions, "unknown room type");
+    }
     if (m.maxPlayers < 1 || m.maxPlayers > type->maxPlayers) {
         return Fail(s, RoomOperation::CreateRoom, FailureCode::InvalidOptions,
                     "a room holds 1 to " + std::to_string(type->maxPlayers) + " players");
     }
     if (static_cast<int>(rooms_.size()) >= options_.maxRooms) {
-        LogLine("conn " + std::to_string(s.id()) + " create refused: room limit reached");
+        metrics_->Refused(Refusal::RoomLimit);
+        Log({.level = LogLevel::Warn,
+             .event = "refusal",
+             .connection = s.id(),
+             .text = "conn " + std::to_string(s.id()) + " create refused: room limit reached"});
         return Fail(s, RoomOperation::CreateRoom, FailureCode::ServerBusy,
                     "server has no room for more rooms");
     }
     if (RoomsPerClientReached(s.client())) {
-        LogRefusal("conn " + std::to_string(s.id()) + " create refused: " +
-                   std::to_string(options_.roomsPerClient) + " rooms from " + s.client());
+        metrics_->Refused(Refusal::RoomsPerClient);
+        LogRefusal(s.id(), "conn " + std::to_string(s.id()) + " create refused: " +
+                               std::to_string(options_.roomsPerClient) + " rooms from " + s.client());
         return Fail(s, RoomOperation::CreateRoom, FailureCode::ServerBusy,
                     "too many rooms from this address");
     }
@@ -492,7 +658,12 @@ void RoomServer::CreateLocal(Session& s, std::string name, std::uint8_t maxPlaye
     auto room = std::make_unique<Room>();
     room->name = name;
     room->key = s.key;
-    room->type = types_.Find(s.roomType);
+    room->types = types_;
+    room->type = types_->Find(s.roomType);
+    if (!room->type) {  // the type went away in a reload while the name was being claimed
+        if (directory_) directory_->Remove(name);
+        return Fail(s, RoomOperation::CreateRoom, FailureCode::InvalidOptions, "unknown room type");
+    }
     room->maxPlayers = maxPlayers;
     room->isOpen = open;
     room->isVisible = visible;
@@ -501,11 +672,16 @@ void RoomServer::CreateLocal(Session& s, std::string name, std::uint8_t maxPlaye
     ++clients_[room->owner].rooms;
     Room& ref = *room;
     rooms_.emplace(name, std::move(room));
-    if (!options_.quiet) LogLine("room " + Quote(name) + " created by conn " + std::to_string(s.id()));
+    if (!options_.quiet)
+        Log({.event = "room_created",
+             .connection = s.id(),
+             .room = name,
+             .text = "room " + Quote(name) + " created by conn " + std::to_string(s.id())});
     JoinLocal(s, ref, true);
 }
 
 void RoomServer::HandleJoin(Session& s, const std::string& name, RoomOperation op) {
+    if (RefuseWhileDraining(s)) return;
     if (s.room || s.busy) return Fail(s, op, FailureCode::InvalidState, "already in a room");
     if (op == RoomOperation::JoinRoom && name.rfind(kRejoinPrefix, 0) == 0)
         return Rejoin(s, name.substr(std::string(kRejoinPrefix).size()));
@@ -546,9 +722,12 @@ void RoomServer::JoinLocal(Session& s, Room& room, bool created) {
         s.Send(net::RpcDelivery{0, 0, "RejoinToken", {room.members.back().rejoinToken}});
     }
     if (!options_.quiet) {
-        LogLine("conn " + std::to_string(s.id()) + " joined room " + Quote(room.name) + " as actor " +
-                std::to_string(actor) + " (" + std::to_string(room.members.size()) + "/" +
-                std::to_string(room.maxPlayers) + ")");
+        Log({.event = "room_joined",
+             .connection = s.id(),
+             .room = room.name,
+             .text = "conn " + std::to_string(s.id()) + " joined room " + Quote(room.name) + " as actor " +
+                     std::to_string(actor) + " (" + std::to_string(room.members.size()) + "/" +
+                     std::to_string(room.maxPlayers) + ")"});
     }
     RoomChanged(room);
 }
@@ -566,7 +745,12 @@ void RoomServer::RemoveFromRoom(Session& s, bool notifySelf) {
     s.room = nullptr;
     s.actor = 0;
     if (notifySelf) s.Send(net::LeftRoom{});
-    if (!options_.quiet) LogLine("conn " + std::to_string(s.id()) + " left room " + Quote(room->name));
+    ScheduleDrainCheck();
+    if (!options_.quiet)
+        Log({.event = "room_left",
+             .connection = s.id(),
+             .room = room->name,
+             .text = "conn " + std::to_string(s.id()) + " left room " + Quote(room->name)});
     // Kept places alone do not keep a room open: nobody is left to play with.
     if (room->PresentCount() == 0) return CloseRoom(*room);
     // The master's place goes to the longest-staying member.
@@ -577,7 +761,8 @@ void RoomServer::RemoveFromRoom(Session& s, bool notifySelf) {
 }
 
 void RoomServer::CloseRoom(Room& room) {
-    if (!options_.quiet) LogLine("room " + Quote(room.name) + " closed");
+    if (!options_.quiet)
+        Log({.event = "room_closed", .room = room.name, .text = "room " + Quote(room.name) + " closed"});
     for (auto& m : room.members) {
         if (m.awayTimer) m.awayTimer->cancel();
         rejoinTokens_.erase(m.rejoinToken);
@@ -615,14 +800,17 @@ void RoomServer::RoomChanged(Room& room) {
 }
 
 void RoomServer::HandleFlags(Session& s, const net::SetRoomFlags& m) {
-    if (!s.room) return s.Violation("room flags outside a room");
+    if (!s.room) return s.Violation(Violation::OutOfPlace, "room flags outside a room");
     Room& room = *s.room;
     if (room.isOpen == m.isOpen && room.isVisible == m.isVisible) return;
     room.isOpen = m.isOpen;
     room.isVisible = m.isVisible;
     if (!options_.quiet) {
-        LogLine("room " + Quote(room.name) + (room.isOpen ? " open" : " closed to joining") +
-                (room.isVisible ? ", listed" : ", unlisted"));
+        Log({.event = "room_flags",
+             .connection = s.id(),
+             .room = room.name,
+             .text = "room " + Quote(room.name) + (room.isOpen ? " open" : " closed to joining") +
+                     (room.isVisible ? ", listed" : ", unlisted")});
     }
     for (const auto& member : room.members)
         if (member.session)
@@ -632,13 +820,15 @@ void RoomServer::HandleFlags(Session& s, const net::SetRoomFlags& m) {
 
 void RoomServer::HandleRpc(Session& s, net::RpcCall& m) {
     // A client speaks only in its own room, and only the calls this room type allows.
-    if (!s.room) return s.Violation("remote call outside a room");
+    if (!s.room) return s.Violation(Violation::OutOfPlace, "remote call outside a room");
     Room& room = *s.room;
-    if (auto why = CheckCall(*room.type, m.method, m.args); !why.empty()) return s.Violation(why);
+    if (auto why = CheckCall(*room.type, m.method, m.args); !why.empty())
+        return s.Violation(Violation::CallRefused, why);
     if (room.type->IsTurnCall(m.method) && !TakeTurnCall(room, s, m.method)) return;
     net::RpcDelivery delivery{s.actor, m.viewId, std::move(m.method), std::move(m.args)};
     auto frame = net::Encode(delivery);
-    if (!frame) return s.Violation("call too large to relay");
+    if (!frame) return s.Violation(Violation::CallRefused, "call too large to relay");
+    metrics_->callsRelayed.Add();
     auto shared = std::make_shared<const std::string>(std::move(*frame));
     switch (m.target) {
         case net::RpcTarget::All:
@@ -654,6 +844,8 @@ void RoomServer::HandleRpc(Session& s, net::RpcCall& m) {
             if (Session* master = room.Find(room.masterActor)) master->SendEncoded(shared);
             break;
     }
+    metrics_->relayLatency.Observe(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - s.lastHeard).count());
 }
 
 void RoomServer::SendServerCall(Room& room, std::int32_t except, const std::string& method,
@@ -665,7 +857,8 @@ void RoomServer::SendServerCall(Room& room, std::int32_t except, const std::stri
 
 bool RoomServer::KeepPlace(Session& s) {
     Room* room = s.room;
-    if (!room || room->type->keepPlaceSec <= 0 || stopping_) return false;
+    // A draining node takes nobody back: the place would only keep the match waiting.
+    if (!room || room->type->keepPlaceSec <= 0 || stopping_ || draining_) return false;
     if (room->PresentCount() < 2) return false;  // nobody to come back to
     auto it = std::find_if(room->members.begin(), room->members.end(),
                            [&](const Room::Member& m) { return m.session == &s; });
@@ -682,8 +875,11 @@ bool RoomServer::KeepPlace(Session& s) {
     s.room = nullptr;
     s.actor = 0;
     if (!options_.quiet) {
-        LogLine("conn " + std::to_string(s.id()) + " lost; its place in room " + Quote(roomName) +
-                " is kept " + std::to_string(room->type->keepPlaceSec) + " s");
+        Log({.event = "place_kept",
+             .connection = s.id(),
+             .room = roomName,
+             .text = "conn " + std::to_string(s.id()) + " lost; its place in room " + Quote(roomName) +
+                     " is kept " + std::to_string(room->type->keepPlaceSec) + " s"});
     }
     SendServerCall(*room, actor, "PlayerAway", {actor, std::int32_t{room->type->keepPlaceSec}});
     return true;
@@ -699,7 +895,9 @@ void RoomServer::DropAway(const std::string& roomName, std::int32_t actor) {
     rejoinTokens_.erase(it->rejoinToken);
     room.members.erase(it);
     if (!options_.quiet)
-        LogLine("room " + Quote(roomName) + ": actor " + std::to_string(actor) + " did not come back");
+        Log({.event = "place_dropped",
+             .room = roomName,
+             .text = "room " + Quote(roomName) + ": actor " + std::to_string(actor) + " did not come back"});
     if (room.PresentCount() == 0) return CloseRoom(room);
     if (room.masterActor == actor) room.masterActor = room.members.front().actor;
     for (const auto& m : room.members)
@@ -729,8 +927,11 @@ void RoomServer::Rejoin(Session& s, const std::string& token) {
     s.Send(JoinedOf(room, actor, false));
     s.Send(net::RpcDelivery{0, 0, "RejoinToken", {it->rejoinToken}});
     if (!options_.quiet) {
-        LogLine("conn " + std::to_string(s.id()) + " came back to room " + Quote(room.name) + " as actor " +
-                std::to_string(actor));
+        Log({.event = "rejoined",
+             .connection = s.id(),
+             .room = room.name,
+             .text = "conn " + std::to_string(s.id()) + " came back to room " + Quote(room.name) +
+                     " as actor " + std::to_string(actor)});
     }
     SendServerCall(room, actor, "PlayerBack", {actor});
 }
@@ -740,8 +941,11 @@ bool RoomServer::TakeTurnCall(Room& room, Session& s, const std::string& method)
     if (s.actor != room.turnActor) {
         // A late or forged move: dropped, not relayed; the connection itself did nothing malformed.
         if (!options_.quiet) {
-            LogLine("conn " + std::to_string(s.id()) + " " + method + " out of turn in room " +
-                    Quote(room.name) + ", dropped");
+            Log({.event = "out_of_turn",
+                 .connection = s.id(),
+                 .room = room.name,
+                 .text = "conn " + std::to_string(s.id()) + " " + method + " out of turn in room " +
+                         Quote(room.name) + ", dropped"});
         }
         ++droppedTurnCalls_;
         return false;
@@ -890,7 +1094,8 @@ void RoomServer::ScheduleIdleCheck() {
         if (ec) return;
         const auto idle = std::chrono::steady_clock::now() - lastBusy_;
         if (sessions_.empty() && idle >= std::chrono::seconds(options_.exitWhenIdleSec)) {
-            LogLine("no connections for " + std::to_string(options_.exitWhenIdleSec) + " s, exiting");
+            Log({.event = "stop",
+                 .text = "no connections for " + std::to_string(options_.exitWhenIdleSec) + " s, exiting"});
             Shutdown();
             return;
         }

@@ -19,6 +19,8 @@
 #include "net/wire/room_protocol.h"
 #include "room_directory.h"
 #include "room_types.h"
+#include "server_log.h"
+#include "server_metrics.h"
 
 namespace server {
 
@@ -44,6 +46,8 @@ struct ServerOptions {
     int headerTimeoutSec = 5;  // an HTTP request's head must have arrived this soon
     int exitWhenIdleSec = 0;   // > 0: exit after this long without connections (the embedded server)
     bool quiet = false;        // no per-connection lines (load tests)
+    // >= 0: /metrics, /healthz and /readyz on 127.0.0.1 at this port alone (0 picks one), not on `port`.
+    int metricsPort = -1;
 };
 
 class Session;
@@ -61,6 +65,7 @@ struct Room {
     std::string name;
     std::string key;  // room type + "/" + game version: who may meet in it
     const RoomType* type = nullptr;
+    std::shared_ptr<const RoomTypes> types;  // keeps `type` alive across a reload
     std::uint8_t maxPlayers = 2;
     bool isOpen = true;
     bool isVisible = true;
@@ -112,7 +117,17 @@ class RoomServer {
     void NoteActivity() { lastBusy_ = std::chrono::steady_clock::now(); }
     // Stops accepting, says goodbye to every connection and lets the io_context run dry.
     void Shutdown();
+    // Stops taking connections and joins, takes this node's rooms out of the directory and sends away
+    // every connection not in a running match ("server restarting"); the matches may go on for
+    // `longest`, then Shutdown() follows, or sooner once no connection is left.
+    void Drain(std::chrono::seconds longest);
+    bool draining() const { return draining_; }
+    // Rooms made from now on follow these types; open rooms keep the rules they were made under.
+    void ReloadRoomTypes(RoomTypes types);
+    // Taking connections, and the room directory (when there is one) answers.
+    bool Ready() const;
     std::uint16_t port() const { return port_; }
+    std::uint16_t metricsPort() const { return metricsPort_; }
     bool stopping() const { return stopping_; }
     std::size_t connectionCount() const { return sessions_.size(); }
     // Turn calls dropped because their sender did not have the turn.
@@ -124,16 +139,27 @@ class RoomServer {
     void OnSessionClosed(Session& session, const std::string& reason);
     bool AcceptingMore() const;
     const ServerOptions& options() const { return options_; }
-    void LogLine(const std::string& line) const;
+    // Lines go to this log from now on (by default standard output, plain); set before Start().
+    void SetLog(std::shared_ptr<ServerLog> log) { log_ = std::move(log); }
+    const std::shared_ptr<ServerLog>& log() const { return log_; }
+    void Log(const LogEntry& entry) const;
+    void LogLine(const std::string& line) const { Log({.event = "message", .text = line}); }
+    // What /metrics shows; set before Start() to share it with the account service.
+    void SetMetrics(std::shared_ptr<ServerMetrics> metrics) { metrics_ = std::move(metrics); }
+    ServerMetrics& metrics() const { return *metrics_; }
+    MetricsGauges Gauges() const;
     // A reason the server cannot start, on standard error, with the node's name as in LogLine.
     void FatalLine(const std::string& line) const;
     std::uint64_t NextConnectionId() { return ++lastConnectionId_; }
 
   private:
     void Accept();
+    void AcceptOps();
     // A failed accept: the next one after a growing pause, and a log line at most once a second.
     void AcceptFailed(const boost::system::error_code& ec);
     void HandleHello(Session& s, platform::net::Hello& m);
+    // Closes `s` when the node is draining: a new match would not finish here.
+    bool RefuseWhileDraining(Session& s);
     void HandleJoinRandom(Session& s);
     void HandleCreate(Session& s, platform::net::CreateRoom& m);
     void HandleJoin(Session& s, const std::string& name, platform::net::RoomOperation op);
@@ -172,7 +198,12 @@ class RoomServer {
     // Rooms made from `client` that are still open have reached the bound.
     bool RoomsPerClientReached(const std::string& client) const;
     // A refusal line at most once a second (a refused host may try again and again).
-    void LogRefusal(const std::string& line);
+    void LogRefusal(std::uint64_t connection, const std::string& line);
+    // While draining: connections no running match holds any more are sent away, once per turn of
+    // the loop however many rooms ended in it.
+    void ScheduleDrainCheck();
+    void DrainCheck();
+    bool InRunningMatch(const Session& s) const;
 
     void ScheduleLobbyFlush();
     void FlushLobby();
@@ -182,12 +213,15 @@ class RoomServer {
 
     boost::asio::io_context& io_;
     ServerOptions options_;
-    RoomTypes types_;
+    // Replaced whole by ReloadRoomTypes; each room keeps the set it was made under.
+    std::shared_ptr<const RoomTypes> types_;
     boost::asio::ip::tcp::acceptor acceptor_;
+    boost::asio::ip::tcp::acceptor opsAcceptor_;
     boost::asio::steady_timer lobbyTimer_;
     boost::asio::steady_timer idleTimer_;
     boost::asio::steady_timer directoryTimer_;
     boost::asio::steady_timer acceptTimer_;
+    boost::asio::steady_timer drainTimer_;
     AcceptBackoff acceptBackoff_;
     std::chrono::steady_clock::time_point lastAcceptLog_{};
     std::chrono::steady_clock::time_point lastRefusalLog_{};
@@ -207,7 +241,12 @@ class RoomServer {
     web::WebWorker* web_ = nullptr;
     boost::asio::ssl::context* tls_ = nullptr;
     std::uint16_t port_ = 0;
+    std::uint16_t metricsPort_ = 0;
     bool stopping_ = false;
+    bool draining_ = false;
+    bool drainCheckPosted_ = false;
+    std::shared_ptr<ServerLog> log_;
+    std::shared_ptr<ServerMetrics> metrics_;
     bool lobbyFlushScheduled_ = false;
     std::uint64_t lastConnectionId_ = 0;
     std::uint64_t roomSerial_ = 0;

@@ -55,7 +55,8 @@ void Session::OnAccept(beast::error_code ec) {
     if (closing_) return;
     helloTimer_.expires_after(std::chrono::seconds(server_.options().helloTimeoutSec));
     helloTimer_.async_wait([self = shared_from_this()](beast::error_code e) {
-        if (!e && !self->greeted && !self->closing_) self->Violation("no Hello in time");
+        if (!e && !self->greeted && !self->closing_)
+            self->Violation(server::Violation::NoHello, "no Hello in time");
     });
     Read();
 }
@@ -75,20 +76,21 @@ bool Session::TakeToken() {
 
 void Session::OnRead(beast::error_code ec, std::size_t) {
     if (ec) {
-        if (ec == websocket::error::message_too_big) return Violation("frame too large");
+        if (ec == websocket::error::message_too_big)
+            return Violation(server::Violation::FrameTooLarge, "frame too large");
         if (ec == websocket::error::closed) return Finish("closed by peer");
         return Finish(ec.message());
     }
     if (closing_) return;
-    if (!ws_->GotBinary()) return Violation("text frame");
-    if (!TakeToken()) return Violation("message rate limit exceeded");
+    if (!ws_->GotBinary()) return Violation(server::Violation::TextFrame, "text frame");
+    if (!TakeToken()) return Violation(server::Violation::RateLimit, "message rate limit exceeded");
     const auto data = buffer_.cdata();
     auto decoded = platform::net::Decode(std::string_view(static_cast<const char*>(data.data()), data.size()),
                                          Direction::FromClient);
     buffer_.consume(buffer_.size());
-    if (!decoded.message) return Violation(decoded.error);
+    if (!decoded.message) return Violation(server::Violation::Malformed, decoded.error);
     if (!greeted && !std::holds_alternative<platform::net::Hello>(*decoded.message)) {
-        return Violation("first message must be Hello");
+        return Violation(server::Violation::NoHello, "first message must be Hello");
     }
     const bool wasGreeted = greeted;
     server_.OnMessage(*this, std::move(*decoded.message));
@@ -102,8 +104,11 @@ void Session::OnRead(beast::error_code ec, std::size_t) {
 void Session::Send(const platform::net::Message& message) {
     auto frame = platform::net::Encode(message);
     if (!frame) {
-        server_.LogLine("conn " + std::to_string(id_) + " could not encode " +
-                        platform::net::KindName(platform::net::KindOf(message)));
+        server_.Log({.level = LogLevel::Error,
+                     .event = "encode_failed",
+                     .connection = id_,
+                     .text = "conn " + std::to_string(id_) + " could not encode " +
+                             platform::net::KindName(platform::net::KindOf(message))});
         return;
     }
     SendEncoded(std::make_shared<const std::string>(std::move(*frame)));
@@ -115,8 +120,12 @@ void Session::SendEncoded(std::shared_ptr<const std::string> frame) {
     queue_.push_back(std::move(frame));
     // A peer that stops reading must not make the server hold its calls without end.
     if (queuedBytes_ > kMaxQueuedBytes) {
-        server_.LogLine("conn " + std::to_string(id_) + " dropped: not reading (" +
-                        std::to_string(queuedBytes_) + " bytes waiting)");
+        server_.metrics().Violated(server::Violation::NotReading);
+        server_.Log({.level = LogLevel::Warn,
+                     .event = "not_reading",
+                     .connection = id_,
+                     .text = "conn " + std::to_string(id_) + " dropped: not reading (" +
+                             std::to_string(queuedBytes_) + " bytes waiting)"});
         // Not at once: the caller may be walking the room's members.
         closing_ = true;
         closedByServer_ = true;
@@ -160,8 +169,12 @@ void Session::Close(websocket::close_code code, const std::string& reason) {
     if (!writing_) WriteNext();
 }
 
-void Session::Violation(const std::string& what) {
-    server_.LogLine("conn " + std::to_string(id_) + " protocol violation: " + what);
+void Session::Violation(server::Violation kind, const std::string& what) {
+    server_.metrics().Violated(kind);
+    server_.Log({.level = LogLevel::Warn,
+                 .event = "violation",
+                 .connection = id_,
+                 .text = "conn " + std::to_string(id_) + " protocol violation: " + what});
     Close(websocket::close_code::policy_error, what);
 }
 

@@ -17,6 +17,7 @@
 
 #include "connection_stream.h"
 #include "net/wire/room_protocol.h"
+#include "server_metrics.h"
 
 namespace server {
 
@@ -35,7 +36,7 @@ class Session : public std::enable_shared_from_this<Session> {
     // Sends what is queued, then closes with the code and reason.
     void Close(boost::beast::websocket::close_code code, const std::string& reason);
     // Closes this connection alone for breaking the protocol.
-    void Violation(const std::string& what);
+    void Violation(server::Violation kind, const std::string& what);
 
     std::uint64_t id() const { return id_; }
     // The server closed this connection (shutdown, a violation), rather than losing it.

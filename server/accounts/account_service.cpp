@@ -113,6 +113,13 @@ AccountResponse AccountService::InternalError(const std::string& cause) const {
 }
 
 AccountResponse AccountService::Handle(const AccountRequest& r) {
+    AccountResponse response = Route(r);
+    if (response.status == 500 && response.body.find("storage_failed") != std::string::npos)
+        Note(AccountEvent::StoreFailed);
+    return response;
+}
+
+AccountResponse AccountService::Route(const AccountRequest& r) {
     const std::string path = PathOf(r.target);
     auto is = [&](const char* method, const char* p) { return r.method == method && path == p; };
     if (is("POST", "/v1/signup")) return SignUp(r.body, r.client);
@@ -139,6 +146,7 @@ AccountResponse AccountService::Issue(int status, const UserRecord& user) {
                                    now + options_.accessTokenTtlSec * 1000LL)) {
         return Error(500, "storage_failed");
     }
+    Note(status == 201 ? AccountEvent::SignedUp : AccountEvent::SignedIn, user.id);
     json body = {{"userId", user.id},
                  {"email", user.email},
                  {"displayName", user.displayName},
@@ -203,12 +211,14 @@ AccountResponse AccountService::SignIn(const std::string& body) {
         case AttemptResult::Counted:
             break;
         case AttemptResult::Locked: {
+            Note(AccountEvent::LockedOut);
             AccountResponse locked = Error(429, "too_many_attempts");
             locked.retryAfterSec =
                 static_cast<int>(std::max<std::int64_t>(1, (oldest + windowMs - now + 999) / 1000));
             return locked;
         }
         case AttemptResult::Unavailable:  // an attempt that cannot be counted is not checked either
+            Note(AccountEvent::StoreFailed);
             return Busy(kStoreRetrySec);
     }
     // Unknown addresses are checked against a decoy hash: the same work, the same answer.
@@ -218,6 +228,7 @@ AccountResponse AccountService::SignIn(const std::string& body) {
         VerifyPassword(hasPassword ? user->passwordHash : decoyHash_, *password) && hasPassword;
     if (!match) {  // the attempt stays counted
         store_->Prune(now, now - windowMs);
+        Note(AccountEvent::SigninFailed);
         return Error(401, "invalid_credentials");
     }
     store_->ClearSigninFailures(key);
@@ -239,7 +250,8 @@ AccountResponse AccountService::SignInWithProvider(const std::string& body) {
         if (!given) return Error(400, "missing_field");
         nonce = *given;
     }
-    const IdentityProviders* providers = options_.providers.get();
+    const auto held = Providers();
+    const IdentityProviders* providers = held.get();
     ProviderCheck check;
     if (google) {
         if (!providers || !providers->google()) return Error(400, "provider_not_configured");
@@ -330,8 +342,19 @@ AccountResponse AccountService::GetMe(const std::string& authorization) {
 }
 
 std::string AccountService::OwnPictures() const {
-    if (!options_.providers || options_.providers->developmentIssuer().empty()) return {};
-    return options_.providers->developmentIssuer() + "/picture/";
+    const auto providers = Providers();
+    if (!providers || providers->developmentIssuer().empty()) return {};
+    return providers->developmentIssuer() + "/picture/";
+}
+
+std::shared_ptr<const IdentityProviders> AccountService::Providers() const {
+    std::lock_guard lock(providersMutex_);
+    return options_.providers;
+}
+
+void AccountService::SetProviders(std::shared_ptr<const IdentityProviders> providers) {
+    std::lock_guard lock(providersMutex_);
+    options_.providers = std::move(providers);
 }
 
 AccountResponse AccountService::PatchMe(const std::string& authorization, const std::string& body) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,9 @@ struct AccountResponse {
     int retryAfterSec = 0;  // > 0: sent as Retry-After
 };
 
+// Outcomes an operator counts, beyond the answers themselves.
+enum class AccountEvent { SignedUp, SignedIn, SigninFailed, LockedOut, StoreFailed };
+
 struct AccountOptions {
     HashCost hashCost;
     int accessTokenTtlSec = 60 * 60;             // one hour
@@ -45,6 +49,8 @@ struct AccountOptions {
     std::shared_ptr<const IdentityProviders> providers;
     // Where refusals of provider tokens are told (never with the token); empty: nowhere.
     std::function<void(const std::string&)> log;
+    // Told every AccountEvent, with the account's id where there is one; called on the handling thread.
+    std::function<void(AccountEvent, const std::string& userId)> note;
 };
 
 // Request bodies above this are refused with 413 before they reach the handler.
@@ -67,8 +73,18 @@ class AccountService {
     static bool Costly(const AccountRequest& request);
     // The answer to a request whose handling failed unexpectedly: 500, and one log line with the cause.
     AccountResponse InternalError(const std::string& cause) const;
+    // The account store answers a read now.
+    bool StoreReachable() { return store_->Reachable(); }
+    // Trusts these providers from the next request on (a reloaded --idp-config); requests already
+    // checking a token finish with the ones they started with.
+    void SetProviders(std::shared_ptr<const IdentityProviders> providers);
 
   private:
+    std::shared_ptr<const IdentityProviders> Providers() const;
+    void Note(AccountEvent event, const std::string& userId = {}) const {
+        if (options_.note) options_.note(event, userId);
+    }
+    AccountResponse Route(const AccountRequest& request);
     AccountResponse SignUp(const std::string& body, const std::string& client);
     // Where the development provider serves its pictures (empty without it).
     std::string OwnPictures() const;
@@ -89,6 +105,7 @@ class AccountService {
 
     std::unique_ptr<AccountStore> store_;
     AccountOptions options_;
+    mutable std::mutex providersMutex_;  // guards options_.providers, which a reload replaces
     std::string decoyHash_;  // verified against for unknown addresses, so they cost as much as known ones
     RateLimiter signupsByClient_;
     RateLimiter signupsByAddress_;

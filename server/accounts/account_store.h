@@ -62,6 +62,8 @@ class AccountStore {
     virtual void ClearSigninFailures(const std::string& emailKey) = 0;
     // Drops expired tokens and failures older than `failuresBeforeMs`.
     virtual void Prune(std::int64_t nowMs, std::int64_t failuresBeforeMs) = 0;
+    // The store answers a read now (for the server's readiness check).
+    virtual bool Reachable() = 0;
 };
 
 }  // namespace server::accounts

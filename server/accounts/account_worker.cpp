@@ -40,4 +40,19 @@ void AccountWorker::Enqueue(AccountRequest request, Gone gone, Reply reply) {
     if (admitted != WorkQueue::Admit::Queued) (*shared)(AccountService::Busy(kBusyRetrySec));
 }
 
+void AccountWorker::EnqueueCheck(std::function<void(bool)> reply) {
+    auto shared = std::make_shared<std::function<void(bool)>>(std::move(reply));
+    const auto admitted = quick_.Submit("", [this, shared](bool stopped) {
+        bool reachable = false;
+        if (!stopped) {
+            try {
+                reachable = service_->StoreReachable();
+            } catch (const std::exception&) {
+            }
+        }
+        (*shared)(reachable);
+    });
+    if (admitted != WorkQueue::Admit::Queued) (*shared)(false);
+}
+
 }  // namespace server::accounts

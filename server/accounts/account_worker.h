@@ -46,10 +46,20 @@ class AccountWorker {
                                       });
                 });
     }
+    // Asks the store for a read on a worker thread (behind the quick requests, never a hash) and calls
+    // `done` through `executor`: false when it failed or no thread could take it.
+    template <class Executor>
+    void CheckStore(Executor executor, std::function<void(bool)> done) {
+        EnqueueCheck([executor, done = std::move(done)](bool reachable) mutable {
+            boost::asio::post(executor, [done = std::move(done), reachable] { done(reachable); });
+        });
+    }
+    AccountService& service() { return *service_; }
     // Answers every waiting request 503 and takes no more; requests being handled finish.
     void Stop();
 
   private:
+    void EnqueueCheck(std::function<void(bool)> reply);
     void Enqueue(AccountRequest request, Gone gone, Reply reply);
 
     std::unique_ptr<AccountService> service_;

@@ -224,4 +224,11 @@ void PostgresAccountStore::Prune(std::int64_t nowMs, std::int64_t failuresBefore
     });
 }
 
+bool PostgresAccountStore::Reachable() {
+    return Transact(false, [](pqxx::work& w) {
+        w.exec("SELECT 1");
+        return true;
+    });
+}
+
 }  // namespace server::accounts

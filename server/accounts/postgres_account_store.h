@@ -37,6 +37,7 @@ class PostgresAccountStore final : public AccountStore {
                                      int limit, std::int64_t& oldestMs) override;
     void ClearSigninFailures(const std::string& emailKey) override;
     void Prune(std::int64_t nowMs, std::int64_t failuresBeforeMs) override;
+    bool Reachable() override;
 
   private:
     PostgresAccountStore() = default;

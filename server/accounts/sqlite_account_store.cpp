@@ -248,4 +248,10 @@ void SqliteAccountStore::Prune(std::int64_t nowMs, std::int64_t failuresBeforeMs
     Run(db_, "DELETE FROM signin_failures WHERE at_ms <= ?1", failuresBeforeMs);
 }
 
+bool SqliteAccountStore::Reachable() {
+    std::lock_guard lock(mutex_);
+    std::string error;
+    return db_.Exec("SELECT 1 FROM users LIMIT 1", error);
+}
+
 }  // namespace server::accounts

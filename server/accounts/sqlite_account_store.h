@@ -35,6 +35,7 @@ class SqliteAccountStore final : public AccountStore {
                                      int limit, std::int64_t& oldestMs) override;
     void ClearSigninFailures(const std::string& emailKey) override;
     void Prune(std::int64_t nowMs, std::int64_t failuresBeforeMs) override;
+    bool Reachable() override;
 
   private:
     std::mutex mutex_;  // one connection, one statement at a time

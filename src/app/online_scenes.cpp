@@ -89,7 +89,9 @@ class MatchmakingStatus : public Component, public IRoomServiceCallbacks {
 
     void Awake() override { RoomService::Shared().AddCallbackTarget(this); }
     void OnDestroy() override { RoomService::Shared().RemoveCallbackTarget(this); }
-    void Start() override { Show("Connecting..."); }
+    void Start() override {
+        Show(RoomService::Shared().ServerRestarted() ? "Server restarting" : "Connecting...");
+    }
 
     void OnConnectedToMaster() override { Show("Looking for an opponent..."); }
     void OnJoinedRoom() override {
@@ -101,7 +103,9 @@ class MatchmakingStatus : public Component, public IRoomServiceCallbacks {
     }
     void OnPlayerEnteredRoom(const NetPlayer&) override { Show("Opponent found!"); }
     void OnPlayerLeftRoom(const NetPlayer&) override { Show("Waiting for an opponent..."); }
-    void OnDisconnected(const std::string&) override { Show("No connection to the game server"); }
+    void OnDisconnected(const std::string& reason) override {
+        Show(IsServerRestart(reason) ? "Server restarting" : "No connection to the game server");
+    }
 
   private:
     void Show(const std::string& name) {

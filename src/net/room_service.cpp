@@ -250,8 +250,13 @@ void RoomService::Handle(RoomLinkEvent& in) {
     }
 }
 
+bool IsServerRestart(const std::string& reason) {
+    return reason == "server restarting" || reason == "server shutting down";
+}
+
 void RoomService::HandleDisconnected(const std::string& reason) {
     const std::string why = refusal_.empty() ? reason : "refused: " + refusal_;
+    serverRestarted_ = IsServerRestart(why);
     state_ = ClientState::Disconnected;
     inLobby_ = false;
     room_ = NetRoom{};
@@ -267,6 +272,7 @@ void RoomService::HandleMessage(net::Message& message) {
             if constexpr (std::is_same_v<T, net::Welcome>) {
                 if (state_ != ClientState::Authenticating) return;
                 nickName_ = m.nickname;
+                serverRestarted_ = false;
                 state_ = ClientState::ConnectedToMaster;
                 Raise([](IRoomServiceCallbacks& c) { c.OnConnectedToMaster(); });
             } else if constexpr (std::is_same_v<T, net::Refused>) {

@@ -95,6 +95,10 @@ class IRoomServiceCallbacks {
     virtual void OnRoomListUpdate(const std::vector<RoomInfo>& /*changed*/) {}
 };
 
+// The server closed the connection because it is stopping (a restart or an update); the game says so
+// and connects again, which brings it to a node that is up.
+bool IsServerRestart(const std::string& reason);
+
 struct RpcInfo {
     NetPlayer Sender;
 };
@@ -124,6 +128,8 @@ class RoomService : public WorldSystem {
     bool Disconnect();
 
     ClientState NetworkClientState() const { return state_; }
+    // The last connection ended because its server was stopping; cleared by the next welcome.
+    bool ServerRestarted() const { return serverRestarted_; }
     bool IsConnected() const;          // the socket is up (from OnConnected until OnDisconnected)
     bool IsConnectedAndReady() const;  // connected to the master server, in the lobby or in a room
     bool InLobby() const { return inLobby_; }
@@ -196,6 +202,7 @@ class RoomService : public WorldSystem {
     std::string nickName_;
     std::string refusal_;
     bool inLobby_ = false;
+    bool serverRestarted_ = false;
     NetRoom room_;
     int localActor_ = 0;
     std::map<std::string, RoomInfo> roomList_;

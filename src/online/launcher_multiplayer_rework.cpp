@@ -67,9 +67,15 @@ void LauncherMultiplayerRework::OnLoginButtonClicked() {
         Service().ConnectUsingSettings();
 }
 
+platform::Routine LauncherMultiplayerRework::ConnectAgain(float afterSec) {
+    co_await platform::Wait(afterSec);
+    OnLoginButtonClicked();
+}
+
 void LauncherMultiplayerRework::OnConnectedToMaster() {
     Trace("OnConnectedToMaster");
     isConnected = true;
+    reconnects_ = 0;
     RejoinTicket::rejoining = false;
     // A match this device dropped out of less than a minute ago keeps its place: take it back first.
     if (const auto token = RejoinTicket::Fresh()) {
@@ -135,7 +141,20 @@ void LauncherMultiplayerRework::OnPlayerEnteredRoom(const platform::NetPlayer&) 
 
 void LauncherMultiplayerRework::OnPlayerLeftRoom(const platform::NetPlayer&) { Trace("OnPlayerLeftRoom"); }
 
-void LauncherMultiplayerRework::OnDisconnected(const std::string&) { isConnected = false; }
+void LauncherMultiplayerRework::OnDisconnected(const std::string& reason) {
+    isConnected = false;
+    // A server going away for a restart is no lost connection: another node (or the same one, back) takes
+    // the player. A node still draining refuses the first tries, so they wait longer each time.
+    constexpr int kMostReconnects = 4;
+    if (!platform::IsServerRestart(reason) && reconnects_ == 0) return;
+    if (reconnects_ >= kMostReconnects) {
+        reconnects_ = 0;
+        return;
+    }
+    Trace("server restarting; connecting again");
+    StartRoutine(ConnectAgain(static_cast<float>(1 << reconnects_)));
+    ++reconnects_;
+}
 
 void LauncherMultiplayerRework::OnBackButtonClicked() {
     Trace("OnBackButtonClicked");

@@ -51,6 +51,8 @@ class LauncherMultiplayerRework : public platform::Component, public platform::I
     platform::Routine TryConnect();
     platform::Routine TimeTick();
     platform::Routine StartComputerMatch();
+    // After the server went away for a restart: connect again after a pause (a few times at most).
+    platform::Routine ConnectAgain(float afterSec);
 
     // Room service events.
     void OnConnectedToMaster() override;
@@ -72,6 +74,7 @@ class LauncherMultiplayerRework : public platform::Component, public platform::I
     void Load(const std::string& scene);
     bool registered_ = false;
     bool rejoinAttempt_ = false;
+    int reconnects_ = 0;  // since the server said it was restarting
 };
 
 }  // namespace bubbles

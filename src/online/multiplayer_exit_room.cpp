@@ -87,8 +87,15 @@ void MultiplayerExitRoom::OnLeftRoom() {
     Service().Disconnect();
 }
 
-void MultiplayerExitRoom::OnDisconnected(const std::string&) {
+void MultiplayerExitRoom::OnDisconnected(const std::string& reason) {
     platform::Log("<color=orange>MultiplayerExitRoom</color>: OnDisconnected");
+    // The server stopped: its room is gone with it, so matchmaking looks for a new match elsewhere.
+    if (platform::IsServerRestart(reason)) {
+        platform::Log("The server is restarting; looking for a new match");
+        RejoinTicket::Clear();
+        _isRestart = true;
+        return LoadNext();
+    }
     // Lost in the middle of the match: the server keeps this player's place for a while, so matchmaking
     // connects again and takes it back instead of the menu.
     if (_isPlaying && RejoinTicket::Fresh()) {

@@ -162,6 +162,9 @@ class RoomServerProcess {
     explicit RoomServerProcess(std::vector<std::string> extra = {}) {
         std::vector<std::string> args = {BUBBLES_SERVER_EXE, "--bind", "127.0.0.1", "--port", "0"};
         args.insert(args.end(), extra.begin(), extra.end());
+        // A test stops its server when it is done with it: no drain unless the test asks for one.
+        if (std::find(extra.begin(), extra.end(), "--drain-sec") == extra.end())
+            args.insert(args.end(), {"--drain-sec", "0"});
         // Accounts go to a throw-away file, never the user's own.
         if (std::find(extra.begin(), extra.end(), "--accounts-db") == extra.end()) {
             std::string pattern = (std::filesystem::temp_directory_path() / "bubbles-server-XXXXXX").string();
