@@ -157,24 +157,23 @@ print(f"tap game: {len(settled)} settled boards, final score {last['score']}")
 PY
 if grep -E '\[(error|warning)\]' "$root/root/tapgame.log" >&2; then fail "the installed game logged the above"; fi
 
-# The server: its help, and a start from the installed configuration as the service's user, which
-# finds its room types and opens its accounts database in the state folder (made as systemd would).
+# The server: its help, and a start from the installed configuration as the service's user: it finds
+# its room types, opens its accounts database in the state folder (made as systemd would) and answers
+# its health checks over loopback until SIGTERM stops it.
 in_root bubbles-server --help >"$work/server-help.txt" || fail "bubbles-server --help"
-grep -q -- '--port' "$work/server-help.txt" || fail "bubbles-server --help lists no options"
+grep -q -- '--config' "$work/server-help.txt" || fail "bubbles-server --help lists no --config"
 getent_line=$(in_root getent passwd bubbles-server) || fail "no bubbles-server user"
 [ "$(echo "$getent_line" | cut -d: -f6)" = /var/lib/bubbles-server ] || fail "the user's home: $getent_line"
 [ -f "$root/lib/systemd/system/bubbles-server.service" ] || fail "no systemd unit"
 [ -L "$root/etc/systemd/system/multi-user.target.wants/bubbles-server.service" ] || fail "the unit is not enabled"
+grep -q '^ExecStart=/usr/bin/bubbles-server --config /etc/bubbles/bubbles-server.conf$' \
+  "$root/lib/systemd/system/bubbles-server.service" || fail "the unit does not start the server with its configuration"
 [ -f "$root/etc/bubbles/bubbles-server.conf" ] || fail "no /etc/bubbles/bubbles-server.conf"
 in_root install -d -o bubbles-server -g bubbles-server -m 750 /var/lib/bubbles-server
-settings=(--config /etc/bubbles/bubbles-server.conf)
-if ! grep -q -- '--config' "$work/server-help.txt"; then
-  echo "this bubbles-server reads no --config; started with the file's accounts-db instead" >&2
-  settings=(--accounts-db "$(sed -n 's/^accounts-db *= *//p' "$root/etc/bubbles/bubbles-server.conf")")
-fi
-in_root setpriv --reuid=bubbles-server --regid=bubbles-server --init-groups \
-  bubbles-server "${settings[@]}" --port 0 --exit-when-idle 1 \
-  >"$work/server.log" 2>&1 || { cat "$work/server.log" >&2; fail "the server from its installed configuration"; }
+"$here/installed_server.py" chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+  setpriv --reuid=bubbles-server --regid=bubbles-server --init-groups \
+  bubbles-server --config /etc/bubbles/bubbles-server.conf --port 0 --drain-sec 0 >"$work/server.log" 2>&1 ||
+  { cat "$work/server.log" >&2; fail "the server from its installed configuration"; }
 [ -s "$root/var/lib/bubbles-server/accounts.db" ] || { cat "$work/server.log" >&2; fail "no accounts database"; }
 
 # Purged, with what was installed for them, the packages leave only the data folders.
