@@ -34,7 +34,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$build/server/bubbles-server" --port 0 --quiet --connections-per-client 0 --rooms-per-client 0 --accounts-db "$work/accounts.db" >"$work/server.log" 2>&1 &
+"$build/server/bubbles-server" --port 0 --quiet --drain-sec 0 --connections-per-client 0 --rooms-per-client 0 --accounts-db "$work/accounts.db" >"$work/server.log" 2>&1 &
 pid=$!
 port=
 for _ in $(seq 1 100); do

@@ -104,7 +104,7 @@ void HttpConnection::Answer(const Request& request) {
     }
     rooms_.NoteActivity();
     r->client = stream_->ClientKey();
-    const auto route = AccountRouteOf(r->method, r->target);
+    const auto route = AccountRouteOf(r->target);
     const auto started = std::chrono::steady_clock::now();
     auto gone = std::make_shared<std::atomic<bool>>(false);  // work for a client that left is dropped
     stream_->WatchHangUp(gone);

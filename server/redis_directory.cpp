@@ -5,7 +5,7 @@
 //   room:NAME          hash: node, host, port, key, players, max, open, visible
 //   rooms:KEY          sorted set of room names by creation time (lobby lists)
 //   joinable:KEY       sorted set of open, listed rooms with a free place (join random)
-//   node:NODE          present while the node is alive (expires unless refreshed)
+//   node:NODE          "HOST:PORT" while the node is alive (expires unless refreshed)
 //   noderooms:NODE     set of the node's room names, cleared when the node starts again
 // clang-format off
 #include <utility>  // before Asio: Boost 1.74's asio/awaitable.hpp uses std::exchange without it
@@ -140,6 +140,34 @@ class RedisDirectory final : public RoomDirectory {
             Reply node(redisCommand(c, "DEL bubbles:node:%b", self_.node.data(), self_.node.size()));
             if (node.r && node.r->type == REDIS_REPLY_INTEGER)
                 Log("redis: this node and its rooms left the directory");
+        });
+    }
+
+    void OtherNode(std::function<void(std::optional<NodeAddress>)> done) override {
+        Do([this, done = std::move(done)](redisContext* c) mutable {
+            std::optional<NodeAddress> found;
+            std::string cursor = "0";
+            // Nodes are few; SCAN rather than KEYS all the same, so Redis never blocks on a large keyspace.
+            for (int pages = 0; c && !found && pages < 100; ++pages) {
+                Reply page(redisCommand(c, "SCAN %s MATCH bubbles:node:* COUNT 100", cursor.c_str()));
+                if (!page.r || page.r->type != REDIS_REPLY_ARRAY || page.r->elements != 2) break;
+                const redisReply* keys = page.r->element[1];
+                for (std::size_t i = 0; !found && keys->type == REDIS_REPLY_ARRAY && i < keys->elements;
+                     ++i) {
+                    const std::string key = Str(keys->element[i]);
+                    const std::string node = key.substr(std::string("bubbles:node:").size());
+                    if (node == self_.node) continue;
+                    Reply value(redisCommand(c, "GET %b", key.data(), key.size()));
+                    const std::string where = Str(value.r);
+                    const auto colon = where.rfind(':');
+                    const int port = colon == std::string::npos ? 0 : std::atoi(where.c_str() + colon + 1);
+                    if (colon == 0 || port <= 0 || port > 65535) continue;  // a node of an older version
+                    found = NodeAddress{node, where.substr(0, colon), static_cast<std::uint16_t>(port)};
+                }
+                cursor = Str(page.r->element[0]);
+                if (cursor == "0") break;
+            }
+            Post([done = std::move(done), found = std::move(found)]() mutable { done(std::move(found)); });
         });
     }
 
@@ -333,8 +361,9 @@ class RedisDirectory final : public RoomDirectory {
     }
 
     void Announce(redisContext* c) {
-        Reply r(redisCommand(c, "SET bubbles:node:%b 1 EX %d", self_.node.data(), self_.node.size(),
-                             kNodeTtlSec));
+        const std::string where = self_.host + ":" + std::to_string(self_.port);
+        Reply r(redisCommand(c, "SET bubbles:node:%b %b EX %d", self_.node.data(), self_.node.size(),
+                             where.data(), where.size(), kNodeTtlSec));
     }
 
     void Run() {

@@ -55,6 +55,9 @@ class RoomDirectory {
     // The node is stopping: its rooms and its announcement leave the directory now, and it announces
     // itself no more, so that other nodes send nobody here.
     virtual void Withdraw() = 0;
+    // Another live node's address (for clients this node sends away); nothing when there is none or the
+    // directory cannot be reached.
+    virtual void OtherNode(std::function<void(std::optional<NodeAddress>)> done) = 0;
     // Redis answered the last command (or the connection attempt) this node made.
     virtual bool Reachable() const = 0;
     // Listed rooms of the key on live nodes; nothing while the directory cannot be reached.

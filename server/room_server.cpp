@@ -39,6 +39,8 @@ std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 // The close reason of a node that is going away and will be back, or replaced; the game tells its player.
 constexpr const char* kRestarting = "server restarting";
+// The server call that names another node before such a close: host, port.
+constexpr const char* kMoveToNode = "MoveToNode";
 
 net::RoomListEntry EntryOf(const Room& room, bool removed) {
     net::RoomListEntry e;
@@ -305,7 +307,13 @@ void RoomServer::Shutdown() {
     // After a drain the node is going away for good only as far as the clients can tell: it restarts.
     const char* why = draining_ ? kRestarting : "server shutting down";
     auto all = sessions_;
-    for (auto& [id, s] : all) s->Close(websocket::close_code::going_away, why);
+    for (auto& [id, s] : all) {
+        if (draining_) {
+            SendAway(*s);
+        } else {
+            s->Close(websocket::close_code::going_away, why);
+        }
+    }
 }
 
 void RoomServer::Drain(std::chrono::seconds longest) {
@@ -322,13 +330,32 @@ void RoomServer::Drain(std::chrono::seconds longest) {
          .text = "draining: " + std::to_string(matches) + " matches running, " +
                  std::to_string(sessions_.size()) + " connections; stopping in at most " +
                  std::to_string(longest.count()) + " s"});
+    if (directory_) {
+        // The clients sent away are told where another node is, so the first to go wait for that answer.
+        directory_->OtherNode([this](std::optional<NodeAddress> other) {
+            drainTarget_ = std::move(other);
+            if (drainTarget_) {
+                Log({.event = "drain",
+                     .text = "sending clients to " + drainTarget_->node + " at " + drainTarget_->host + ":" +
+                             std::to_string(drainTarget_->port)});
+            }
+            DrainCheck();
+        });
+    }
     drainTimer_.expires_after(longest);
     drainTimer_.async_wait([this](boost::system::error_code e) {
         if (e || stopping_) return;
         Log({.event = "drain", .text = "drain time is up"});
         Shutdown();
     });
-    DrainCheck();
+    if (!directory_) DrainCheck();
+}
+
+void RoomServer::SendAway(Session& s) {
+    if (drainTarget_) {
+        s.Send(net::RpcDelivery{0, 0, kMoveToNode, {drainTarget_->host, std::int32_t{drainTarget_->port}}});
+    }
+    s.Close(websocket::close_code::going_away, kRestarting);
 }
 
 bool RoomServer::InRunningMatch(const Session& s) const { return s.room && s.room->PresentCount() >= 2; }
@@ -348,7 +375,7 @@ void RoomServer::DrainCheck() {
     for (const auto& [id, s] : sessions_)
         if (!InRunningMatch(*s)) away.push_back(s);
     const bool none = away.size() == sessions_.size();
-    for (auto& s : away) s->Close(websocket::close_code::going_away, kRestarting);
+    for (auto& s : away) SendAway(*s);
     if (none) {
         Log({.event = "drain", .text = "every match has ended"});
         Shutdown();
@@ -554,7 +581,7 @@ Room* RoomServer::FindLocalRandom(const std::string& key) {
 bool RoomServer::RefuseWhileDraining(Session& s) {
     if (!draining_) return false;
     metrics_->Refused(Refusal::Draining);
-    s.Close(websocket::close_code::going_away, kRestarting);
+    SendAway(s);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -204,6 +205,8 @@ class RoomServer {
     void ScheduleDrainCheck();
     void DrainCheck();
     bool InRunningMatch(const Session& s) const;
+    // Closes `s` for the restart, telling it first where another node is when the directory knows one.
+    void SendAway(Session& s);
 
     void ScheduleLobbyFlush();
     void FlushLobby();
@@ -245,6 +248,7 @@ class RoomServer {
     bool stopping_ = false;
     bool draining_ = false;
     bool drainCheckPosted_ = false;
+    std::optional<NodeAddress> drainTarget_;  // another live node, for the clients sent away
     std::shared_ptr<ServerLog> log_;
     std::shared_ptr<ServerMetrics> metrics_;
     bool lobbyFlushScheduled_ = false;

@@ -83,7 +83,7 @@ void LatencyHistogram::Render(std::string& out, const std::string& name, const s
     Sample(out, name + "_count", labels, static_cast<double>(cumulative));
 }
 
-AccountRoute AccountRouteOf(const std::string& method, const std::string& target) {
+AccountRoute AccountRouteOf(const std::string& target) {
     const std::string path = target.substr(0, target.find('?'));
     if (path == "/v1/signup") return AccountRoute::SignUp;
     if (path == "/v1/signin") return AccountRoute::SignIn;
@@ -91,7 +91,6 @@ AccountRoute AccountRouteOf(const std::string& method, const std::string& target
     if (path == "/v1/me") return AccountRoute::Me;
     if (path == "/v1/token") return AccountRoute::Token;
     if (path == "/v1/signout") return AccountRoute::SignOut;
-    (void)method;
     return AccountRoute::Other;
 }
 

@@ -18,11 +18,13 @@ class Counter {
     std::atomic<std::uint64_t> value_{0};
 };
 
-// Seconds in fixed buckets (1 ms to 10 s), kept as whole microseconds.
+// Seconds in fixed buckets (10 us to 10 s: a relay takes microseconds, a sign-in a hash), kept as whole
+// microseconds.
 class LatencyHistogram {
   public:
-    static constexpr std::array<double, 12> kBounds = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,
-                                                       0.05,   0.1,   0.25,   0.5,   1.0,  10.0};
+    static constexpr std::array<double, 17> kBounds = {0.00001, 0.00005, 0.0001, 0.00025, 0.0005, 0.001,
+                                                       0.0025,  0.005,   0.01,   0.025,   0.05,   0.1,
+                                                       0.25,    0.5,     1.0,    2.5,     10.0};
     void Observe(double seconds);
     // Appends the _bucket, _sum and _count lines of `name` with `labels` ("" or `route="me"`).
     void Render(std::string& out, const std::string& name, const std::string& labels) const;
@@ -56,8 +58,8 @@ enum class Violation {
 };
 
 enum class AccountRoute { SignUp, SignIn, SignInIdp, Me, Token, SignOut, Other, kCount };
-// The route of a request by its method and path (a query string ignored).
-AccountRoute AccountRouteOf(const std::string& method, const std::string& target);
+// The route of a request by its path (a query string ignored); its method does not change the route.
+AccountRoute AccountRouteOf(const std::string& target);
 
 struct ServerMetrics {
     Counter callsRelayed;

@@ -50,7 +50,7 @@ run_one() {  # label port pid rooms [extra load args]
 for n in "${rooms[@]}"; do
   if [ "${BUBBLES:-1}" = 1 ]; then
     port=$((20000 + RANDOM % 10000))
-    "${pin[@]}" "$build/server/bubbles-server" --port "$port" --quiet \
+    "${pin[@]}" "$build/server/bubbles-server" --port "$port" --quiet --drain-sec 0 \
       --rooms server/bench/bench_rooms.json --max-connections 20000 --max-rooms 10000 --connections-per-client 0 --rooms-per-client 0 >/dev/null 2>&1 &
     pid=$!
     wait_port "$port" || { echo "bubbles-server did not start"; stop "$pid"; continue; }

@@ -83,7 +83,17 @@ bool RoomService::Connect(const RoomServiceSettings& settings) {
     ++connection_;
     state_ = ClientState::Connecting;
     refusal_.clear();
-    link_->Connect(connection_, settings, std::move(*hello));
+    RoomServiceSettings target = settings;
+    if (serverRestarted_ && moveTo_) {
+        // Spoken to as securely as the node that named it, and never an embedded server instead.
+        target.host = moveTo_->first;
+        target.port = moveTo_->second;
+        target.startEmbedded = false;
+        Log("Room service: the last server named another node, connecting to " + target.host + ":" +
+            std::to_string(target.port));
+    }
+    moveTo_.reset();
+    link_->Connect(connection_, target, std::move(*hello));
     return true;
 }
 
@@ -257,6 +267,7 @@ bool IsServerRestart(const std::string& reason) {
 void RoomService::HandleDisconnected(const std::string& reason) {
     const std::string why = refusal_.empty() ? reason : "refused: " + refusal_;
     serverRestarted_ = IsServerRestart(why);
+    if (!serverRestarted_) moveTo_.reset();
     state_ = ClientState::Disconnected;
     inLobby_ = false;
     room_ = NetRoom{};
@@ -371,6 +382,14 @@ void RoomService::HandleMessage(net::Message& message) {
                 }
                 Raise([&](IRoomServiceCallbacks& c) { c.OnRoomListUpdate(changed); });
             } else if constexpr (std::is_same_v<T, net::RpcDelivery>) {
+                // A stopping server names another node just before it closes, in or outside a room.
+                if (m.sender == 0 && m.viewId == 0 && m.method == "MoveToNode") {
+                    const auto* host = m.args.size() == 2 ? std::get_if<std::string>(&m.args[0]) : nullptr;
+                    const auto* port = m.args.size() == 2 ? std::get_if<std::int32_t>(&m.args[1]) : nullptr;
+                    if (host && port && !host->empty() && *port > 0 && *port <= 65535)
+                        moveTo_.emplace(*host, *port);
+                    return;
+                }
                 HandleRpc(m);
             } else if constexpr (std::is_same_v<T, net::Redirect>) {
                 // Followed by the link; never reaches here.

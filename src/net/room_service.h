@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,7 +129,8 @@ class RoomService : public WorldSystem {
     bool Disconnect();
 
     ClientState NetworkClientState() const { return state_; }
-    // The last connection ended because its server was stopping; cleared by the next welcome.
+    // The last connection ended because its server was stopping; cleared by the next welcome. When that
+    // server named another node, the next Connect goes there first (once; the settings' address after).
     bool ServerRestarted() const { return serverRestarted_; }
     bool IsConnected() const;          // the socket is up (from OnConnected until OnDisconnected)
     bool IsConnectedAndReady() const;  // connected to the master server, in the lobby or in a room
@@ -203,6 +205,7 @@ class RoomService : public WorldSystem {
     std::string refusal_;
     bool inLobby_ = false;
     bool serverRestarted_ = false;
+    std::optional<std::pair<std::string, int>> moveTo_;  // the node a stopping server named
     NetRoom room_;
     int localActor_ = 0;
     std::map<std::string, RoomInfo> roomList_;

@@ -1,12 +1,13 @@
 // Stopping a node gracefully: on SIGTERM it takes no new connections or matches, its rooms leave the
 // shared directory at once, running matches play on to their end, and everyone else is told the server
-// is restarting. SIGHUP reloads the room types without dropping anyone.
+// is restarting. SIGHUP reloads the room types and the identity providers without dropping anyone.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <fstream>
 
 #include "../platform/temp_dir.h"
+#include "raw_http.h"
 #include "room_client_fixture.h"
 
 using namespace testing_support;
@@ -71,8 +72,19 @@ class DrainTest : public ::testing::Test {
 };
 
 TEST_F(DrainTest, NoMatchIsLostWhenANodeStopsUnderLoadBesideASecondNode) {
-    RoomServerProcess nodeA(Node("node-a", "120")), nodeB(Node("node-b", "0"));
+    auto withMetrics = Node("node-a", "120");
+    withMetrics.insert(withMetrics.end(), {"--metrics-port", "0"});
+    RoomServerProcess nodeA(withMetrics), nodeB(Node("node-b", "0"));
     ASSERT_GT(nodeA.port(), 0);
+    const auto opsLine = nodeA.process().WaitForLine("metrics on 127.0.0.1:", std::chrono::seconds(5));
+    ASSERT_TRUE(opsLine);
+    const int opsPort = std::atoi(opsLine->c_str() + opsLine->rfind(':') + 1);
+    const auto ask = [opsPort](const std::string& target) {
+        testing_support::RawHttpConnection c(opsPort);
+        EXPECT_TRUE(c.Send("GET", target));
+        return c.Read(std::chrono::seconds(10));
+    };
+    EXPECT_EQ(ask("/readyz").status, 200);
     ASSERT_GT(nodeB.port(), 0);
     std::vector<std::unique_ptr<Match>> matches;
     for (int i = 0; i < 6; ++i) {
@@ -105,6 +117,12 @@ TEST_F(DrainTest, NoMatchIsLostWhenANodeStopsUnderLoadBesideASecondNode) {
     // The waiting player is told, the directory no longer names A's rooms, and A takes nobody new.
     ASSERT_TRUE(PumpUntil({&lonely}, [&] { return lonely.Saw("Disconnected"); }));
     EXPECT_EQ(lonely.disconnectReason, "server restarting");
+    // A named B on its way out: connecting to A's address again brings the player there.
+    EXPECT_TRUE(lonely.service.ServerRestarted());
+    ASSERT_TRUE(ConnectToMaster(lonely, nodeA.port()));
+    EXPECT_TRUE(nodeB.process().WaitForLine("hello 'Lonely'", std::chrono::seconds(5)));
+    EXPECT_TRUE(nodeA.process().WaitForLine(
+        "sending clients to node-b at 127.0.0.1:" + std::to_string(nodeB.port()), std::chrono::seconds(5)));
     ASSERT_TRUE(ConnectToMaster(seeker, nodeB.port()));
     ASSERT_TRUE(seeker.service.JoinRoom("Waiting room"));
     ASSERT_TRUE(PumpUntil({&seeker}, [&] { return seeker.Count("JoinRoomFailed") == 1; }));
@@ -112,6 +130,11 @@ TEST_F(DrainTest, NoMatchIsLostWhenANodeStopsUnderLoadBesideASecondNode) {
     ASSERT_TRUE(PumpUntil({&seeker}, [&] { return seeker.Count("JoinRandomFailed") == 1; }));
     // While A's matches still run there, B lists none of them.
     ASSERT_TRUE(PumpUntil({&watcher}, [&] { return watcher.service.RoomList().empty(); }));
+    // A load balancer asking A sees it is going; its own figures say so too.
+    const auto ready = ask("/readyz");
+    EXPECT_EQ(ready.status, 503);
+    EXPECT_EQ(ready.body, "draining\n");
+    EXPECT_NE(ask("/metrics").body.find("\nbubbles_draining 1\n"), std::string::npos);
     TestClient late("Late");
     EXPECT_FALSE(ConnectToMaster(late, nodeA.port()));
 
@@ -218,6 +241,40 @@ TEST(RoomTypesReload, SighupTakesNewRoomTypesWithoutDroppingAConnection) {
     ASSERT_TRUE(PumpUntil({&m.a, &m.b}, [&] { return m.InOrder(); }));
     EXPECT_FALSE(m.a.Saw("Disconnected"));
     EXPECT_FALSE(m.b.Saw("Disconnected"));
+}
+
+TEST(IdentityProvidersReload, SighupTrustsTheProvidersTheFileNamesNow) {
+    TempDir dir;
+    const auto idp = dir.Path() / "idp.json";
+    const std::string nobody = "http://127.0.0.1:" + std::to_string(FreeLoopbackPort());
+    std::ofstream(idp) << R"({"facebook":{"userinfo":")" << nobody << R"(/me"}})";
+    RoomServerProcess server({"--idp-config", idp.string()});
+    ASSERT_GT(server.port(), 0);
+    const auto signIn = [&](const std::string& body) {
+        testing_support::RawHttpConnection c(server.port());
+        EXPECT_TRUE(c.Send("POST", "/v1/signin/idp", body));
+        return c.Read(std::chrono::seconds(20));
+    };
+    const std::string google = R"({"provider":"google","idToken":"not.a.token"})";
+    const std::string facebook = R"({"provider":"facebook","accessToken":"abc"})";
+    EXPECT_EQ(signIn(google).status, 400);
+    EXPECT_EQ(signIn(facebook).status, 502);  // asked, but nobody answers there
+
+    // A file that does not load changes nothing.
+    std::ofstream(idp, std::ios::trunc) << R"({"google":{"issuer":"ftp://x"}})";
+    ASSERT_EQ(kill(server.process().pid(), SIGHUP), 0);
+    ASSERT_TRUE(server.process().WaitForLine("identity providers not reloaded", std::chrono::seconds(10)));
+    EXPECT_EQ(signIn(facebook).status, 502);
+
+    std::ofstream(idp, std::ios::trunc)
+        << R"({"google":{"issuer":")" << nobody << R"(","clientIds":["game"]}})";
+    ASSERT_EQ(kill(server.process().pid(), SIGHUP), 0);
+    ASSERT_TRUE(server.process().WaitForLine("identity providers reloaded from", std::chrono::seconds(10)));
+    const auto answer = signIn(google);
+    EXPECT_NE(answer.status, 400) << answer.body;  // checked against the new issuer now
+    const auto gone = signIn(facebook);
+    EXPECT_EQ(gone.status, 400);
+    EXPECT_NE(gone.body.find("provider_not_configured"), std::string::npos) << gone.body;
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // GET /metrics, /healthz and /readyz of a real bubbles-server, read by hand and by a real Prometheus.
+#include "server_metrics.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -56,6 +58,40 @@ void PlayInOneRoom(TestClient& ann, TestClient& bob, int port, int calls) {
         return ann.calls.size() == static_cast<std::size_t>(calls) &&
                bob.calls.size() == static_cast<std::size_t>(calls);
     }));
+}
+
+TEST(ServerMetrics, HistogramBucketsHoldEverythingAtOrBelowTheirBound) {
+    server::LatencyHistogram h;
+    for (double seconds : {0.00001, 0.00002, 0.3, 20.0, -1.0}) h.Observe(seconds);
+    std::string out;
+    h.Render(out, "x_seconds", "route=\"me\"");
+    const auto m = Samples(out);
+    const std::vector<std::pair<std::string, double>> expected = {
+        {"x_seconds_bucket{route=\"me\",le=\"1e-05\"}", 2},  // the negative one and the one on the bound
+        {"x_seconds_bucket{route=\"me\",le=\"5e-05\"}", 3}, {"x_seconds_bucket{route=\"me\",le=\"0.25\"}", 3},
+        {"x_seconds_bucket{route=\"me\",le=\"0.5\"}", 4},   {"x_seconds_bucket{route=\"me\",le=\"10\"}", 4},
+        {"x_seconds_bucket{route=\"me\",le=\"+Inf\"}", 5},  {"x_seconds_count{route=\"me\"}", 5},
+    };
+    for (const auto& [name, value] : expected) {
+        ASSERT_TRUE(m.count(name)) << name << " missing in\n" << out;
+        EXPECT_EQ(m.at(name), value) << name;
+    }
+    EXPECT_NEAR(m.at("x_seconds_sum{route=\"me\"}"), 20.30003, 1e-6);
+}
+
+TEST(ServerMetrics, AccountRoutesByPath) {
+    const std::vector<std::pair<std::string, server::AccountRoute>> cases = {
+        {"/v1/signup", server::AccountRoute::SignUp},
+        {"/v1/signin", server::AccountRoute::SignIn},
+        {"/v1/signin?x=1", server::AccountRoute::SignIn},
+        {"/v1/signin/idp", server::AccountRoute::SignInIdp},
+        {"/v1/me", server::AccountRoute::Me},
+        {"/v1/token", server::AccountRoute::Token},
+        {"/v1/signout", server::AccountRoute::SignOut},
+        {"/v1/signin/", server::AccountRoute::Other},
+        {"/v1/anything-a-client-sends", server::AccountRoute::Other},
+    };
+    for (const auto& [target, route] : cases) EXPECT_EQ(server::AccountRouteOf(target), route) << target;
 }
 
 TEST(ServerMetrics, CountsWhatHappenedOnTheServer) {
@@ -184,6 +220,13 @@ TEST(ServerMetrics, ARealPrometheusScrapesThemAndAnswersAQuery) {
     PlayInOneRoom(ann, bob, server.port(), 4);
 
     TempDir dir;
+    // Prometheus' own linter finds nothing to say about the exposition.
+    const std::string scrape = (dir.Path() / "scrape.txt").string();
+    std::ofstream(scrape) << Get(server.port(), "/metrics").body;
+    ChildProcess lint({"/bin/sh", "-c", "exec /usr/bin/promtool check metrics < \"$0\"", scrape});
+    EXPECT_EQ(lint.WaitForExit(std::chrono::seconds(30)), 0);
+    EXPECT_TRUE(lint.Lines().empty()) << lint.Lines().front();
+
     const std::string config = (dir.Path() / "prometheus.yml").string();
     std::ofstream(config) << "global:\n  scrape_interval: 1s\n  evaluation_interval: 1s\n"
                           << "scrape_configs:\n  - job_name: bubbles\n    static_configs:\n"
