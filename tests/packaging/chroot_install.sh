@@ -127,7 +127,9 @@ for f in /usr/share/applications/bubbles.desktop /usr/share/metainfo/bubbles.met
   /usr/share/man/man6/bubbles.6.gz /usr/share/bubbles/assets/tapgame.json; do
   [ -s "$root$f" ] || fail "$f is not installed"
 done
-grep -o 'file://[^<]*' "$root/usr/share/metainfo/bubbles.metainfo.xml" | while read -r shot; do
+shots=$(grep -o 'file://[^<]*' "$root/usr/share/metainfo/bubbles.metainfo.xml" || true)
+[ -n "$shots" ] || fail "the metainfo names no installed screenshot"
+for shot in $shots; do
   [ -s "$root${shot#file://}" ] || fail "the metainfo's screenshot ${shot#file://} is not installed"
 done
 
