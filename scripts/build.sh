@@ -6,8 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
-web=()
-[ -n "${BUBBLES_WEB_BUILD_DIR+set}" ] && web=(-DBUBBLES_WEB_BUILD_DIR="$BUBBLES_WEB_BUILD_DIR")
+options=()
+[ -n "${BUBBLES_WEB_BUILD_DIR+set}" ] && options=(-DBUBBLES_WEB_BUILD_DIR="$BUBBLES_WEB_BUILD_DIR")
+# BUBBLES_PACKAGE_TEST (ON/OFF), when set, adds or removes the Debian package test; unset, it stays.
+[ -n "${BUBBLES_PACKAGE_TEST+set}" ] && options+=(-DBUBBLES_PACKAGE_TEST="$BUBBLES_PACKAGE_TEST")
 cmake -S . -B "$build_dir" -G Ninja -DBUBBLES_WERROR=${BUBBLES_WERROR:-ON} -DBUBBLES_SANITIZE=${BUBBLES_SANITIZE:-OFF} \
-  "${web[@]}" >/dev/null
+  "${options[@]}" >/dev/null
 cmake --build "$build_dir" -j "${BUILD_JOBS:-$(nproc)}"

@@ -10,5 +10,6 @@ packages=(
   libssl-dev openssl zlib1g-dev
   libpqxx-dev postgresql python3-authlib python3-requests
   xvfb xauth clang-format python3 prometheus
+  debhelper dpkg-dev fakeroot lintian debootstrap
 )
 install_packages "${packages[@]}"

@@ -108,11 +108,20 @@ int main(int argc, char** argv) {
         if (!webFiles) return Fatal(node, "--web: " + webError);
     }
 
-    // An installed server keeps its room types beside the program.
-    if (o.roomTypesPath == BUBBLES_SERVER_ROOMS && !std::filesystem::exists(o.roomTypesPath)) {
+    // An installed server keeps its room types in share/bubbles-server beside its bin folder, which
+    // comes before the source tree's (a package built where its sources are); a copied one beside itself.
+    if (o.roomTypesPath == BUBBLES_SERVER_ROOMS) {
         std::error_code ec;
         const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-        if (!ec) o.roomTypesPath = (self.parent_path() / "rooms.json").string();
+        if (!ec) {
+            const auto installed =
+                self.parent_path().parent_path() / "share" / "bubbles-server" / "rooms.json";
+            if (std::filesystem::is_regular_file(installed, ec)) {
+                o.roomTypesPath = installed.string();
+            } else if (!std::filesystem::exists(o.roomTypesPath, ec)) {
+                o.roomTypesPath = (self.parent_path() / "rooms.json").string();
+            }
+        }
     }
     server::RoomTypes types;
     std::string error;

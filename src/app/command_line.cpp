@@ -35,17 +35,17 @@ bool IsFlagOption(const std::string& name) {
 }
 
 bool IsCommonOption(const std::string& name) {
-    static const char* const kCommon[] = {"--headless", "--scene",       "--frames", "--seconds",
-                                          "--seed",     "--screenshot",  "--log",    "--prefs",
-                                          "--input",    "--print-state", "--help",   "-h",
-                                          "--version",  "--write-icon",  "--replay", "--record"};
+    static const char* const kCommon[] = {
+        "--headless", "--scene",      "--frames", "--seconds",     "--seed",     "--screenshot",
+        "--log",      "--prefs",      "--input",  "--print-state", "--help",     "-h",
+        "--version",  "--write-icon", "--replay", "--record",      "--icon-size"};
     for (const char* c : kCommon)
         if (name == c) return true;
     return false;
 }
 
 std::string UsageText() {
-    return "usage: bubbles [--help] [--version] [--developer] [--write-icon FILE.png]\n"
+    return "usage: bubbles [--help] [--version] [--developer] [--write-icon FILE.png [--icon-size N]]\n"
            "               [--headless] [--scene NAME] [--frames N | --seconds S] [--seed N]\n"
            "               [--screenshot FILE.png] [--log FILE] [--prefs FILE] [--input FILE] "
            "[--print-state]\n"
@@ -121,6 +121,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
              o.recordFile = v;
          }},
         {"--write-icon", [&](const std::string& v) { o.iconFile = v; }},
+        {"--icon-size",
+         [&](const std::string& v) {
+             long long n = 0;
+             if (!ParseInt(v, n) || n < 16 || n > 1024)
+                 return fail("--icon-size needs a whole number of pixels from 16 to 1024, got '" + v + "'");
+             o.iconSize = static_cast<int>(n);
+         }},
         {"--mode",
          [&](const std::string& v) {
              if (!OneOf(v, {"upper", "left"})) return fail("--mode must be upper or left, got '" + v + "'");
@@ -244,6 +251,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
         }
     }
+    if (r.error.empty() && o.iconFile.empty() &&
+        std::find(o.given.begin(), o.given.end(), "--icon-size") != o.given.end())
+        fail("--icon-size only goes with --write-icon");
     return r;
 }
 

@@ -24,13 +24,14 @@ struct CommandLine {
     bool version = false;
     // Shows the developer window's entry in the menu.
     bool developer = false;
-    // Writes the application icon as a PNG and exits.
+    // Writes the application icon as a PNG and exits; iconSize is its width and height in pixels.
     std::string iconFile;
     // Not an option: the game scenes print their event lines' drivers even in a window, for the replay
     // recorder's digest (the game sets it for its own runs).
     bool matchEvents = false;
     // Not an option: how often the game scenes were built before this run (a replay of a later match).
     int sceneBuildsBefore = 0;
+    int iconSize = 256;
     // The options named on the command line, as "--name", in order (values left out).
     std::vector<std::string> given;
 

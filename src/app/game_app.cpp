@@ -175,7 +175,7 @@ std::unique_ptr<GameRun> GameRun::Start(const std::vector<std::string>& args, in
         return nullptr;
     }
     if (!o.iconFile.empty()) {
-        code = platform::SavePng(art::DrawAppIcon(256).ToImage(), o.iconFile)
+        code = platform::SavePng(art::DrawAppIcon(o.iconSize).ToImage(), o.iconFile)
                    ? 0
                    : Fail("cannot write the icon to '" + o.iconFile + "'");
         return nullptr;

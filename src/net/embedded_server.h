@@ -31,9 +31,14 @@ bool IsLoopbackHost(const std::string& host);
 // it cannot be.
 std::string EmbeddedServerLogPath();
 
-// The server program: `configured` when set, else bubbles-server beside the running executable (or in
-// its server/ folder), else the one built with the game. Empty when none exists.
+// The server program: `configured` when set, else the one installed with the running executable
+// (FindServerExecutableBeside), else the one built with the game. Empty when none exists.
 std::string FindServerExecutable(const std::string& configured);
+
+// Desktop: bubbles-server beside the game program `game`, in its server/ folder (the build tree), or in
+// the bin folder of its prefix (a Debian game lives in /usr/games, the server in /usr/bin). Empty when
+// none is there.
+std::string FindServerExecutableBeside(const std::string& game);
 
 // Starts `exe --bind 127.0.0.1 --port PORT --exit-when-idle IDLE` (and --dev-idp when the deployment's
 // sign-in settings ask for the development provider) in a session of its own, its output in

@@ -38,15 +38,21 @@ std::string EmbeddedServerLogPath() {
     return ec ? std::string() : (dir / "bubbles-server.log").string();
 }
 
+std::string FindServerExecutableBeside(const std::string& game) {
+    const auto dir = std::filesystem::path(game).parent_path();
+    for (const auto& candidate : {dir / "bubbles-server", dir / "server" / "bubbles-server",
+                                  dir.parent_path() / "bin" / "bubbles-server"}) {
+        if (IsExecutable(candidate)) return candidate.string();
+    }
+    return {};
+}
+
 std::string FindServerExecutable(const std::string& configured) {
     if (!configured.empty()) return IsExecutable(configured) ? configured : std::string();
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        const auto dir = self.parent_path();
-        for (const auto& candidate : {dir / "bubbles-server", dir / "server" / "bubbles-server"}) {
-            if (IsExecutable(candidate)) return candidate.string();
-        }
+        if (std::string found = FindServerExecutableBeside(self.string()); !found.empty()) return found;
     }
 #ifdef BUBBLES_SERVER_EXE
     if (IsExecutable(BUBBLES_SERVER_EXE)) return BUBBLES_SERVER_EXE;

@@ -45,6 +45,30 @@ TEST(BubblesCliTest, GalleryScreenshotShowsTheArt) {
     EXPECT_GT(DistinctColours(png), 200);
 }
 
+// The installed icons are written at each size the desktop themes take, drawn at that size rather than
+// scaled: a small one is still a whole picture, with its transparent corners.
+TEST(BubblesCliTest, TheIconIsDrawnAtTheAskedSize) {
+    testing_support::TempDir dir;
+    for (const int size : {16, 48, 512}) {
+        SCOPED_TRACE(size);
+        const std::string png = dir / ("icon" + std::to_string(size) + ".png");
+        const RunResult r = RunBubbles("--write-icon " + png + " --icon-size " + std::to_string(size), dir);
+        ASSERT_EQ(r.exitCode, 0);
+        SDL_Surface* s = IMG_Load(png.c_str());
+        ASSERT_NE(s, nullptr);
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        EXPECT_EQ(rgba->w, size);
+        EXPECT_EQ(rgba->h, size);
+        const auto* px = static_cast<const uint8_t*>(rgba->pixels);
+        auto alphaAt = [&](int x, int y) { return px[y * rgba->pitch + x * 4 + 3]; };
+        EXPECT_EQ(alphaAt(0, 0), 0);
+        EXPECT_EQ(alphaAt(size / 2, size / 2), 255);
+        SDL_FreeSurface(rgba);
+    }
+    EXPECT_GT(DistinctColours(dir / "icon512.png"), 20);
+}
+
 TEST(BubblesCliTest, BadOptionsExitWithCodeTwoAndOneLineBeforeAnythingRuns) {
     testing_support::TempDir dir;
     std::filesystem::create_directory(dir / "folder");

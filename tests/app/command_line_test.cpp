@@ -47,6 +47,10 @@ TEST(CommandLineTest, BadInputGivesOneLineError) {
         {"--wait", "nan"},
         {"--board-wait", "0"},
         {"--board-wait", "601"},
+        {"--write-icon", "icon.png", "--icon-size", "8"},
+        {"--write-icon", "icon.png", "--icon-size", "2048"},
+        {"--write-icon", "icon.png", "--icon-size", "big"},
+        {"--icon-size", "64"},
     };
     for (const auto& args : bad) {
         const auto r = ParseCommandLine(args);
