@@ -159,6 +159,12 @@ print(f"tap game: {len(settled)} settled boards, final score {last['score']}")
 PY
 if grep -E '\[(error|warning)\]' "$root/root/tapgame.log" >&2; then fail "the installed game logged the above"; fi
 
+# The installed verifier, which the server runs on score submissions, accepts that match's replay.
+in_root bubbles "${run[@]}" --record /root/tapgame.replay >/dev/null 2>&1 || fail "recording the installed tap game"
+verdict=$(in_root bubbles-verify /root/tapgame.replay 2>"$work/verify.err") ||
+  { cat "$work/verify.err" >&2; fail "the installed bubbles-verify refused its own replay: $verdict"; }
+case $verdict in '{"ok":true'*) ;; *) fail "bubbles-verify said: $verdict" ;; esac
+
 # The server: its help, and a start from the installed configuration as the service's user: it finds
 # its room types, opens its accounts database in the state folder (made as systemd would) and answers
 # its health checks over loopback until SIGTERM stops it.
@@ -177,9 +183,11 @@ in_root install -d -o bubbles-server -g bubbles-server -m 750 /var/lib/bubbles-s
   bubbles-server --config /etc/bubbles/bubbles-server.conf --port 0 --drain-sec 0 >"$work/server.log" 2>&1 ||
   { cat "$work/server.log" >&2; fail "the server from its installed configuration"; }
 [ -s "$root/var/lib/bubbles-server/accounts.db" ] || { cat "$work/server.log" >&2; fail "no accounts database"; }
+grep -q 'replays verified by /usr/bin/bubbles-verify' "$work/server.log" ||
+  { cat "$work/server.log" >&2; fail "the installed server does not find the installed verifier"; }
 
 # Purged, with what was installed for them, the packages leave only the data folders.
-rm -rf "$root/tmp/debs" "$root/root/tapgame.log"
+rm -rf "$root/tmp/debs" "$root/root/tapgame.log" "$root/root/tapgame.replay"
 in_root apt-get purge -y -q --autoremove bubbles bubbles-server >"$work/purge.log" 2>&1 ||
   { cat "$work/purge.log" >&2; fail "apt-get purge"; }
 ! in_root getent passwd bubbles-server >/dev/null || fail "the bubbles-server user is left"
