@@ -5,6 +5,7 @@
 #include "app/brand.h"
 #include "app/caption_group.h"
 #include "app/developer_window.h"
+#include "app/leaderboard_window.h"
 #include "app/match_hud.h"
 #include "app/menu_settings_window.h"
 #include "app/menu_ui.h"
@@ -119,24 +120,34 @@ void BuildMenuScene(const SceneContext& context) {
                    &profile.gameObject());
     MakeMenuButton(m, "SettingsButton", "Settings", {right, 95}, size, shell::ButtonType::open,
                    &settings.gameObject());
-    // A browser page has no "Quit": About takes the row alone.
-    const bool canQuit = Application::CanQuit();
-    MakeMenuButton(m, "AboutButton", "About", {canQuit ? left : 0.0f, 180}, size, shell::ButtonType::open,
+    auto& leaderboards = BuildLeaderboardWindow(root);
+    MakeMenuButton(m, "LeaderboardsButton", "Leaderboards", {left, 180}, size, shell::ButtonType::open,
+                   &leaderboards.gameObject());
+    MakeMenuButton(m, "AboutButton", "About", {right, 180}, size, shell::ButtonType::open,
                    &about.gameObject());
-    if (canQuit) MakeMenuButton(m, "Quit", "Quit", {right, 180}, size, shell::ButtonType::exitApp);
+    // A browser page has no "Quit"; on the desktop it takes a row of its own under the panel's grid.
+    const bool canQuit = Application::CanQuit();
+    if (canQuit) {
+        MakeMenuButton(m, "Quit", "Quit", {0, 265}, size, shell::ButtonType::exitApp);
+        if (GameObject* panel = m.FindChild("Panel")) {
+            panel->GetComponent<UIRect>()->size.y += 85;
+            panel->GetComponent<UIRect>()->anchoredPosition.y += 42.5f;
+        }
+    }
 
     // The grid of game and window buttons shows its captions in one size, whatever their lengths.
     auto& captions = m.AddComponent<CaptionGroup>();
-    for (const char* button : {"TapGame", "Columns", "GunGame", "Arcade", "VsComputer", "Online",
-                               "ProfileButton", "SettingsButton", "AboutButton", "Quit"}) {
+    for (const char* button :
+         {"TapGame", "Columns", "GunGame", "Arcade", "VsComputer", "Online", "ProfileButton",
+          "SettingsButton", "LeaderboardsButton", "AboutButton", "Quit"}) {
         if (GameObject* o = m.FindChild(button)) captions.Add(*o->FindChild("Label")->GetComponent<UIText>());
     }
 
     // Players do not see the developer window; --developer runs reach it from here.
     if (context.options.developer) {
         auto& developer = BuildDeveloperWindow(root, scenes);
-        MakeMenuButton(m, "DeveloperButton", "Developer", {0, 265}, {300, 64}, shell::ButtonType::open,
-                       &developer.gameObject());
+        MakeMenuButton(m, "DeveloperButton", "Developer", {0, canQuit ? 350.0f : 265.0f}, {300, 64},
+                       shell::ButtonType::open, &developer.gameObject());
     }
 
     UIText& version = MakeLabel(m, "VersionLabel", "", UIAnchor::Bottom, {0, -14}, {300, 26}, 16);
