@@ -1,10 +1,16 @@
 #include "app/leaderboard_window.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "app/menu_ui.h"
 #include "app/signin_scene.h"
 #include "app/ui_factory.h"
 #include "i18n/localized_text.h"
+#include "platform/input.h"
 #include "platform/scene_manager.h"
+#include "platform/time.h"
 #include "platform/ui/canvas.h"
 #include "platform/world.h"
 #include "shell/in_game_window.h"
@@ -15,6 +21,23 @@ namespace app {
 using namespace platform;
 
 namespace {
+
+// The frame in which an end window's board was last closed: its Escape is not the game's any more.
+std::uint64_t overlayClosedInFrame = ~std::uint64_t{0};
+// The boards over end windows, of this scene and (gone by now) of earlier ones.
+std::vector<Ref<GameObject>> overlays;
+
+// The board over an end window: "Back" or Escape hide it again, back to the end window.
+class LeaderboardOverlay : public Component {
+  public:
+    void Update() override {
+        if (Input::GetKeyDown(KeyCode::Escape)) Close();
+    }
+    void Close() {
+        overlayClosedInFrame = Time::frameCount();
+        gameObject().SetActive(false);
+    }
+};
 
 constexpr int kShownRows = 9;
 constexpr float kRowHeight = 44.0f;
@@ -41,6 +64,7 @@ shell::LeaderboardRowView MakeRow(GameObject& parent, const std::string& name, f
     // A warm band behind the player's own row.
     UIImage& mark = MakeRect(row, "Mark", UIAnchor::Stretch, {}, {}).AddComponent<UIImage>();
     mark.color = Color::Rgb(255, 214, 92, 170);
+    mark.raycastTarget = false;  // a drag on the own row moves the list too
     view.mark = &mark;
     view.place = &RowText(row, "Place", -160, 70, TextAlign::MiddleRight);
     view.name = &RowText(row, "Name", -10, 220, TextAlign::MiddleLeft);
@@ -143,6 +167,13 @@ shell::LeaderboardScreen& BuildContent(GameObject& o) {
 
 }  // namespace
 
+bool EndWindowLeaderboardsTakeEscape() {
+    std::erase_if(overlays, [](const Ref<GameObject>& o) { return !o.alive(); });
+    const bool shown = std::any_of(overlays.begin(), overlays.end(),
+                                   [](const Ref<GameObject>& o) { return o->activeSelf(); });
+    return shown || overlayClosedInFrame == Time::frameCount();
+}
+
 shell::InGame_Window& BuildLeaderboardWindow(GameObject& menu) {
     auto& window = MakeWindow(menu, "Leaderboards", shell::MenuType::simple, {520, 900}, 0);
     window.backWindow = "Main";
@@ -163,7 +194,7 @@ Button& AddEndWindowLeaderboards(GameObject& endWindow, const std::string& mode,
             rect->anchoredPosition.y += (needed - bottom) / 2;
         }
     }
-    Button& open = MakeButton(endWindow, "Leaderboards", "", UIAnchor::Center, position, {320, 76});
+    Button& open = MakeButton(endWindow, "LeaderboardsButton", "", UIAnchor::Center, position, {320, 76});
     shell::LocalizedText::Set(*open.gameObject().FindChild("Label")->GetComponent<UIText>(), "Leaderboards");
 
     // The board sits over the end window on a canvas of its own, hidden until asked for.
@@ -175,10 +206,10 @@ Button& AddEndWindowLeaderboards(GameObject& endWindow, const std::string& mode,
     auto& screen = BuildContent(holder);
     Button& back = MakeButton(holder, "Back", "", UIAnchor::Center, {0, 398}, {260, 68});
     shell::LocalizedText::Set(*back.gameObject().FindChild("Label")->GetComponent<UIText>(), "Back");
+    auto& closer = holder.AddComponent<LeaderboardOverlay>();
+    back.onClick.Add(&closer, &LeaderboardOverlay::Close);
     Ref<GameObject> shown(&holder);
-    back.onClick.Add(&back, "back", [shown] {
-        if (shown) shown->SetActive(false);
-    });
+    overlays.push_back(shown);
     holder.SetActive(false);
     open.onClick.Add(&open, "leaderboards", [shown, &screen, mode] {
         if (!shown) return;

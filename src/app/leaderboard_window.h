@@ -19,5 +19,7 @@ shell::InGame_Window& BuildLeaderboardWindow(platform::GameObject& menu);
 // it) over the end window; its "Back" returns to the end window. The end window's panel grows to hold it.
 platform::Button& AddEndWindowLeaderboards(platform::GameObject& endWindow, const std::string& mode,
                                            platform::Vec2 position);
+// True while such a board is shown, or in the frame it was closed: the game leaves that Escape alone.
+bool EndWindowLeaderboardsTakeEscape();
 
 }  // namespace app

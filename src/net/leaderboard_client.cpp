@@ -55,25 +55,32 @@ SubmitResult ClassifySubmitAnswer(int status, const std::string& body, int retry
     return r;
 }
 
+LeaderboardClient::LeaderboardClient() : http_(std::make_unique<HttpClient>()) {}
+
 LeaderboardClient::LeaderboardClient(AuthServiceSettings settings)
     : settings_(std::move(settings)), http_(std::make_unique<HttpClient>()) {}
+
+AuthServiceSettings LeaderboardClient::Settings() const {
+    return settings_ ? *settings_ : AuthServiceSettings::FromPrefs();
+}
 
 LeaderboardClient::~LeaderboardClient() = default;
 
 void LeaderboardClient::Submit(const std::string& replayText, const std::string& bearer,
                                std::function<void(SubmitResult)> done) {
+    const AuthServiceSettings settings = Settings();
     HttpRequest r;
     r.method = "POST";
-    r.host = settings_.host;
-    r.port = settings_.port;
+    r.host = settings.host;
+    r.port = settings.port;
     r.target = "/v1/scores";
     r.body = replayText;
     r.bearer = bearer;
-    r.tls = settings_.tls;
-    r.caFile = settings_.caFile;
+    r.tls = settings.tls;
+    r.caFile = settings.caFile;
     // The server plays the whole match again before it answers.
     r.timeoutSec = 30;
-    AuthService::StartEmbeddedWhenRefused(settings_, r);
+    AuthService::StartEmbeddedWhenRefused(settings, r);
     http_->Send(std::move(r), [done = std::move(done)](HttpResponse res) {
         done(ClassifySubmitAnswer(res.status, res.body, res.retryAfterSec));
     });
@@ -83,15 +90,16 @@ void LeaderboardClient::Fetch(const LeaderboardQuery& query, const std::string& 
                               std::function<void(FetchResult)> done) {
     net::Params params = {{"mode", query.mode}, {"period", query.period}};
     if (!query.day.empty()) params.emplace_back("day", query.day);
+    const AuthServiceSettings settings = Settings();
     HttpRequest r;
     r.method = "GET";
-    r.host = settings_.host;
-    r.port = settings_.port;
+    r.host = settings.host;
+    r.port = settings.port;
     r.target = net::AppendQuery("/v1/leaderboards", params);
     r.bearer = bearer;
-    r.tls = settings_.tls;
-    r.caFile = settings_.caFile;
-    AuthService::StartEmbeddedWhenRefused(settings_, r);
+    r.tls = settings.tls;
+    r.caFile = settings.caFile;
+    AuthService::StartEmbeddedWhenRefused(settings, r);
     http_->Send(std::move(r), [done = std::move(done)](HttpResponse res) {
         FetchResult f;
         f.status = res.status;

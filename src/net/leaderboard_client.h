@@ -49,7 +49,9 @@ SubmitResult ClassifySubmitAnswer(int status, const std::string& body, int retry
 
 class LeaderboardClient {
   public:
-    explicit LeaderboardClient(AuthServiceSettings settings = AuthServiceSettings::FromPrefs());
+    // Without settings, each request goes where the stored settings say at the time.
+    LeaderboardClient();
+    explicit LeaderboardClient(AuthServiceSettings settings);
     ~LeaderboardClient();
     LeaderboardClient(const LeaderboardClient&) = delete;
     LeaderboardClient& operator=(const LeaderboardClient&) = delete;
@@ -65,7 +67,7 @@ class LeaderboardClient {
     bool Idle();
     // True while a request is queued or under way (answers waiting for Dispatch do not count).
     bool InFlight();
-    const AuthServiceSettings& Settings() const { return settings_; }
+    AuthServiceSettings Settings() const;
 
     // The run's client for reading boards (the stored settings' address), made on first use and kept for
     // the run, so a window that closes never waits for its request.
@@ -74,7 +76,7 @@ class LeaderboardClient {
     static void WaitForShared(double maxSec);
 
   private:
-    AuthServiceSettings settings_;
+    std::optional<AuthServiceSettings> settings_;
     std::unique_ptr<HttpClient> http_;
 };
 

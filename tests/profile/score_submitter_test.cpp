@@ -9,11 +9,11 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "../net/service_stand_in.h"
 #include "net/auth_service.h"
 #include "platform/log.h"
 #include "profile/score_queue.h"
 #include "profile_fixture.h"
-#include "service_stand_in.h"
 
 namespace {
 
