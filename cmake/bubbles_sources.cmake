@@ -15,7 +15,10 @@ list(REMOVE_ITEM BUBBLES_PROTOCOL_SOURCES ${BUBBLES_WEB_ONLY_SOURCES})
 
 # The entry point is each target's own.
 set(BUBBLES_MAIN_SOURCE ${BUBBLES_SRC}/app/main.cpp)
+# bubbles-verify's entry point (desktop only: it plays replays for the account service).
+set(BUBBLES_VERIFY_MAIN_SOURCE ${BUBBLES_SRC}/app/verify_main.cpp)
 
 # Everything the browser build compiles but its entry point: the shared files and the *_web.cpp ones.
 set(BUBBLES_WEB_SOURCES ${BUBBLES_ALL_SOURCES})
-list(REMOVE_ITEM BUBBLES_WEB_SOURCES ${BUBBLES_NATIVE_ONLY_SOURCES} ${BUBBLES_MAIN_SOURCE})
+list(REMOVE_ITEM BUBBLES_WEB_SOURCES ${BUBBLES_NATIVE_ONLY_SOURCES} ${BUBBLES_MAIN_SOURCE}
+  ${BUBBLES_VERIFY_MAIN_SOURCE})

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -34,9 +35,10 @@ bool IsFlagOption(const std::string& name) {
 }
 
 bool IsCommonOption(const std::string& name) {
-    static const char* const kCommon[] = {
-        "--headless", "--scene", "--frames",      "--seconds", "--seed", "--screenshot", "--log",
-        "--prefs",    "--input", "--print-state", "--help",    "-h",     "--version",    "--write-icon"};
+    static const char* const kCommon[] = {"--headless", "--scene",       "--frames", "--seconds",
+                                          "--seed",     "--screenshot",  "--log",    "--prefs",
+                                          "--input",    "--print-state", "--help",   "-h",
+                                          "--version",  "--write-icon",  "--replay", "--record"};
     for (const char* c : kCommon)
         if (name == c) return true;
     return false;
@@ -50,7 +52,7 @@ std::string UsageText() {
            "               [--mode upper|left] [--motion all|rows] [--board TEXT] [--taps \"c,r c,r ...\"]\n"
            "               [--refill on|off] [--unlimited-time] [--autoplay best|random]\n"
            "               [--aims \"x,y x,y ...\"] [--descent on|off] [--field TEXT] [--periodic on|off]\n"
-           "               [--server [wss://]HOST:PORT] [--wait S]\n"
+           "               [--server [wss://]HOST:PORT] [--wait S] [--replay FILE] [--record FILE]\n"
            "\n"
            "Without options the game opens its window at the title screen. Settings are kept in\n"
            "$XDG_DATA_HOME/bubbles (or ~/.local/share/bubbles) unless --prefs names another file.\n"
@@ -59,6 +61,8 @@ std::string UsageText() {
            "  --input FILE    scripted taps, key presses and caption taps (tap \"Play as guest\"), at most 1 "
            "MiB\n"
            "  --developer     adds the developer window to the menu\n"
+           "  --replay FILE   plays a recorded match again (in the window, or --headless --print-state)\n"
+           "  --record FILE   writes the replay of the run's match to FILE when it ends\n"
            "  --server HOST:PORT  the room server of online matches (Matchmaking); headless online\n"
            "                  runs follow real time so that two of them can meet; wss://HOST:PORT\n"
            "                  speaks TLS (the stored \"RoomServerCaFile\" may add a trusted CA)\n"
@@ -103,6 +107,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         {"--log", [&](const std::string& v) { o.logFile = v; }},
         {"--prefs", [&](const std::string& v) { o.prefsFile = v; }},
         {"--input", [&](const std::string& v) { o.inputFile = v; }},
+        {"--replay",
+         [&](const std::string& v) {
+             if (v.empty()) return fail("--replay needs a replay file");
+             o.replayFile = v;
+         }},
+        {"--record",
+         [&](const std::string& v) {
+             if (v.empty()) return fail("--record needs a file name");
+             o.recordFile = v;
+         }},
         {"--write-icon", [&](const std::string& v) { o.iconFile = v; }},
         {"--mode",
          [&](const std::string& v) {
@@ -207,6 +221,19 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         h->second(value);
     }
     if (r.error.empty() && o.frames && o.seconds) fail("--frames and --seconds cannot be combined");
+    if (r.error.empty() && !o.replayFile.empty()) {
+        static const char* const kWithReplay[] = {"--replay", "--headless", "--print-state", "--screenshot",
+                                                  "--log",    "--frames",   "--prefs"};
+        for (const std::string& g : o.given) {
+            const bool allowed = std::any_of(std::begin(kWithReplay), std::end(kWithReplay),
+                                             [&](const char* a) { return g == a; });
+            if (!allowed) {
+                fail("--replay plays the scene and options the replay names; " + g +
+                     " cannot be given with it");
+                break;
+            }
+        }
+    }
     return r;
 }
 

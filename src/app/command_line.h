@@ -16,6 +16,9 @@ struct CommandLine {
     std::string logFile;
     std::string prefsFile;
     std::string inputFile;
+    // Plays a replay file back; writes the replay of the run's match to a file.
+    std::string replayFile;
+    std::string recordFile;
     bool printState = false;
     bool help = false;
     bool version = false;
@@ -23,6 +26,8 @@ struct CommandLine {
     bool developer = false;
     // Writes the application icon as a PNG and exits.
     std::string iconFile;
+    // Not an option: how often the game scenes were built before this run (a replay of a later match).
+    int sceneBuildsBefore = 0;
     // The options named on the command line, as "--name", in order (values left out).
     std::vector<std::string> given;
 

@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -14,7 +15,9 @@
 #include "app/house_ad_provider.h"
 #include "app/input_script_player.h"
 #include "app/online_scenes.h"
+#include "app/replay_session.h"
 #include "app/scene_registry.h"
+#include "match/replay/replay_file.h"
 #include "net/auth_service.h"
 #include "net/leaderboard_client.h"
 #include "net/oauth/authorization_code_client.h"
@@ -45,6 +48,11 @@ namespace {
 
 // A headless run with no frame or time limit still ends: at most two hours of game time.
 constexpr int kHeadlessFrameCap = 60 * 60 * 60 * 2;
+constexpr float kFrameSec = 1.0f / 60.0f;
+// A window that fell behind catches up at most this many frames at once (then lets the time go).
+constexpr int kMaxCatchUpFrames = 6;
+// A replay runs to its last frame and a little beyond (a changed one may end later).
+constexpr int kReplayGraceFrames = 120;
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "bubbles: %s\n", message.c_str());
@@ -81,6 +89,55 @@ std::string CheckScreenshotPath(const std::string& path) {
     return {};
 }
 
+// A replay file, read and checked; an error line when it cannot be played.
+std::string ReadReplay(const std::string& path, bubbles::Replay& replay) {
+    std::string text;
+    if (std::error_code ec; std::filesystem::is_directory(path, ec))
+        return "--replay: '" + path + "' is a directory, not a replay";
+    const ReadResult read = ReadFileAtMost(path, bubbles::kMaxReplayBytes, text);
+    if (read == ReadResult::TooLarge) return "--replay: '" + path + "' is larger than 256 KiB";
+    if (read == ReadResult::Unreadable) return "cannot read replay '" + path + "'";
+    if (std::string err = bubbles::ParseReplay(text, replay); !err.empty())
+        return path + ": not a replay: " + err;
+    if (replay.gameVersion != platform::Application::Version())
+        return path + ": a replay of bubbles " + replay.gameVersion + " cannot be played by bubbles " +
+               platform::Application::Version();
+    return {};
+}
+
+// The run's options for a replay: its scene, seed and options with the player's own output options.
+std::string ReplayRunOptions(const bubbles::Replay& replay, const CommandLine& given, CommandLine& options) {
+    std::vector<std::string> args = ReplayArguments(replay);
+    if (given.headless) args.push_back("--headless");
+    if (given.printState) args.push_back("--print-state");
+    for (auto [flag, value] :
+         {std::pair{"--screenshot", given.screenshot}, std::pair{"--log", given.logFile}})
+        if (!value.empty()) args.insert(args.end(), {flag, value});
+    if (given.frames) args.insert(args.end(), {"--frames", std::to_string(*given.frames)});
+    const ParseResult parsed = ParseCommandLine(args);
+    if (!parsed.error.empty()) return "the replay's options are refused: " + parsed.error;
+    options = parsed.options;
+    options.replayFile = given.replayFile.empty() ? "-" : given.replayFile;
+    options.sceneBuildsBefore = replay.sceneBuild;
+    return {};
+}
+
+// The replay file of --record, written whole or not at all.
+void WriteReplayFile(const std::string& path, const bubbles::Replay& replay) {
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << bubbles::ReplayToText(replay) << '\n';
+        if (!out) {
+            platform::LogError("cannot write the replay to " + path);
+            return;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) platform::LogError("cannot write the replay to " + path + ": " + ec.message());
+}
+
 }  // namespace
 
 std::unique_ptr<GameRun> GameRun::Start(const std::vector<std::string>& args, int& code,
@@ -91,7 +148,22 @@ std::unique_ptr<GameRun> GameRun::Start(const std::vector<std::string>& args, in
         code = Fail(parsed.error);
         return nullptr;
     }
-    const CommandLine& o = parsed.options;
+    CommandLine replayOptions;
+    std::optional<bubbles::Replay> replay = host.replay;
+    if (!replay && !parsed.options.replayFile.empty() && !parsed.options.help && !parsed.options.version) {
+        replay.emplace();
+        if (std::string err = ReadReplay(parsed.options.replayFile, *replay); !err.empty()) {
+            code = Fail(err);
+            return nullptr;
+        }
+    }
+    if (replay) {
+        if (std::string err = ReplayRunOptions(*replay, parsed.options, replayOptions); !err.empty()) {
+            code = Fail(err);
+            return nullptr;
+        }
+    }
+    const CommandLine& o = replay ? replayOptions : parsed.options;
     if (o.help) {
         std::fputs(UsageText().c_str(), stdout);
         return nullptr;
@@ -147,7 +219,10 @@ std::unique_ptr<GameRun> GameRun::Start(const std::vector<std::string>& args, in
         return nullptr;
     }
 
-    if (!o.prefsFile.empty()) {
+    if (replay) {
+        // A replay plays with the settings it names and records nothing into the player's.
+        platform::Prefs::OpenInMemory();
+    } else if (!o.prefsFile.empty()) {
         platform::Prefs::Open(o.prefsFile);
         const auto dir = std::filesystem::path(o.prefsFile).parent_path();
         platform::CredentialStore::Open(dir.empty() ? "." : dir.string());
@@ -159,8 +234,10 @@ std::unique_ptr<GameRun> GameRun::Start(const std::vector<std::string>& args, in
     platform::StateOutput::SetEnabled(o.printState);
     platform::oauth::SystemBrowser::SetHeadless(o.headless);
 
-    if (!run->realTime_)
-        platform::Time::UseFixedFrameTime(1.0f / 60.0f);
+    // Game logic runs on whole 1/60 s frames, in a window too (RunGame keeps them in step with the real
+    // clock), so a match plays the same again from its input; only online runs meet the real clock.
+    if (!RunFollowsRealTime(o))
+        platform::Time::UseFixedFrameTime(kFrameSec);
     else
         platform::Time::UseRealClock();
 
@@ -178,6 +255,14 @@ std::unique_ptr<GameRun> GameRun::Start(const std::vector<std::string>& args, in
 
     platform::World& world = platform::World::Get();
     if (run->scriptPlayer_) world.AddSystem(run->scriptPlayer_.get());
+    // Matches are recorded in a window (for the data folder) and for --record; a replay is not again.
+    const bool record = !replay && (!o.headless || !o.recordFile.empty());
+    if (replay && o.headless && !o.frames)
+        run->frameLimit_ = static_cast<int>(replay->frames) + kReplayGraceFrames;
+    ReplaySession::Configure(o, record, std::move(replay));
+    if (!o.recordFile.empty())
+        ReplaySession::SetFinishedHandler(
+            [path = o.recordFile](const bubbles::Replay& r) { WriteReplayFile(path, r); });
     platform::UIEventSystem::Install();
     platform::FocusNavigator::Install();
     platform::Renderer::Install();
@@ -189,7 +274,8 @@ std::unique_ptr<GameRun> GameRun::Start(const std::vector<std::string>& args, in
     // Matches still waiting for the account service go as soon as their account is signed in.
     bubbles::ScoreSubmitter::DefaultInstance();
     StartFirstScene(target);
-    run->frameLimit_ = o.frames ? *o.frames : (o.headless && !o.seconds ? kHeadlessFrameCap : -1);
+    if (run->frameLimit_ < 0)
+        run->frameLimit_ = o.frames ? *o.frames : (o.headless && !o.seconds ? kHeadlessFrameCap : -1);
     return run;
 }
 
@@ -233,6 +319,8 @@ int GameRun::Finish() {
     if (options_.headless && host_.canBlock) bubbles::ScoreSubmitter::WaitForAnswers(30.0);
     platform::World& world = platform::World::Get();
     if (scriptPlayer_) world.RemoveSystem(scriptPlayer_.get());
+    ReplaySession::Shutdown();
+    ReplaySession::SetFinishedHandler(nullptr);
     // A sign-in still waiting for the browser ends with the game.
     platform::oauth::AuthorizationCodeClient::Shutdown();
     // Pictures and music still being made are not needed any more.
@@ -255,8 +343,32 @@ int RunGame(const std::vector<std::string>& args) {
     platform::FramePacer pacer(platform::FramePacer::DisplayPeriodSec());
     const bool headless = run->Options().headless;
     const bool realTime = run->RealTime();
+    const bool fixedWindow = !headless && !RunFollowsRealTime(run->Options());
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    double owed = kFrameSec;  // real time not yet played as frames; the first frame runs at once
     for (;;) {
-        const auto frameStart = std::chrono::steady_clock::now();
+        const auto frameStart = Clock::now();
+        if (fixedWindow) {
+            // As many whole frames as the real clock has moved on; only the last of them is drawn.
+            owed += std::min(std::chrono::duration<double>(frameStart - last).count(), 0.25);
+            last = frameStart;
+            int due = static_cast<int>(owed / kFrameSec);
+            if (due > kMaxCatchUpFrames) {
+                due = kMaxCatchUpFrames;
+                owed = due * static_cast<double>(kFrameSec);
+            }
+            bool more = true;
+            for (int i = 0; i < due && more; ++i) {
+                platform::Renderer::SetSkipDraw(i + 1 < due);
+                more = run->Frame();
+                owed -= kFrameSec;
+            }
+            platform::Renderer::SetSkipDraw(false);
+            if (!more) break;
+            pacer.WaitForNextFrame();
+            continue;
+        }
         if (!run->Frame()) break;
         if (!headless) pacer.WaitForNextFrame();
         if (headless && realTime)

@@ -1,10 +1,12 @@
 #pragma once
 // The bubbles executable: options, services, the first scene and the frame loop.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "match/replay/replay_file.h"
 
 namespace app {
 
@@ -14,6 +16,8 @@ class InputScriptPlayer;
 // service's answer; a browser page may not block at all.
 struct RunHost {
     bool canBlock = true;
+    // A replay already read (the verifier's): played as --replay would play it.
+    std::optional<bubbles::Replay> replay;
 };
 
 // One run of the game, frame by frame, for frame loops of any kind.

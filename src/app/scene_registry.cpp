@@ -13,6 +13,7 @@
 #include "app/menu_scene.h"
 #include "app/online_scenes.h"
 #include "app/physics_test_scene.h"
+#include "app/replay_session.h"
 #include "app/signin_scene.h"
 #include "app/tapgame_scenes.h"
 #include "app/tutorial_scenes.h"
@@ -93,9 +94,11 @@ std::vector<const SceneEntry*> Reachable(const std::vector<SceneEntry>& scenes, 
 
 void RegisterScenes(const SceneContext& context) {
     for (const SceneEntry& e : Scenes()) {
-        SceneManager::Register(e.name, [build = e.build, context, builds = std::make_shared<int>(0)] {
+        SceneManager::Register(e.name, [name = std::string(e.name), build = e.build, context,
+                                        builds = std::make_shared<int>(0)] {
             SceneContext c = context;
-            c.builtBefore = (*builds)++;
+            c.builtBefore = context.options.sceneBuildsBefore + (*builds)++;
+            ReplaySession::OnSceneBuild(name, c);
             build(c);
         });
     }

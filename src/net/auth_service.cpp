@@ -83,6 +83,8 @@ AuthService& AuthService::DefaultInstance() {
     return *defaultInstance;
 }
 
+const AuthService* AuthService::DefaultInstanceIfMade() { return defaultInstance; }
+
 void AuthService::WaitForAnswers(double maxSec) {
     if (!defaultInstance) return;
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSec);

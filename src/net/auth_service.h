@@ -68,6 +68,8 @@ class AuthService : public WorldSystem {
     ~AuthService() override;
     // The default instance, registered with the world so that it dispatches every frame.
     static AuthService& DefaultInstance();
+    // The default instance when it has been made, else null (makes none).
+    static const AuthService* DefaultInstanceIfMade();
 
     // Whether the service can be used (its settings are sound); answered in a later Dispatch.
     void CheckDependenciesAsync(std::function<void(DependencyStatus)> done);

@@ -31,18 +31,7 @@ struct FingerKey {
     bool operator==(const FingerKey&) const = default;
 };
 
-enum class Kind {
-    MouseDown,
-    MouseUp,
-    MouseMove,
-    TouchBegan,
-    TouchMoved,
-    TouchEnded,
-    TouchCanceled,
-    KeyDown,
-    KeyUp,
-    Text
-};
+using Kind = InputEvent::Kind;
 
 struct Pending {
     Kind kind = Kind::MouseMove;
@@ -53,6 +42,19 @@ struct Pending {
     bool repeat = false;
     std::string text;
 };
+
+InputEvent ToEvent(const Pending& p) {
+    InputEvent e;
+    e.kind = p.kind;
+    e.pos = p.pos;
+    e.button = p.button;
+    e.device = p.finger.device;
+    e.finger = p.finger.finger;
+    e.key = p.key;
+    e.repeat = p.repeat;
+    e.text = p.text;
+    return e;
+}
 
 struct Switch {
     bool held = false;
@@ -78,7 +80,20 @@ struct State {
     // Injection bookkeeping, at call time.
     Vec2 lastInjectedMouse{};
     int injectedPrimaryFinger = -1;
+    std::uint64_t polledFrame = 0;  // the world frame whose input pass ran last
 };
+
+// Outside State: a recorder stays attached across Clear().
+Input::QueueObserver& Observer() {
+    static Input::QueueObserver observer;
+    return observer;
+}
+bool windowInputIgnored = false;
+
+void Push(State& s, Pending p) {
+    if (Observer()) Observer()(ToEvent(p), s.polledFrame == World::Get().frame());
+    s.queue.push_back(std::move(p));
+}
 
 State& S() {
     static State s;
@@ -157,6 +172,11 @@ void TakeWindowEvents(State& s) {
             case SDL_QUIT:
                 Application::Quit();
                 continue;
+            default:
+                break;
+        }
+        if (windowInputIgnored) continue;
+        switch (e.type) {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 p.button = ButtonFromSdl(e.button.button);
@@ -192,7 +212,7 @@ void TakeWindowEvents(State& s) {
             default:
                 continue;
         }
-        s.queue.push_back(std::move(p));
+        Push(s, std::move(p));
     }
 }
 
@@ -295,7 +315,7 @@ bool Apply(State& s, const Pending& p) {
     return true;
 }
 
-void Queue(Pending p) { S().queue.push_back(std::move(p)); }
+void Enqueue(Pending p) { Push(S(), std::move(p)); }
 
 }  // namespace
 
@@ -313,7 +333,26 @@ void Input::Poll() {
     }
     s.touches.clear();
     for (const auto& t : s.active) s.touches.push_back(t.touch);
+    s.polledFrame = World::Get().frame();
 }
+
+void Input::Queue(const InputEvent& event) {
+    Pending p;
+    p.kind = event.kind;
+    p.pos = event.pos;
+    p.button = ValidButton(event.button) ? event.button : 0;
+    p.finger = {event.device, event.finger};
+    p.key = ValidKey(event.key) ? event.key : KeyCode::None;
+    p.repeat = event.repeat;
+    p.text = event.text;
+    const bool keyEvent = p.kind == Kind::KeyDown || p.kind == Kind::KeyUp;
+    if (keyEvent && p.key == KeyCode::None) return;
+    Enqueue(std::move(p));
+}
+
+void Input::SetQueueObserver(QueueObserver observer) { Observer() = std::move(observer); }
+
+void Input::SetWindowInputIgnored(bool ignored) { windowInputIgnored = ignored; }
 
 int Input::touchCount() { return static_cast<int>(S().touches.size()); }
 
@@ -342,7 +381,7 @@ void Input::InjectMouseDown(Vec2 screen, int button) {
     p.kind = Kind::MouseDown;
     p.pos = screen;
     p.button = button;
-    Queue(std::move(p));
+    Enqueue(std::move(p));
 }
 
 void Input::InjectMouseMove(Vec2 screen) {
@@ -350,7 +389,7 @@ void Input::InjectMouseMove(Vec2 screen) {
     Pending p;
     p.kind = Kind::MouseMove;
     p.pos = screen;
-    Queue(std::move(p));
+    Enqueue(std::move(p));
 }
 
 void Input::InjectMouseUp(Vec2 screen, int button) {
@@ -360,7 +399,7 @@ void Input::InjectMouseUp(Vec2 screen, int button) {
     p.kind = Kind::MouseUp;
     p.pos = screen;
     p.button = button;
-    Queue(std::move(p));
+    Enqueue(std::move(p));
 }
 
 void Input::InjectMouseUp() { InjectMouseUp(S().lastInjectedMouse); }
@@ -380,7 +419,7 @@ void Input::InjectTouch(TouchPhase phase, Vec2 screen, int fingerId) {
              : phase == TouchPhase::Moved ? Kind::TouchMoved
              : phase == TouchPhase::Ended ? Kind::TouchEnded
                                           : Kind::TouchCanceled;
-    Queue(std::move(p));
+    Enqueue(std::move(p));
     if (phase == TouchPhase::Began && s.injectedPrimaryFinger < 0) {
         s.injectedPrimaryFinger = fingerId;
         InjectMouseDown(screen);
@@ -402,7 +441,7 @@ void Input::InjectKeyDown(KeyCode key) {
     Pending p;
     p.kind = Kind::KeyDown;
     p.key = key;
-    Queue(std::move(p));
+    Enqueue(std::move(p));
 }
 
 void Input::InjectKeyUp(KeyCode key) {
@@ -410,7 +449,7 @@ void Input::InjectKeyUp(KeyCode key) {
     Pending p;
     p.kind = Kind::KeyUp;
     p.key = key;
-    Queue(std::move(p));
+    Enqueue(std::move(p));
 }
 
 void Input::InjectText(const std::string& text) {
@@ -418,7 +457,7 @@ void Input::InjectText(const std::string& text) {
     Pending p;
     p.kind = Kind::Text;
     p.text = text;
-    Queue(std::move(p));
+    Enqueue(std::move(p));
 }
 
 std::size_t Input::pendingEventCount() { return S().queue.size(); }

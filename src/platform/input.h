@@ -6,6 +6,8 @@
 // event that would change it a second time waits, with everything after it, for the next frame, so a
 // press and a release that arrive together are both seen, in consecutive frames.
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,30 @@ enum class KeyCode {
     Count
 };
 // clang-format on
+
+// One event as it enters the input queue: what a recording keeps and a playback queues again.
+struct InputEvent {
+    enum class Kind {
+        MouseDown,
+        MouseUp,
+        MouseMove,
+        TouchBegan,
+        TouchMoved,
+        TouchEnded,
+        TouchCanceled,
+        KeyDown,
+        KeyUp,
+        Text
+    };
+    Kind kind = Kind::MouseMove;
+    Vec2 pos{};
+    int button = 0;
+    std::int64_t device = 0;  // touches: the touch device (-1 for injected ones) and its finger
+    std::int64_t finger = 0;
+    KeyCode key = KeyCode::None;
+    bool repeat = false;
+    std::string text;
+};
 
 class Input {
   public:
@@ -74,6 +100,16 @@ class Input {
     static void InjectKeyUp(KeyCode key);
     // Typed text; may hold '\b' and '\n' as in inputString.
     static void InjectText(const std::string& text);
+
+    // Queues an event exactly as it was once queued (a recording played back).
+    static void Queue(const InputEvent& event);
+    // Hears every event entering the queue; afterPoll tells whether this frame's input pass had already
+    // run (an event a component queued) or not (the window's events, and those queued before the pass).
+    using QueueObserver = std::function<void(const InputEvent& event, bool afterPoll)>;
+    static void SetQueueObserver(QueueObserver observer);
+    // Keeps the window's pointer and key events out of the game (a recording drives it); closing the
+    // window still quits.
+    static void SetWindowInputIgnored(bool ignored);
 
     // Events still waiting for a later frame.
     static std::size_t pendingEventCount();

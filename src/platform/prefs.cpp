@@ -306,6 +306,15 @@ bool Prefs::Open(const std::string& path) {
     return open;
 }
 
+void Prefs::OpenInMemory() {
+    PrefsState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.db.Close();
+    state.values.clear();
+    state.path.clear();
+    state.opened = true;
+}
+
 void Prefs::Close() {
     PrefsState& state = State();
     std::lock_guard lock(state.mutex);

@@ -12,6 +12,8 @@ class Prefs {
     // the store then starts empty and keeps values in memory only. Any use before Open opens the default
     // path.
     static bool Open(const std::string& path = "");
+    // A store that keeps its values in memory only and writes no file (a replay's settings).
+    static void OpenInMemory();
     // After Close the next use opens the default path again.
     static void Close();
     // The open file; empty while values live in memory only or nothing is open.

@@ -14,6 +14,7 @@ namespace {
 struct RandomState {
     std::mutex mutex;
     std::mt19937_64 engine{DefaultSeed()};
+    std::uint64_t draws = 0;
 
     static std::uint64_t DefaultSeed() {
         std::random_device device;
@@ -29,6 +30,7 @@ RandomState& State() {
 std::uint64_t Next() {
     RandomState& state = State();
     std::lock_guard lock(state.mutex);
+    ++state.draws;
     return state.engine();
 }
 
@@ -37,6 +39,7 @@ std::uint64_t Below(std::uint64_t span) {
     const std::uint64_t threshold = (0 - span) % span;
     RandomState& state = State();
     std::lock_guard lock(state.mutex);
+    ++state.draws;
     std::uint64_t draw = state.engine();
     while (draw < threshold) draw = state.engine();
     return draw % span;
@@ -48,6 +51,7 @@ void Random::Seed(std::uint64_t seed) {
     RandomState& state = State();
     std::lock_guard lock(state.mutex);
     state.engine.seed(seed);
+    state.draws = 0;
 }
 
 int Random::Range(int minInclusive, int maxExclusive) {
@@ -71,6 +75,12 @@ void Random::RestoreState(const std::string& saved) {
     std::lock_guard lock(state.mutex);
     std::istringstream in(saved);
     in >> state.engine;
+}
+
+std::uint64_t Random::DrawsSinceSeed() {
+    RandomState& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.draws;
 }
 
 float Random::Value() {

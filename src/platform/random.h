@@ -16,6 +16,9 @@ class Random {
     // The source's whole state, to draw something aside and put the source back as it was.
     static std::string SaveState();
     static void RestoreState(const std::string& state);
+    // Numbers drawn since the last Seed (a restored state's included): none means the source is as Seed left
+    // it.
+    static std::uint64_t DrawsSinceSeed();
 };
 
 }  // namespace platform

@@ -48,6 +48,7 @@ Pass& ThePass() {
 
 int drawnLastFrame = 0;
 bool drawEveryFrame = true;
+bool skipDraw = false;
 DamageTracking damageMode = DamageTracking::Auto;
 Renderer::OverlayPass overlayPass = nullptr;
 Renderer::OverlaySignature overlaySignature = nullptr;
@@ -233,6 +234,7 @@ void Renderer::Uninstall() {
 int Renderer::lastWorldDrawCount() { return drawnLastFrame; }
 
 void Renderer::SetDrawEveryFrame(bool value) { drawEveryFrame = value; }
+void Renderer::SetSkipDraw(bool value) { skipDraw = value; }
 
 std::uint64_t Renderer::presentedFrameCount() { return ThePass().presented; }
 
@@ -270,7 +272,7 @@ void Renderer::SetOverlayPass(OverlayPass pass, OverlaySignature signature) {
 }
 
 void Renderer::Render() {
-    if (!Video::IsInitialized()) return;
+    if (!Video::IsInitialized() || skipDraw) return;
     if (!drawEveryFrame && Video::IsHeadless()) {
         Video::InvalidateFrame();
         return;

@@ -37,6 +37,8 @@ class Renderer : public WorldSystem {
     // Headless runs that only take screenshots may skip drawing every frame; a screenshot then draws the
     // world as it is when taken. Windows always draw. On by default.
     static void SetDrawEveryFrame(bool value);
+    // Leaves the frames out while set (a window catching up draws only the last of them).
+    static void SetSkipDraw(bool value);
     // Frames drawn and shown since start-up; a screen at rest adds none.
     static std::uint64_t presentedFrameCount();
     // Logical pixels drawn and shown since start-up (the whole screen for a whole frame).

@@ -5,6 +5,10 @@
 namespace platform {
 namespace {
 bool enabled = false;
+StateOutput::Observer& TheObserver() {
+    static StateOutput::Observer observer;
+    return observer;
+}
 }  // namespace
 
 void StateOutput::SetEnabled(bool value) { enabled = value; }
@@ -18,12 +22,20 @@ void WriteLine(const std::string& text) {
 }
 }  // namespace
 
-void StateOutput::Emit(const nlohmann::json& line) {
-    if (enabled) WriteLine(line.dump());
+namespace {
+template <class Json>
+void Send(const Json& line) {
+    if (!enabled && !TheObserver()) return;
+    const std::string text = line.dump();
+    if (TheObserver()) TheObserver()(text);
+    if (enabled) WriteLine(text);
 }
+}  // namespace
 
-void StateOutput::EmitOrdered(const nlohmann::ordered_json& line) {
-    if (enabled) WriteLine(line.dump());
-}
+void StateOutput::Emit(const nlohmann::json& line) { Send(line); }
+
+void StateOutput::EmitOrdered(const nlohmann::ordered_json& line) { Send(line); }
+
+void StateOutput::SetObserver(Observer observer) { TheObserver() = std::move(observer); }
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
 // Machine-readable state lines for tools driving headless runs (--print-state): one JSON object per line
 // on standard output.
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace platform {
 
@@ -13,6 +15,9 @@ class StateOutput {
     static void Emit(const nlohmann::json& line);
     // The same, keeping the keys in the order they were written.
     static void EmitOrdered(const nlohmann::ordered_json& line);
+    // Hears every line as it would be printed, printed or not (a recording's digest).
+    using Observer = std::function<void(const std::string& line)>;
+    static void SetObserver(Observer observer);
 };
 
 }  // namespace platform

@@ -1,0 +1,176 @@
+#include "app/replay_session.h"
+
+#include <memory>
+
+#include "match/replay/replay_input_player.h"
+#include "match/replay/replay_recorder.h"
+#include "net/auth_service.h"
+#include "platform/input.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/system.h"
+#include "platform/world.h"
+
+namespace app {
+namespace {
+
+// The stored settings a match reads when it starts.
+const char* const kMatchSettings[] = {"bubbleCount", "bubbleTime"};
+
+struct SessionState {
+    CommandLine options;
+    bool record = false;
+    std::optional<bubbles::Replay> playing;
+    bool playbackStarted = false;
+    std::unique_ptr<bubbles::ReplayInputPlayer> player;
+    std::unique_ptr<bubbles::ReplayRecorder> recorder;
+    std::optional<bubbles::Replay> playedResult;
+    std::optional<bubbles::Replay> lastRecorded;
+    std::function<void(const bubbles::Replay&)> finished;
+};
+
+SessionState& S() {
+    static SessionState state;
+    return state;
+}
+
+nlohmann::json SceneOptions(const CommandLine& o) {
+    nlohmann::json j = nlohmann::json::object();
+    auto put = [&](const char* name, const std::string& value) {
+        if (!value.empty()) j[name] = value;
+    };
+    put("mode", o.mode);
+    put("motion", o.motion);
+    if (o.board) j["board"] = *o.board;
+    if (o.taps) j["taps"] = *o.taps;
+    put("refill", o.refill);
+    if (o.unlimitedTime) j["unlimited-time"] = true;
+    put("autoplay", o.autoplay);
+    if (o.aims) j["aims"] = *o.aims;
+    put("descent", o.descent);
+    if (o.field) j["field"] = *o.field;
+    put("periodic", o.periodic);
+    return j;
+}
+
+nlohmann::json StoredMatchSettings() {
+    nlohmann::json j = nlohmann::json::object();
+    for (const char* key : kMatchSettings)
+        if (platform::Prefs::HasKey(key)) j[key] = platform::Prefs::GetInt(key);
+    return j;
+}
+
+std::optional<std::string> SignedInUser() {
+    const platform::AuthService* service = platform::AuthService::DefaultInstanceIfMade();
+    if (!service || !service->CurrentUser() || service->CurrentUser()->UserId.empty()) return std::nullopt;
+    const auto& user = service->CurrentUser();
+    return user->UserId;
+}
+
+void StartPlayback(const SessionState& s) {
+    const bubbles::Replay& r = *s.playing;
+    if (!r.randomState.empty())
+        platform::Random::RestoreState(r.randomState);
+    else
+        platform::Random::Seed(bubbles::MatchSeed(r.seed, r.sceneBuild));
+    platform::Prefs::OpenInMemory();
+    for (const auto& [key, value] : r.settings.items())
+        if (value.is_number_integer()) platform::Prefs::SetInt(key, value.get<int>());
+}
+
+void StartRecording(SessionState& s, const std::string& scene, const SceneContext& context) {
+    bubbles::Replay r;
+    r.gameVersion = platform::Application::Version();
+    r.matchId = bubbles::NewMatchId();
+    r.accountId = SignedInUser();
+    r.mode = bubbles::ModeOfScene(scene);
+    r.scene = scene;
+    r.seed = context.seed;
+    r.sceneBuild = context.builtBefore;
+    if (!context.options.headless) {
+        // A window's match starts from its own seed, whatever the menus drew before it.
+        platform::Random::Seed(bubbles::MatchSeed(context.seed, context.builtBefore));
+    } else if (context.builtBefore != 0 || platform::Random::DrawsSinceSeed() != 0) {
+        // A scripted run plays as it always did: the source's state goes into the replay instead.
+        r.randomState = platform::Random::SaveState();
+    }
+    r.options = SceneOptions(context.options);
+    r.settings = StoredMatchSettings();
+    s.recorder = std::make_unique<bubbles::ReplayRecorder>(std::move(r));
+    s.recorder->onFinished = [](const bubbles::Replay& done) {
+        SessionState& st = S();
+        st.lastRecorded = done;
+        if (st.finished) st.finished(done);
+    };
+}
+
+}  // namespace
+
+void ReplaySession::Configure(const CommandLine& options, bool record,
+                              std::optional<bubbles::Replay> playing) {
+    Shutdown();
+    SessionState& s = S();
+    s.options = options;
+    s.record = record;
+    s.playing = std::move(playing);
+    s.playedResult.reset();
+    s.lastRecorded.reset();
+    if (s.playing) {
+        s.player = std::make_unique<bubbles::ReplayInputPlayer>(s.playing->input);
+        // Registered ahead of the input system, which the first scene installs.
+        platform::World::Get().AddSystem(s.player.get());
+        platform::Input::SetWindowInputIgnored(true);
+    }
+}
+
+void ReplaySession::OnSceneBuild(const std::string& scene, const SceneContext& context) {
+    SessionState& s = S();
+    s.recorder.reset();  // a match left before its end leaves no replay
+    if (bubbles::ModeOfScene(scene).empty()) return;
+    if (s.playing) {
+        if (s.playbackStarted || scene != s.playing->scene) return;
+        s.playbackStarted = true;
+        StartPlayback(s);
+        s.player->Begin();
+        // The played match is recorded too: its own score and digest, to compare with the file's.
+        bubbles::Replay mirror = *s.playing;
+        mirror.input.clear();
+        mirror.landings.clear();
+        s.recorder = std::make_unique<bubbles::ReplayRecorder>(std::move(mirror));
+        s.recorder->onFinished = [](const bubbles::Replay& done) { S().playedResult = done; };
+        return;
+    }
+    if (s.record) StartRecording(s, scene, context);
+}
+
+void ReplaySession::Shutdown() {
+    SessionState& s = S();
+    s.recorder.reset();
+    if (s.player) platform::World::Get().RemoveSystem(s.player.get());
+    s.player.reset();
+    platform::Input::SetWindowInputIgnored(false);
+    s.playing.reset();
+    s.playbackStarted = false;
+}
+
+const std::optional<bubbles::Replay>& ReplaySession::Playing() { return S().playing; }
+const std::optional<bubbles::Replay>& ReplaySession::PlayedResult() { return S().playedResult; }
+const std::optional<bubbles::Replay>& ReplaySession::LastRecorded() { return S().lastRecorded; }
+void ReplaySession::SetFinishedHandler(std::function<void(const bubbles::Replay&)> handler) {
+    S().finished = std::move(handler);
+}
+
+std::vector<std::string> ReplayArguments(const bubbles::Replay& r) {
+    std::vector<std::string> args = {"--scene", r.scene, "--seed", std::to_string(r.seed)};
+    for (const auto& [name, value] : r.options.items()) {
+        if (value.is_boolean()) {
+            if (value.get<bool>()) args.push_back("--" + name);
+        } else if (value.is_string()) {
+            args.push_back("--" + name);
+            args.push_back(value.get<std::string>());
+        }
+    }
+    return args;
+}
+
+}  // namespace app

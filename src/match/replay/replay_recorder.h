@@ -1,0 +1,44 @@
+#pragma once
+// Records the match of the scene being built: every input event queued before a frame's input pass
+// (the window's, a script's), numbered by the scene's frames, and a digest of the scene's event lines
+// until the match's last one ("end", or "result" for matches against an opponent), which gives the
+// score. Events queued after the pass are the game's own answers to earlier input and come again when
+// the replay is played.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "match/replay/replay_file.h"
+
+namespace bubbles {
+
+class ReplayRecorder {
+  public:
+    // Starts listening; `replay` holds what is known at the start (mode, seed, options, ...).
+    explicit ReplayRecorder(Replay replay);
+    ~ReplayRecorder();
+    ReplayRecorder(const ReplayRecorder&) = delete;
+    ReplayRecorder& operator=(const ReplayRecorder&) = delete;
+
+    // Called once with the finished replay, from inside the frame of the match's last line.
+    std::function<void(const Replay&)> onFinished;
+
+    bool Finished() const { return finished_; }
+    const Replay& replay() const { return replay_; }
+    // The scene's frames so far.
+    std::uint64_t FrameNow() const;
+    // Feeds one event line (the recorder listens to StateOutput itself; tests may call it).
+    void OnLine(const std::string& line);
+
+  private:
+    void OnInput(const platform::InputEvent& event, bool afterPoll);
+
+    Replay replay_;
+    std::uint64_t baseFrame_ = 0;
+    struct Hash;
+    std::unique_ptr<Hash> hash_;
+    bool finished_ = false;
+};
+
+}  // namespace bubbles

@@ -1,0 +1,210 @@
+// Recorded matches played again: the same event lines byte for byte, and bubbles-verify's verdicts on
+// faithful and edited replays.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "../app/cli_runner.h"
+#include "../platform/temp_dir.h"
+
+namespace {
+
+using testing_support::ReadAll;
+using testing_support::RunBubbles;
+using testing_support::RunResult;
+using testing_support::TempDir;
+
+// Taps and a drag as a window would deliver them: the input a player's replay carries.
+const char* const kPlayerInput =
+    "1.0 tap 270 480\n1.2 tap 270 480\n2.0 tap 200 500\n2.2 tap 200 500\n"
+    "3.0 drag 100 600 300 600 0.3\n4.0 tap 300 400\n4.3 tap 300 400\n5.0 tap 150 700\n5.2 tap 150 700\n";
+
+struct Recorded {
+    RunResult run;
+    std::string replayPath;
+    nlohmann::json replay;
+};
+
+Recorded Record(const std::string& args, const TempDir& dir, const std::string& name = "match.json") {
+    Recorded r;
+    r.replayPath = dir / name;
+    std::ofstream(dir / "input.txt") << kPlayerInput;
+    r.run = RunBubbles("--headless --print-state --record " + r.replayPath + " " + args, dir);
+    r.replay = nlohmann::json::parse(ReadAll(r.replayPath), nullptr, false);
+    return r;
+}
+
+RunResult Verify(const std::string& path, const TempDir& dir) {
+    const std::string cmd = std::string(BUBBLES_VERIFY_EXE) + " " + path + " 2>" + (dir / "verify_err.txt");
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+nlohmann::json VerdictOf(const RunResult& r) { return nlohmann::json::parse(r.out, nullptr, false); }
+
+void Write(const std::string& path, const nlohmann::json& j) { std::ofstream(path) << j.dump(); }
+
+struct ModeCase {
+    const char* name;
+    const char* mode;
+    std::string args;
+};
+
+class ReplayRoundTrip : public ::testing::TestWithParam<ModeCase> {};
+
+// The replay prints exactly the original run's lines, and the verifier accepts it with its score.
+TEST_P(ReplayRoundTrip, PlaysTheSameLinesAndIsAccepted) {
+    TempDir dir;
+    const ModeCase& c = GetParam();
+    std::string args = c.args;
+    if (args.find("INPUT") != std::string::npos) args.replace(args.find("INPUT"), 5, dir / "input.txt");
+    const Recorded rec = Record(args, dir);
+    ASSERT_EQ(rec.run.exitCode, 0);
+    ASSERT_TRUE(rec.replay.is_object()) << "no replay written";
+    EXPECT_EQ(rec.replay["format"], "bubbles-replay");
+    EXPECT_EQ(rec.replay["mode"], c.mode);
+    const std::string matchId = rec.replay["matchId"];
+    EXPECT_EQ(matchId.size(), 32u);
+
+    const RunResult again = RunBubbles("--headless --print-state --replay " + rec.replayPath, dir);
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.out, rec.run.out);
+
+    const RunResult verdict = Verify(rec.replayPath, dir);
+    EXPECT_EQ(verdict.exitCode, 0) << verdict.out;
+    const nlohmann::json v = VerdictOf(verdict);
+    EXPECT_EQ(v.value("ok", false), true) << verdict.out;
+    EXPECT_EQ(v.value("score", -1), rec.replay["score"].get<int>());
+    EXPECT_EQ(v.value("digest", ""), rec.replay["digest"].get<std::string>());
+    EXPECT_EQ(v.value("mode", ""), c.mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ReplayRoundTrip,
+    ::testing::Values(
+        ModeCase{"TapAutoplaySeed1", "tap", "--scene TapGame --seed 1 --autoplay best"},
+        ModeCase{"TapAutoplayRandomSeed7", "tap", "--scene TapGame --seed 7 --autoplay random --mode left"},
+        ModeCase{"TapPlayerInput", "tap", "--scene TapGame --seed 4 --input INPUT --seconds 70"},
+        ModeCase{"ColumnsAutoplay", "tapColumns", "--scene TapGameColumns --seed 2 --autoplay best"},
+        ModeCase{"ColumnsPlayerInput", "tapColumns",
+                 "--scene TapGameColumns --seed 9 --input INPUT --seconds 70"},
+        ModeCase{"GunPlayerInput", "gun", "--scene GunGame --seed 2 --input INPUT --seconds 900"},
+        ModeCase{"ArcadePlayerInput", "arcade", "--scene Arcade --seed 5 --input INPUT --seconds 900"},
+        ModeCase{"ComputerAutoplay", "computer", "--scene AiGame --seed 6 --autoplay best"},
+        ModeCase{"ComputerPlayerInput", "computer", "--scene AiGame --seed 3 --input INPUT --seconds 70"}),
+    [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+
+class ReplayTampering : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        rec_ = Record("--scene TapGame --seed 4 --input " + (dir_ / "input.txt") + " --seconds 70", dir_);
+        ASSERT_TRUE(rec_.replay.is_object());
+        ASSERT_FALSE(rec_.replay["input"].empty());
+    }
+    // The verdict on the replay as `edit` leaves it.
+    nlohmann::json VerdictAfter(const std::function<void(nlohmann::json&)>& edit, int* exitCode = nullptr) {
+        nlohmann::json j = rec_.replay;
+        edit(j);
+        const std::string path = dir_ / "edited.json";
+        Write(path, j);
+        const RunResult r = Verify(path, dir_);
+        if (exitCode) *exitCode = r.exitCode;
+        return VerdictOf(r);
+    }
+    TempDir dir_;
+    Recorded rec_;
+};
+
+TEST_F(ReplayTampering, EditedReplaysAreRefusedWithTheirReason) {
+    struct Edit {
+        const char* what;
+        std::function<void(nlohmann::json&)> edit;
+        const char* reason;
+    };
+    const std::vector<Edit> edits = {
+        {"a higher score", [](nlohmann::json& j) { j["score"] = j["score"].get<int>() + 20; },
+         "score_mismatch"},
+        {"the first tap moved to another bubble",
+         [](nlohmann::json& j) {
+             for (auto& e : j["input"])
+                 if (e[1] == "md" || e[1] == "mu") {
+                     e[2] = 90.0;
+                     e[3] = 300.0;
+                 }
+         },
+         "score_mismatch"},
+        {"a digest of other events", [](nlohmann::json& j) { j["digest"] = std::string(64, 'a'); },
+         "digest_mismatch"},
+        {"another game version", [](nlohmann::json& j) { j["gameVersion"] = "0.0.1"; }, "version"},
+        {"no input list", [](nlohmann::json& j) { j.erase("input"); }, "malformed"},
+        {"a match id that is no id", [](nlohmann::json& j) { j["matchId"] = "../../etc"; }, "malformed"},
+        {"a scene of another mode", [](nlohmann::json& j) { j["scene"] = "GunGame"; }, "malformed"},
+        {"an online match",
+         [](nlohmann::json& j) {
+             j["mode"] = "online";
+             j["scene"] = "OnlineGame";
+         },
+         "mode"},
+        {"a daily board on another seed",
+         [](nlohmann::json& j) {
+             j["mode"] = "daily";
+             j["scene"] = "Daily";
+             j["day"] = "2027-01-02";
+         },
+         "daily_seed"},
+    };
+    for (const Edit& e : edits) {
+        int code = -1;
+        const nlohmann::json v = VerdictAfter(e.edit, &code);
+        EXPECT_EQ(code, 1) << e.what;
+        EXPECT_EQ(v.value("ok", true), false) << e.what;
+        EXPECT_EQ(v.value("reason", ""), e.reason) << e.what << ": " << v.dump();
+        EXPECT_FALSE(v.value("detail", "").empty()) << e.what;
+    }
+}
+
+TEST_F(ReplayTampering, AnotherVersionIsRefusedByTheGameWithOneLine) {
+    nlohmann::json j = rec_.replay;
+    j["gameVersion"] = "0.0.1";
+    const std::string path = dir_ / "old.json";
+    Write(path, j);
+    std::string err;
+    const RunResult r = RunBubbles("--headless --print-state --replay " + path, dir_, "", &err);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(err.find("a replay of bubbles 0.0.1 cannot be played by bubbles"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST(BubblesVerify, UsageErrorsExitWithTwo) {
+    TempDir dir;
+    EXPECT_EQ(Verify(dir / "missing.json", dir).exitCode, 2);
+    EXPECT_EQ(Verify("", dir).exitCode, 2);
+    const std::string junk = dir / "junk.json";
+    std::ofstream(junk) << "not json";
+    const RunResult r = Verify(junk, dir);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(VerdictOf(r).value("reason", ""), "malformed");
+}
+
+TEST(BubblesVerify, ReadsTheReplayFromStandardInput) {
+    TempDir dir;
+    const Recorded rec = Record("--scene TapGame --seed 3 --autoplay best", dir);
+    ASSERT_TRUE(rec.replay.is_object());
+    const RunResult r = Verify("- < " + rec.replayPath, dir);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
+    EXPECT_EQ(VerdictOf(r).value("frames", 0u), rec.replay["frames"].get<unsigned>());
+}
+
+}  // namespace
