@@ -104,15 +104,17 @@ class BeastHttpStream final : public HttpStream {
         requestTimeout_ = timeout;
         beast::get_lowest_layer(stream_).expires_after(timeout);
     }
-    void ReadRequest(beast::flat_buffer& buffer, Parser& parser, Transferred done) override {
+    void ReadRequest(beast::flat_buffer& buffer, Parser& parser, Transferred done,
+                     HeadCheck onHead) override {
         // The head first, within the short header deadline (a client that trickles its head, or keeps an
         // idle connection, holds a file handle for no more than that); then the body within what is left
         // of the request's time.
         const auto start = std::chrono::steady_clock::now();
         beast::get_lowest_layer(stream_).expires_after(std::min(headerTimeout_, requestTimeout_));
         http::async_read_header(stream_, buffer, parser,
-                                [this, start, &buffer, &parser, done = std::move(done)](
-                                    beast::error_code ec, std::size_t n) mutable {
+                                [this, start, &buffer, &parser, done = std::move(done),
+                                 onHead = std::move(onHead)](beast::error_code ec, std::size_t n) mutable {
+                                    if (!ec && onHead) ec = onHead(parser);
                                     if (ec || parser.is_done()) return done(ec, n);
                                     beast::get_lowest_layer(stream_).expires_at(start + requestTimeout_);
                                     http::async_read(stream_, buffer, parser, std::move(done));

@@ -54,7 +54,11 @@ class HttpStream {
     // The TLS handshake, at most `timeout` long; at once without TLS.
     virtual void Handshake(std::chrono::steady_clock::duration timeout, Done done) = 0;
     virtual void ExpiresAfter(std::chrono::steady_clock::duration timeout) = 0;
-    virtual void ReadRequest(boost::beast::flat_buffer& buffer, Parser& parser, Transferred done) = 0;
+    // `onHead`, when given, sees the parser once the head has arrived, before any of the body is read;
+    // an error it answers ends the read with that error.
+    using HeadCheck = std::function<boost::beast::error_code(Parser&)>;
+    virtual void ReadRequest(boost::beast::flat_buffer& buffer, Parser& parser, Transferred done,
+                             HeadCheck onHead = {}) = 0;
     virtual void WriteResponse(Response& response, Transferred done) = 0;
     // A file of the web build; its bytes stay where they are kept.
     virtual void WriteResponse(web::WebResponse& response, Transferred done) = 0;

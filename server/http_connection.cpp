@@ -41,10 +41,17 @@ void HttpConnection::OnHandshake(beast::error_code ec) {
 
 void HttpConnection::Read() {
     parser_.emplace();
-    parser_->body_limit(accounts::kMaxAccountBodyBytes);
+    parser_->body_limit(accounts::kMaxReplayBodyBytes);  // the largest; each target's own once its head is in
     stream_->ExpiresAfter(kRequestTimeout);
-    stream_->ReadRequest(buffer_, *parser_,
-                         beast::bind_front_handler(&HttpConnection::OnRead, shared_from_this()));
+    stream_->ReadRequest(
+        buffer_, *parser_, beast::bind_front_handler(&HttpConnection::OnRead, shared_from_this()),
+        [](HttpStream::Parser& parser) -> beast::error_code {
+            const auto target = parser.get().target();
+            const std::size_t limit = accounts::MaxBodyBytes(std::string_view(target.data(), target.size()));
+            if (parser.content_length() && *parser.content_length() > limit) return http::error::body_limit;
+            parser.body_limit(limit);
+            return {};
+        });
 }
 
 void HttpConnection::OnRead(beast::error_code ec, std::size_t) {

@@ -11,7 +11,10 @@
 
 #include "accounts/account_worker.h"
 #include "accounts/postgres_account_store.h"
+#include "accounts/postgres_score_store.h"
+#include "accounts/score_service.h"
 #include "accounts/sqlite_account_store.h"
+#include "accounts/sqlite_score_store.h"
 #include "devidp/dev_identity_provider.h"
 #include "room_server.h"
 #include "tls_context.h"
@@ -55,6 +58,13 @@ const char* kUsage = R"(Usage: bubbles-server [options]
                         sign-ups one client address may try in 10 minutes; more get 429 (default 10)
   --signups-per-address N
                         sign-ups of one e-mail address in 10 minutes; more get 429 (default 3)
+  --verifier FILE       the replay verifier score submissions are played again with (default: bubbles-verify
+                        beside this program or in the folder above it)
+  --verify-threads N    replays verified at once, each in a sandboxed process of its own (default 2)
+  --verify-queue N      score submissions waiting for the verifier beyond this get 503 (default 32)
+  --verify-cpu-sec N    CPU seconds one verification may take (default 10)
+  --verify-memory-mib N address space one verification may take, in MiB (default 1024)
+  --scores-per-minute N score submissions one account may make in a minute; more get 429 (default 10)
   --idp-config FILE     identity providers trusted for Google and Facebook sign-in (JSON, see ACCOUNTS.md)
   --dev-idp             also serve a development OpenID provider under /dev-idp and trust it for both
                         (loopback addresses only)
@@ -106,6 +116,7 @@ int main(int argc, char** argv) {
     std::string webDir;
     server::accounts::AccountWorkerOptions workerOptions;
     server::accounts::AccountOptions accountOptions;
+    server::accounts::ScoreOptions scoreOptions;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -175,6 +186,18 @@ int main(int argc, char** argv) {
             accountOptions.signupsPerClient = static_cast<int>(number(1, 1000000));
         } else if (arg == "--signups-per-address") {
             accountOptions.signupsPerAddress = static_cast<int>(number(1, 1000000));
+        } else if (arg == "--verifier") {
+            value(scoreOptions.verifier.program);
+        } else if (arg == "--verify-threads") {
+            workerOptions.verify.threads = static_cast<int>(number(1, 256));
+        } else if (arg == "--verify-queue") {
+            workerOptions.verify.waiting = static_cast<std::size_t>(number(1, 100000));
+        } else if (arg == "--verify-cpu-sec") {
+            scoreOptions.verifier.limits.cpuSec = static_cast<int>(number(1, 3600));
+        } else if (arg == "--verify-memory-mib") {
+            scoreOptions.verifier.limits.memoryBytes = static_cast<std::size_t>(number(16, 1 << 20)) << 20;
+        } else if (arg == "--scores-per-minute") {
+            scoreOptions.submissionsPerMinute = static_cast<int>(number(1, 100000));
         } else if (arg == "--no-accounts") {
             accountsOn = false;
         } else if (arg == "--idp-config") {
@@ -258,6 +281,7 @@ int main(int argc, char** argv) {
         }
     }
     std::unique_ptr<server::accounts::AccountWorker> accounts;
+    std::string verifierPath;
     if (accountsOn) {
         if (accountsDb.empty()) accountsDb = DefaultAccountsDb();
         if (!server::accounts::InitCrypto()) {
@@ -274,6 +298,26 @@ int main(int argc, char** argv) {
         if (!store) {
             return Fatal(node, "accounts: " + error);
         }
+        std::unique_ptr<server::accounts::ScoreStore> scoreStore;
+        if (postgres) {
+            scoreStore = server::accounts::PostgresScoreStore::Open(accountsDb, error);
+        } else {
+            scoreStore = server::accounts::SqliteScoreStore::Open(accountsDb, error);
+        }
+        if (!scoreStore) {
+            return Fatal(node, "scores: " + error);
+        }
+        if (scoreOptions.verifier.program.empty())
+            scoreOptions.verifier.program = server::accounts::FindVerifier();
+        // A run costs the verifier's CPU bound at most; twice that in wall-clock time leaves room for a
+        // busy machine.
+        scoreOptions.verifier.limits.wall = std::chrono::seconds(2 * scoreOptions.verifier.limits.cpuSec);
+        scoreOptions.log = [&logTo](const std::string& line) {
+            if (logTo) logTo->LogLine("scores: " + line);
+        };
+        verifierPath = scoreOptions.verifier.program;
+        accountOptions.scores =
+            std::make_shared<server::accounts::ScoreService>(std::move(scoreStore), std::move(scoreOptions));
         accountOptions.providers = providers;
         accountOptions.log = [&logTo](const std::string& line) {
             if (logTo) logTo->LogLine("accounts: " + line);
@@ -345,6 +389,10 @@ int main(int argc, char** argv) {
     if (accounts)
         srv.LogLine(accountsDb.rfind("postgres", 0) == 0 ? "accounts in postgresql"
                                                          : "accounts in " + accountsDb);
+    if (accounts) {
+        srv.LogLine(verifierPath.empty() ? "no replay verifier found: score submissions get 503"
+                                         : "replays verified by " + verifierPath);
+    }
     if (tls) srv.LogLine("TLS on, certificate " + tlsCert);
     io.run();
     accounts.reset();  // finishes the requests under way

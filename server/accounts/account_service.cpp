@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "accounts/profile_fields.h"
+#include "accounts/score_service.h"
 
 namespace server::accounts {
 
@@ -94,6 +95,10 @@ std::int64_t AccountService::Now() const {
         .count();
 }
 
+std::size_t MaxBodyBytes(std::string_view target) {
+    return ScoreService::Serves(PathOf(std::string(target))) ? kMaxReplayBodyBytes : kMaxAccountBodyBytes;
+}
+
 AccountResponse AccountService::TooLarge() { return Error(413, "body_too_large"); }
 
 AccountResponse AccountService::Busy(int retryAfterSec) {
@@ -122,6 +127,8 @@ AccountResponse AccountService::Handle(const AccountRequest& r) {
     if (is("PATCH", "/v1/me")) return PatchMe(r.authorization, r.body);
     if (is("POST", "/v1/token")) return Refresh(r.body);
     if (is("POST", "/v1/signout")) return SignOut(r.body);
+    if (options_.scores && ScoreService::Serves(path))
+        return options_.scores->Handle(r, BearerUser(r.authorization));
     for (const char* known :
          {"/v1/signup", "/v1/signin", "/v1/signin/idp", "/v1/me", "/v1/token", "/v1/signout"}) {
         if (path == known) return Error(405, "method_not_allowed");

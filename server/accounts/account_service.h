@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "accounts/account_crypto.h"
 #include "accounts/account_store.h"
@@ -14,6 +15,8 @@
 #include "accounts/rate_limiter.h"
 
 namespace server::accounts {
+
+class ScoreService;
 
 struct AccountRequest {
     std::string method;  // "GET", "POST", "PATCH", ...
@@ -45,10 +48,16 @@ struct AccountOptions {
     std::shared_ptr<const IdentityProviders> providers;
     // Where refusals of provider tokens are told (never with the token); empty: nowhere.
     std::function<void(const std::string&)> log;
+    // Verified scores and the leaderboards; null: their paths are not found.
+    std::shared_ptr<ScoreService> scores;
 };
 
 // Request bodies above this are refused with 413 before they reach the handler.
 constexpr std::size_t kMaxAccountBodyBytes = 64 * 1024;
+// A submitted replay may be larger.
+constexpr std::size_t kMaxReplayBodyBytes = 256 * 1024;
+// The limit for a request to `target`.
+std::size_t MaxBodyBytes(std::string_view target);
 
 // The token of an "Authorization: Bearer TOKEN" header (the scheme in any case, blanks around the
 // token dropped); nullopt for any other header.

@@ -21,6 +21,7 @@ namespace server::accounts {
 struct AccountWorkerOptions {
     WorkQueueLimits hashing{2, 64, 4};  // sign-up, sign-in, provider sign-in
     WorkQueueLimits quick{2, 256, 32};  // the other requests
+    WorkQueueLimits verify{2, 32, 2};   // score submissions, each running the replay verifier
 };
 
 class AccountWorker {
@@ -55,6 +56,7 @@ class AccountWorker {
     std::unique_ptr<AccountService> service_;
     WorkQueue hashing_;
     WorkQueue quick_;
+    WorkQueue verify_;
 };
 
 }  // namespace server::accounts

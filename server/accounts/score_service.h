@@ -1,0 +1,50 @@
+#pragma once
+// Verified scores and the leaderboards: POST /v1/scores plays the submitted replay again in the sandbox
+// and files the score only when the verifier got the same; GET /v1/leaderboards reads the boards. Safe
+// to call from several threads at once.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "accounts/account_service.h"
+#include "accounts/rate_limiter.h"
+#include "accounts/replay_verifier.h"
+#include "accounts/score_store.h"
+
+namespace server::accounts {
+
+struct ScoreOptions {
+    VerifierOptions verifier;
+    int submissionsPerMinute = 10;  // per account; verifying is the costliest thing a client can ask for
+    std::function<std::int64_t()> nowMs;  // empty: the system clock
+    // Where refusals are told (one line, never a token or an address); empty: nowhere.
+    std::function<void(const std::string&)> log;
+};
+
+class ScoreService {
+  public:
+    ScoreService(std::unique_ptr<ScoreStore> store, ScoreOptions options);
+
+    // True for the paths this service answers (a query string aside).
+    static bool Serves(const std::string& path);
+    // True for the requests that run the verifier: they wait in a pool of their own.
+    static bool Verifies(const AccountRequest& request);
+    // `userId`: the account of the request's bearer token; nullopt for none or one that is not valid.
+    AccountResponse Handle(const AccountRequest& request, const std::optional<std::string>& userId);
+
+  private:
+    AccountResponse Submit(const std::string& body, const std::optional<std::string>& userId);
+    AccountResponse Leaderboard(const std::string& target, const std::optional<std::string>& userId);
+    // The 200 of a filed score: its place on its board and the account's best there.
+    AccountResponse Filed(const ScoreRecord& record);
+    void Log(const std::string& line) const;
+    std::int64_t Now() const;
+
+    std::unique_ptr<ScoreStore> store_;
+    ScoreOptions options_;
+    RateLimiter submissions_;
+};
+
+}  // namespace server::accounts
