@@ -260,9 +260,11 @@ std::unique_ptr<GameRun> GameRun::Start(const std::vector<std::string>& args, in
     if (replay && o.headless && !o.frames)
         run->frameLimit_ = static_cast<int>(replay->frames) + kReplayGraceFrames;
     ReplaySession::Configure(o, record, std::move(replay));
-    if (!o.recordFile.empty())
-        ReplaySession::SetFinishedHandler(
-            [path = o.recordFile](const bubbles::Replay& r) { WriteReplayFile(path, r); });
+    ReplaySession::SetFinishedHandler([path = o.recordFile](const bubbles::Replay& r) {
+        if (!path.empty()) WriteReplayFile(path, r);
+        // A signed-in player's match goes to the leaderboards, verified there; a guest's stays here.
+        if (r.accountId) bubbles::ScoreSubmitter::DefaultInstance().Submit(bubbles::ReplayToText(r));
+    });
     platform::UIEventSystem::Install();
     platform::FocusNavigator::Install();
     platform::Renderer::Install();
