@@ -100,9 +100,9 @@ void LeaderboardScreen::ShowRow(LeaderboardRowView& view, const LeaderboardRow* 
     if (view.place) view.place->text = std::to_string(row->rank) + ".";
     if (view.name) {
         if (row->name.empty() && row->mine) {
-            bubbles::PlayerProfile me;
-            me.Initialization();
-            view.name->text = me.ShownName();
+            // The service names only the place and score beyond the top 100: the name is the player's own.
+            const auto& user = AuthService::DefaultInstance().CurrentUser();
+            view.name->text = user ? user->DisplayName : std::string();
         } else {
             view.name->text = row->name;
         }

@@ -12,6 +12,7 @@
 #include "cli_runner.h"
 #include "match/bubble_global_game_state.h"
 #include "net/leaderboard.h"
+#include "net/leaderboard_client.h"
 #include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/scene_manager.h"
@@ -196,8 +197,13 @@ TEST_F(EndWindowLeaderboardsTest, OpensTheBoardOfTheModeJustPlayedAndEscapeGoesB
         open->GetComponent<platform::Button>()->Press();
         auto* screen = platform::World::Get().FindObjectOfType<shell::LeaderboardScreen>();
         ASSERT_NE(screen, nullptr) << "the board shows";
-        ASSERT_TRUE(
-            RunUntil([&] { return screen->Model().Status() == shell::LeaderboardStatus::Fresh; }, 600));
+        // The answer is waited for as a headless run does, each frame until it has come.
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                platform::LeaderboardClient::WaitForShared(10.0);
+                return screen->Model().Status() == shell::LeaderboardStatus::Fresh;
+            },
+            10));
         EXPECT_EQ(screen->Model().Query().mode, mode);
         EXPECT_EQ(screen->Model().Rows().size(), 2u);
         EXPECT_EQ(service.Requests().back().target,
