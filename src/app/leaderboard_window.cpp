@@ -112,10 +112,13 @@ shell::LeaderboardScreen& BuildContent(GameObject& o) {
     screen.dailyButton = &daily;
     // The line above the list: the daily board's day on the left, the updating mark or what went wrong on
     // the right.
-    UIText& day = MakeLabel(o, "Day", "", UIAnchor::Center, {-160, kNoteY}, {120, 26}, kMinCaptionPx,
+    UIText& day = MakeLabel(o, "Day", "", UIAnchor::Center, {-150, kNoteY}, {140, 26}, kMinCaptionPx,
                             palette::kTextDark);
     day.shadow = false;
     day.alignment = TextAlign::MiddleLeft;
+    day.wrap = false;
+    day.bestFit = true;
+    day.minFontSize = kMinCaptionPx;
     screen.dayLine = &day;
 
     UIText& updating = MakeCaption(o, "Updating", "updating…", UIAnchor::Center, {130, kNoteY}, {200, 26},

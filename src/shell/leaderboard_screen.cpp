@@ -129,6 +129,9 @@ void LeaderboardScreen::Show() {
             message = "No scores yet";
         }
         statusLine->gameObject().SetActive(!message.empty());
+        // What went wrong stands out; an empty board is no fault.
+        statusLine->color =
+            status == LeaderboardStatus::Unreachable ? Color::Rgb(170, 60, 40) : Color::Rgb(52, 40, 96);
         if (!message.empty()) LocalizedText::Set(*statusLine, message);
     }
     const bool daily = period_ == "day";
