@@ -282,6 +282,7 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<server::accounts::AccountWorker> accounts;
     std::string verifierPath;
+    std::shared_ptr<server::accounts::ScoreService> scores;
     if (accountsOn) {
         if (accountsDb.empty()) accountsDb = DefaultAccountsDb();
         if (!server::accounts::InitCrypto()) {
@@ -316,8 +317,9 @@ int main(int argc, char** argv) {
             if (logTo) logTo->LogLine("scores: " + line);
         };
         verifierPath = scoreOptions.verifier.program;
-        accountOptions.scores =
+        scores =
             std::make_shared<server::accounts::ScoreService>(std::move(scoreStore), std::move(scoreOptions));
+        accountOptions.scores = scores;
         accountOptions.providers = providers;
         accountOptions.log = [&logTo](const std::string& line) {
             if (logTo) logTo->LogLine("accounts: " + line);
@@ -364,6 +366,7 @@ int main(int argc, char** argv) {
         if (ec) return;
         srv.Shutdown();
         if (accounts) accounts->Stop();  // waiting account requests get 503 now, not after the queue
+        if (scores) scores->Stop();      // and so do the verifications under way
     });
     // After Shutdown the sessions say goodbye; stop once they have, or after a second at most.
     boost::asio::steady_timer stopper(io);

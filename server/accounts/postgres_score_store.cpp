@@ -74,12 +74,12 @@ ScoreInsert PostgresScoreStore::Insert(const ScoreRecord& r) {
     return ScoreInsert::Failed;
 }
 
-std::optional<ScoreRecord> PostgresScoreStore::FindOne(const char* sql, const std::string& userId,
-                                                       const std::string& key) {
+std::optional<ScoreRecord> PostgresScoreStore::FindOne(const char* sql, const std::string& first,
+                                                       const std::string& second) {
     std::lock_guard lock(mutex_);
     try {
         pqxx::work w(*db_);
-        const pqxx::result r = w.exec_params(sql, userId, key);
+        const pqxx::result r = w.exec_params(sql, first, second);
         w.commit();
         if (r.empty()) return std::nullopt;
         return ReadRecord(r[0]);
@@ -92,6 +92,10 @@ std::optional<ScoreRecord> PostgresScoreStore::FindOne(const char* sql, const st
 std::optional<ScoreRecord> PostgresScoreStore::FindMatch(const std::string& userId,
                                                          const std::string& matchId) {
     return FindOne(kSelectScoreMatch, userId, matchId);
+}
+
+std::optional<ScoreRecord> PostgresScoreStore::FindGame(const std::string& mode, const std::string& digest) {
+    return FindOne(kSelectScoreGame, mode, digest);
 }
 
 std::optional<ScoreRecord> PostgresScoreStore::FindDaily(const std::string& userId, const std::string& day) {

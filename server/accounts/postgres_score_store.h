@@ -18,12 +18,13 @@ class PostgresScoreStore final : public ScoreStore {
 
     ScoreInsert Insert(const ScoreRecord& record) override;
     std::optional<ScoreRecord> FindMatch(const std::string& userId, const std::string& matchId) override;
+    std::optional<ScoreRecord> FindGame(const std::string& mode, const std::string& digest) override;
     std::optional<ScoreRecord> FindDaily(const std::string& userId, const std::string& day) override;
     std::optional<Board> Read(const BoardQuery& query) override;
 
   private:
     PostgresScoreStore() = default;
-    std::optional<ScoreRecord> FindOne(const char* sql, const std::string& userId, const std::string& key);
+    std::optional<ScoreRecord> FindOne(const char* sql, const std::string& first, const std::string& second);
 
     std::mutex mutex_;  // one connection, one transaction at a time
     std::unique_ptr<pqxx::connection> db_;

@@ -61,6 +61,9 @@ std::optional<ReplayClaim> ReadReplayClaim(const std::string& body) {
         const std::string* day = Text(j, "day");
         if (!day || !UtcDayStart(*day)) return std::nullopt;
         c.day = *day;
+        const auto practice = j.find("practice");
+        if (practice != j.end() && !practice->is_boolean()) return std::nullopt;
+        c.practice = practice != j.end() && practice->get<bool>();
     }
     return c;
 }

@@ -12,6 +12,7 @@ struct ReplayClaim {
     std::optional<std::string> accountId;  // null: a guest's game
     std::string mode;                      // one of the game's modes
     std::optional<std::string> day;        // "YYYY-MM-DD", the daily board's (only and always for "daily")
+    bool practice = false;                 // a daily board played again after the day's scored attempt
     std::int64_t score = 0;
     std::string finishedAt;
     std::string digest;

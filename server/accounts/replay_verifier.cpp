@@ -64,10 +64,12 @@ Verdict Accepted(const json& j) {
 
 Verdict VerifyReplay(const VerifierOptions& options, const std::string& replay) {
     if (options.program.empty()) return Make(Verdict::Kind::Unavailable, {}, "no verifier configured");
-    const SandboxRun run = RunSandboxed({options.program, "-"}, replay, options.limits);
+    const SandboxRun run = RunSandboxed({options.program, "-"}, replay, options.limits, options.cancelFd);
     switch (run.end) {
         case SandboxRun::End::NotStarted:
             return Make(Verdict::Kind::Unavailable, {}, run.error);
+        case SandboxRun::End::Cancelled:
+            return Make(Verdict::Kind::Unavailable, {}, "the server is stopping");
         case SandboxRun::End::TimedOut:
             return Make(Verdict::Kind::Unavailable, {},
                         "no answer within " + std::to_string(options.limits.wall.count()) + " ms");

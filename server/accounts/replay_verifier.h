@@ -12,6 +12,7 @@ namespace server::accounts {
 struct VerifierOptions {
     std::string program;  // bubbles-verify's path
     SandboxLimits limits;
+    int cancelFd = -1;  // readable: verifications under way end at once (the server is stopping)
 };
 
 struct Verdict {

@@ -13,6 +13,10 @@ inline constexpr const char* kSelectScoreMatch =
     "SELECT user_id, match_id, mode, day, score, finished_at, accepted_ms, digest FROM scores "
     "WHERE user_id = $1 AND match_id = $2";
 
+inline constexpr const char* kSelectScoreGame =
+    "SELECT user_id, match_id, mode, day, score, finished_at, accepted_ms, digest FROM scores "
+    "WHERE mode = $1 AND digest = $2";
+
 inline constexpr const char* kSelectScoreDaily =
     "SELECT user_id, match_id, mode, day, score, finished_at, accepted_ms, digest FROM scores "
     "WHERE user_id = $1 AND mode = 'daily' AND day = $2";

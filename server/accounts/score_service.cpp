@@ -1,5 +1,8 @@
 #include "accounts/score_service.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -44,7 +47,19 @@ BoardQuery BoardOf(const ScoreRecord& r) {
 ScoreService::ScoreService(std::unique_ptr<ScoreStore> store, ScoreOptions options)
     : store_(std::move(store)),
       options_(std::move(options)),
-      submissions_(options_.submissionsPerMinute, kMinuteMs, kMaxLimitedAccounts) {}
+      submissions_(options_.submissionsPerMinute, kMinuteMs, kMaxLimitedAccounts),
+      stopFd_(eventfd(0, EFD_CLOEXEC)) {
+    options_.verifier.cancelFd = stopFd_;
+}
+
+ScoreService::~ScoreService() {
+    if (stopFd_ >= 0) close(stopFd_);
+}
+
+void ScoreService::Stop() {
+    const std::uint64_t one = 1;
+    if (stopFd_ >= 0 && write(stopFd_, &one, sizeof one) < 0) Log("cannot signal the verifiers to stop");
+}
 
 bool ScoreService::Serves(const std::string& path) {
     const std::string p = PathOf(path);
@@ -83,14 +98,15 @@ AccountResponse ScoreService::Submit(const std::string& body, const std::optiona
         Log("score refused: " + who + ": wrong_account");
         return Error(403, "wrong_account");
     }
-    // A retried submission gets the answer it got the first time, and counts once.
-    if (const auto filed = store_->FindMatch(*userId, claim->matchId)) return Filed(*filed);
+    if (auto known = Known(*userId, *claim, who)) return *known;
     const std::int64_t now = Now();
     if (claim->day) {
         if (*claim->day != UtcDay(now) && *claim->day != UtcDay(now - kDayMs)) {
             return Error(409, "daily_closed");
         }
-        if (store_->FindDaily(*userId, *claim->day)) return Error(409, "daily_already_played");
+        // Practice comes after the day's scored attempt by definition: it never takes its place.
+        if (claim->practice || store_->FindDaily(*userId, *claim->day))
+            return Error(409, "daily_already_played");
     }
     if (const int wait = submissions_.Take(*userId, now); wait > 0) {
         AccountResponse limited = Error(429, "too_many_attempts");
@@ -130,13 +146,26 @@ AccountResponse ScoreService::Submit(const std::string& body, const std::optiona
         case ScoreInsert::Inserted:
             return Filed(record);
         case ScoreInsert::Duplicate:
-            // The same match filed meanwhile by a retry running beside this one, else that day's daily.
-            if (const auto filed = store_->FindMatch(*userId, claim->matchId)) return Filed(*filed);
+            // Filed meanwhile by a submission running beside this one, else that day's daily is.
+            if (auto known = Known(*userId, *claim, who)) return *known;
             return Error(409, "daily_already_played");
         case ScoreInsert::Failed:
             break;
     }
     return Error(500, "storage_failed");
+}
+
+std::optional<AccountResponse> ScoreService::Known(const std::string& userId, const ReplayClaim& claim,
+                                                   const std::string& who) {
+    // A retried submission gets the answer it got the first time, and counts once.
+    if (const auto filed = store_->FindMatch(userId, claim.matchId)) return Filed(*filed);
+    // The same game under another match id is the same game; under another account it is a copy.
+    if (const auto game = store_->FindGame(claim.mode, claim.digest)) {
+        if (game->userId == userId) return Filed(*game);
+        Log("score refused: " + who + ": wrong_account (the game is filed for another account)");
+        return Error(403, "wrong_account");
+    }
+    return std::nullopt;
 }
 
 AccountResponse ScoreService::Filed(const ScoreRecord& record) {

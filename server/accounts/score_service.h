@@ -10,6 +10,7 @@
 
 #include "accounts/account_service.h"
 #include "accounts/rate_limiter.h"
+#include "accounts/replay_claim.h"
 #include "accounts/replay_verifier.h"
 #include "accounts/score_store.h"
 
@@ -33,10 +34,17 @@ class ScoreService {
     static bool Verifies(const AccountRequest& request);
     // `userId`: the account of the request's bearer token; nullopt for none or one that is not valid.
     AccountResponse Handle(const AccountRequest& request, const std::optional<std::string>& userId);
+    // Ends the verifications under way (their submissions get 503, so the game sends them again) and
+    // refuses new ones the same way: for a prompt stop.
+    void Stop();
+    ~ScoreService();
 
   private:
     AccountResponse Submit(const std::string& body, const std::optional<std::string>& userId);
     AccountResponse Leaderboard(const std::string& target, const std::optional<std::string>& userId);
+    // The answer for a game filed already (nullopt when it is not): its 200, or 403 for another account's.
+    std::optional<AccountResponse> Known(const std::string& userId, const ReplayClaim& claim,
+                                         const std::string& who);
     // The 200 of a filed score: its place on its board and the account's best there.
     AccountResponse Filed(const ScoreRecord& record);
     void Log(const std::string& line) const;
@@ -45,6 +53,7 @@ class ScoreService {
     std::unique_ptr<ScoreStore> store_;
     ScoreOptions options_;
     RateLimiter submissions_;
+    int stopFd_ = -1;  // an eventfd, written once by Stop()
 };
 
 }  // namespace server::accounts

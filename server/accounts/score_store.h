@@ -48,10 +48,12 @@ class ScoreStore {
   public:
     virtual ~ScoreStore() = default;
 
-    // Duplicate (nothing stored) when the account has that match already, or already has that day's
-    // daily score.
+    // Duplicate (nothing stored) when the account has that match already, the game (mode and digest) is
+    // filed already, or the account already has that day's daily score.
     virtual ScoreInsert Insert(const ScoreRecord& record) = 0;
     virtual std::optional<ScoreRecord> FindMatch(const std::string& userId, const std::string& matchId) = 0;
+    // The score filed for the game of that mode and digest, by whichever account.
+    virtual std::optional<ScoreRecord> FindGame(const std::string& mode, const std::string& digest) = 0;
     // The account's scored attempt at the daily board of `day`.
     virtual std::optional<ScoreRecord> FindDaily(const std::string& userId, const std::string& day) = 0;
     // nullopt when the store failed.

@@ -71,13 +71,13 @@ ScoreInsert SqliteScoreStore::Insert(const ScoreRecord& r) {
     return (rc & 0xff) == SQLITE_CONSTRAINT ? ScoreInsert::Duplicate : ScoreInsert::Failed;
 }
 
-std::optional<ScoreRecord> SqliteScoreStore::FindOne(const char* sql, const std::string& userId,
-                                                     const std::string& key) {
+std::optional<ScoreRecord> SqliteScoreStore::FindOne(const char* sql, const std::string& first,
+                                                     const std::string& second) {
     std::lock_guard lock(mutex_);
     SqliteStatement st(db_, sql);
     if (!st.Ok()) return std::nullopt;
-    st.BindText(1, userId);
-    st.BindText(2, key);
+    st.BindText(1, first);
+    st.BindText(2, second);
     if (st.Step() != SQLITE_ROW) return std::nullopt;
     return ReadRecord(st);
 }
@@ -86,6 +86,11 @@ std::optional<ScoreRecord> SqliteScoreStore::FindMatch(const std::string& userId
                                                        const std::string& matchId) {
     static const std::string sql = ForSqlite(kSelectScoreMatch);
     return FindOne(sql.c_str(), userId, matchId);
+}
+
+std::optional<ScoreRecord> SqliteScoreStore::FindGame(const std::string& mode, const std::string& digest) {
+    static const std::string sql = ForSqlite(kSelectScoreGame);
+    return FindOne(sql.c_str(), mode, digest);
 }
 
 std::optional<ScoreRecord> SqliteScoreStore::FindDaily(const std::string& userId, const std::string& day) {

@@ -18,11 +18,12 @@ class SqliteScoreStore final : public ScoreStore {
 
     ScoreInsert Insert(const ScoreRecord& record) override;
     std::optional<ScoreRecord> FindMatch(const std::string& userId, const std::string& matchId) override;
+    std::optional<ScoreRecord> FindGame(const std::string& mode, const std::string& digest) override;
     std::optional<ScoreRecord> FindDaily(const std::string& userId, const std::string& day) override;
     std::optional<Board> Read(const BoardQuery& query) override;
 
   private:
-    std::optional<ScoreRecord> FindOne(const char* sql, const std::string& userId, const std::string& key);
+    std::optional<ScoreRecord> FindOne(const char* sql, const std::string& first, const std::string& second);
 
     std::mutex mutex_;  // one connection, one statement at a time
     platform::SqliteDb db_;

@@ -145,7 +145,7 @@ bool Append(int fd, std::string& to, std::size_t cap, bool& over) {
 }  // namespace
 
 SandboxRun RunSandboxed(const std::vector<std::string>& args, const std::string& input,
-                        const SandboxLimits& limits) {
+                        const SandboxLimits& limits, int cancelFd) {
     SandboxRun run;
     if (args.empty()) {
         run.error = "no program";
@@ -228,14 +228,15 @@ SandboxRun RunSandboxed(const std::vector<std::string>& args, const std::string&
 
     int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
     const auto deadline = start + limits.wall;
-    bool exited = false, overflow = false, errOverflow = false;
+    bool exited = false, overflow = false, errOverflow = false, cancelled = false;
     int waitStatus = 0;
     rusage usage{};
     while (out[0] >= 0 || err[0] >= 0 || !exited) {
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) break;
-        pollfd fds[3];
+        pollfd fds[4];
         int n = 0;
+        if (cancelFd >= 0) fds[n++] = {cancelFd, POLLIN, 0};
         if (out[0] >= 0) fds[n++] = {out[0], POLLIN, 0};
         if (err[0] >= 0) fds[n++] = {err[0], POLLIN, 0};
         if (!exited && pidfd >= 0) fds[n++] = {pidfd, POLLIN, 0};
@@ -246,6 +247,10 @@ SandboxRun RunSandboxed(const std::vector<std::string>& args, const std::string&
         for (int i = 0; i < n && ready > 0; ++i) {
             if (fds[i].revents == 0) continue;
             if (fds[i].fd == pidfd) continue;
+            if (fds[i].fd == cancelFd) {
+                cancelled = true;
+                break;
+            }
             int& fd = fds[i].fd == out[0] ? out[0] : err[0];
             const bool isOut = &fd == &out[0];
             if (!Append(fd, isOut ? run.out : run.err, isOut ? limits.outputBytes : kErrBytes,
@@ -253,14 +258,16 @@ SandboxRun RunSandboxed(const std::vector<std::string>& args, const std::string&
                 CloseQuietly(fd);
             }
         }
-        if (overflow) break;
-        if (!exited) {
-            if (const auto st = reap(WNOHANG, &usage)) {
-                exited = true;
-                waitStatus = *st;
-                CloseQuietly(pidfd);
-                kill(-pid, SIGKILL);  // whatever it left behind must not hold its pipes open
-            }
+        if (overflow || cancelled) break;
+        siginfo_t info{};
+        if (!exited && waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == pid) {
+            // Whatever it left behind must not hold its pipes open. It is not reaped yet, so its
+            // group's id cannot have gone to another process.
+            kill(-pid, SIGKILL);
+            if (const auto st = reap(0, &usage)) waitStatus = *st;
+            exited = true;
+            CloseQuietly(pidfd);
         }
     }
     if (!exited) {
@@ -274,7 +281,9 @@ SandboxRun RunSandboxed(const std::vector<std::string>& args, const std::string&
 
     const double cpuSec = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    if (overflow) {
+    if (cancelled) {
+        run.end = SandboxRun::End::Cancelled;
+    } else if (overflow) {
         run.end = SandboxRun::End::TooMuchOutput;
     } else if (!exited) {
         run.end = SandboxRun::End::TimedOut;

@@ -22,7 +22,7 @@ struct SandboxLimits {
 };
 
 struct SandboxRun {
-    enum class End { Exited, Signalled, TimedOut, TooMuchOutput, NotStarted };
+    enum class End { Exited, Signalled, TimedOut, TooMuchOutput, NotStarted, Cancelled };
     End end = End::NotStarted;
     int exitCode = -1;  // for Exited
     int signal = 0;     // for Signalled
@@ -34,8 +34,9 @@ struct SandboxRun {
     std::string error;  // for NotStarted: why
 };
 
-// `argv[0]` is the program's path (not searched). `input` is its standard input.
+// `argv[0]` is the program's path (not searched). `input` is its standard input. Once `cancelFd` (when
+// not -1) is readable, the program is killed and the run ends Cancelled.
 SandboxRun RunSandboxed(const std::vector<std::string>& argv, const std::string& input,
-                        const SandboxLimits& limits);
+                        const SandboxLimits& limits, int cancelFd = -1);
 
 }  // namespace server::accounts

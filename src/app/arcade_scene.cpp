@@ -335,7 +335,7 @@ void BuildArcadeScene(const SceneContext& context) {
     endWindow.SetActive(false);
     shellRoot.GetComponent<shell::SoundButton>()->FindButtons();
 
-    if (o.headless || o.aims || o.printState) {
+    if (o.headless || o.aims || o.printState || o.matchEvents) {
         auto& driver = w.CreateObject("ScriptDriver").AddComponent<ArcadeScriptDriver>();
         driver.controller = &controller;
         if (o.aims) driver.SetAims(ParsePointList(*o.aims).points);

@@ -26,6 +26,9 @@ struct CommandLine {
     bool developer = false;
     // Writes the application icon as a PNG and exits.
     std::string iconFile;
+    // Not an option: the game scenes print their event lines' drivers even in a window, for the replay
+    // recorder's digest (the game sets it for its own runs).
+    bool matchEvents = false;
     // Not an option: how often the game scenes were built before this run (a replay of a later match).
     int sceneBuildsBefore = 0;
     // The options named on the command line, as "--name", in order (values left out).

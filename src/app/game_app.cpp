@@ -12,12 +12,14 @@
 
 #include "app/art/app_icon.h"
 #include "app/command_line.h"
+#include "app/finished_match.h"
 #include "app/house_ad_provider.h"
 #include "app/input_script_player.h"
 #include "app/online_scenes.h"
 #include "app/replay_session.h"
 #include "app/scene_registry.h"
 #include "match/replay/replay_file.h"
+#include "match/replay/replay_store.h"
 #include "net/auth_service.h"
 #include "net/leaderboard_client.h"
 #include "net/oauth/authorization_code_client.h"
@@ -163,7 +165,9 @@ std::unique_ptr<GameRun> GameRun::Start(const std::vector<std::string>& args, in
             return nullptr;
         }
     }
-    const CommandLine& o = replay ? replayOptions : parsed.options;
+    CommandLine chosen = replay ? replayOptions : parsed.options;
+    chosen.matchEvents = true;
+    const CommandLine& o = chosen;
     if (o.help) {
         std::fputs(UsageText().c_str(), stdout);
         return nullptr;
@@ -255,15 +259,15 @@ std::unique_ptr<GameRun> GameRun::Start(const std::vector<std::string>& args, in
 
     platform::World& world = platform::World::Get();
     if (run->scriptPlayer_) world.AddSystem(run->scriptPlayer_.get());
-    // Matches are recorded in a window (for the data folder) and for --record; a replay is not again.
-    const bool record = !replay && (!o.headless || !o.recordFile.empty());
+    // Every match is recorded (a replay is not again); a window keeps them in the data folder.
+    const bool record = !replay;
     if (replay && o.headless && !o.frames)
         run->frameLimit_ = static_cast<int>(replay->frames) + kReplayGraceFrames;
     ReplaySession::Configure(o, record, std::move(replay));
+    ForgetFinishedMatch();
     ReplaySession::SetFinishedHandler([path = o.recordFile](const bubbles::Replay& r) {
         if (!path.empty()) WriteReplayFile(path, r);
-        // A signed-in player's match goes to the leaderboards, verified there; a guest's stays here.
-        if (r.accountId) bubbles::ScoreSubmitter::DefaultInstance().Submit(bubbles::ReplayToText(r));
+        KeepFinishedMatch(r);
     });
     platform::UIEventSystem::Install();
     platform::FocusNavigator::Install();
@@ -273,8 +277,16 @@ std::unique_ptr<GameRun> GameRun::Start(const std::vector<std::string>& args, in
 
     // The ads are our own house ads, on every target.
     shell::AdService::SetProvider(std::make_unique<HouseAdProvider>());
-    // Matches still waiting for the account service go as soon as their account is signed in.
+    // Matches still waiting for the account service go as soon as their account is signed in, and every
+    // scored match the data folder keeps goes to the leaderboards (a signed-in player's; a guest's stays
+    // here). A practice attempt at the daily board is not announced.
     bubbles::ScoreSubmitter::DefaultInstance();
+    static const int submitsStoredMatches =
+        bubbles::ReplayStore::Subscribe([](const bubbles::StoredReplay& stored) {
+            if (stored.replay.accountId)
+                bubbles::ScoreSubmitter::DefaultInstance().Submit(bubbles::ReplayToText(stored.replay));
+        });
+    (void)submitsStoredMatches;
     StartFirstScene(target);
     if (run->frameLimit_ < 0)
         run->frameLimit_ = o.frames ? *o.frames : (o.headless && !o.seconds ? kHeadlessFrameCap : -1);

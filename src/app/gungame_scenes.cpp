@@ -136,7 +136,7 @@ void BuildGunGameScene(const SceneContext& context) {
         return thrower.alive() && thrower->enabled() && thrower->isPlaying && !bubbles::GunMatchEnded();
     };
 
-    if (o.headless || o.aims || o.printState) {
+    if (o.headless || o.aims || o.printState || o.matchEvents) {
         auto& driver = w.CreateObject("ScriptDriver").AddComponent<GunGameScriptDriver>();
         if (o.aims) driver.SetAims(ParsePointList(*o.aims).points);
         driver.quitWhenDone = o.headless;

@@ -39,6 +39,19 @@ class LeaderboardOverlay : public Component {
     }
 };
 
+// The end window's button: under "Watch replay", or in its place while there is no replay to watch.
+class FollowWatchReplay : public Component {
+  public:
+    Ref<GameObject> watch;
+    Vec2 under{};
+    Vec2 instead{};
+    void Update() override {
+        if (!watch) return;
+        if (auto* rect = GetComponent<UIRect>())
+            rect->anchoredPosition = watch->activeSelf() ? under : instead;
+    }
+};
+
 constexpr int kShownRows = 9;
 constexpr float kRowHeight = 44.0f;
 constexpr float kListTop = -128.0f;  // the first row's centre
@@ -188,16 +201,30 @@ shell::InGame_Window& BuildLeaderboardWindow(GameObject& menu) {
 }
 
 Button& AddEndWindowLeaderboards(GameObject& endWindow, const std::string& mode, Vec2 position) {
+    Vec2 size{320, 76};
+    // Under "Watch replay" when the end window has one, and in its place while it is hidden.
+    GameObject* watch = endWindow.FindChild("WatchReplay");
+    if (watch) {
+        const UIRect* w = watch->GetComponent<UIRect>();
+        size = w->size;
+        position = {w->anchoredPosition.x, w->anchoredPosition.y + w->size.y + 14};
+    }
     if (GameObject* panel = endWindow.FindChild("Panel")) {
         auto* rect = panel->GetComponent<UIRect>();
         const float bottom = rect->anchoredPosition.y + rect->size.y / 2;
-        const float needed = position.y + 38 + 30;
+        const float needed = position.y + size.y / 2 + 30;
         if (needed > bottom) {
             rect->size.y += needed - bottom;
             rect->anchoredPosition.y += (needed - bottom) / 2;
         }
     }
-    Button& open = MakeButton(endWindow, "LeaderboardsButton", "", UIAnchor::Center, position, {320, 76});
+    Button& open = MakeButton(endWindow, "LeaderboardsButton", "", UIAnchor::Center, position, size);
+    if (watch) {
+        auto& place = open.gameObject().AddComponent<FollowWatchReplay>();
+        place.watch = watch;
+        place.under = position;
+        place.instead = watch->GetComponent<UIRect>()->anchoredPosition;
+    }
     shell::LocalizedText::Set(*open.gameObject().FindChild("Label")->GetComponent<UIText>(), "Leaderboards");
 
     // The board sits over the end window on a canvas of its own, hidden until asked for.

@@ -16,7 +16,8 @@ namespace app {
 shell::InGame_Window& BuildLeaderboardWindow(platform::GameObject& menu);
 
 // A "Leaderboards" button in a game's end window that opens the board of `mode` (as the service names
-// it) over the end window; its "Back" returns to the end window. The end window's panel grows to hold it.
+// it) over the end window; its "Back" returns to the end window. It stands at `position`, or under the
+// end window's "Watch replay" (in its place while that is hidden); the panel grows to hold it.
 platform::Button& AddEndWindowLeaderboards(platform::GameObject& endWindow, const std::string& mode,
                                            platform::Vec2 position);
 // True while such a board is shown, or in the frame it was closed: the game leaves that Escape alone.

@@ -1,6 +1,7 @@
 #include "app/match_hud.h"
 
 #include "app/art/art_catalogue.h"
+#include "app/end_window_best.h"
 #include "app/end_window_verdict.h"
 #include "app/settings_window.h"
 #include "app/ui_factory.h"
@@ -70,8 +71,8 @@ EndWindowParts BuildEndWindowContent(GameObject& window, const std::string& reas
     auto& dim = window.AddComponent<UIImage>();
     dim.color = {0.03f, 0.02f, 0.12f, 0.62f};  // catches every tap so the board rests under the window
 
-    // Tall enough for "Menu" under "Play again".
-    MakePanel(window, "Panel", UIAnchor::Center, {0, 20}, {440, 520});
+    // Tall enough for "Menu" and "Watch replay" under "Play again".
+    MakePanel(window, "Panel", UIAnchor::Center, {0, 60}, {440, 640});
     auto& title =
         MakeLabel(window, "Title", "", UIAnchor::Center, {0, -188}, {400, 56}, 44, palette::kAccent);
     title.outline = true;
@@ -103,8 +104,9 @@ EndWindowParts BuildEndWindowContent(GameObject& window, const std::string& reas
     parts.praise = &praise.gameObject().AddComponent<shell::EasyTranslator>();
     parts.praise->_Upper = true;
 
-    parts.again = &BuildPlayAgainButton(window, {0, 130}, reloadOnPlayAgain);
-    if (menuButton) BuildBackToMenuButton(window, {0, 220});
+    BuildEndWindowBest(window, 104, menuButton ? 332 : 250);
+    parts.again = &BuildPlayAgainButton(window, {0, 166}, reloadOnPlayAgain);
+    if (menuButton) BuildBackToMenuButton(window, {0, 252});
     return parts;
 }
 

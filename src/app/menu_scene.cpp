@@ -92,7 +92,7 @@ void BuildMenuScene(const SceneContext& context) {
     GameObject& root = menu.gameObject();
     auto& loader = BuildLoaderWindow(root, context.options.headless);
 
-    auto& main = MakeWindow(root, "Main", shell::MenuType::menu, {500, 490}, 0);
+    auto& main = MakeWindow(root, "Main", shell::MenuType::menu, {500, 600}, 0);
     GameObject& m = main.gameObject();
     MakeLogo(m, {0, -360});
     const Vec2 size{240, 76};
@@ -105,49 +105,44 @@ void BuildMenuScene(const SceneContext& context) {
     MakeSceneButton(m, scenes, "Arcade", "Arcade", "Arcade", {right, -100}, size);
     MakeSceneButton(m, scenes, "VsComputer", "Vs computer", "AiGame", {left, -15}, size);
     MakeSceneButton(m, scenes, "Online", "Online", "Matchmaking", {right, -15}, size);
+    MakeSceneButton(m, scenes, "Daily", "Daily", "Daily", {left, 70}, size);
 
     auto& settings = BuildMenuSettingsWindow(root, *shellRoot.GetComponent<shell::SoundsPlay>(), routing);
     auto& about = BuildAboutWindow(root);
     auto& profile = BuildProfileWindow(root);
     // "Log in" / "Log out" beside "Back".
     if (GameObject* back = profile.gameObject().FindChild("Back")) {
-        back->GetComponent<UIRect>()->anchoredPosition = {-112, 315};
+        back->GetComponent<UIRect>()->anchoredPosition = {-112, 412};
         back->GetComponent<UIRect>()->size = {200, 76};
     }
-    BuildLogInOutEntry(profile.gameObject(), {112, 315});
+    BuildLogInOutEntry(profile.gameObject(), {112, 412});
 
-    MakeMenuButton(m, "ProfileButton", "Profile", {left, 95}, size, shell::ButtonType::open,
-                   &profile.gameObject());
-    MakeMenuButton(m, "SettingsButton", "Settings", {right, 95}, size, shell::ButtonType::open,
-                   &settings.gameObject());
     auto& leaderboards = BuildLeaderboardWindow(root);
-    MakeMenuButton(m, "LeaderboardsButton", "Leaderboards", {left, 180}, size, shell::ButtonType::open,
+    MakeMenuButton(m, "LeaderboardsButton", "Leaderboards", {right, 70}, size, shell::ButtonType::open,
                    &leaderboards.gameObject());
-    MakeMenuButton(m, "AboutButton", "About", {right, 180}, size, shell::ButtonType::open,
-                   &about.gameObject());
-    // A browser page has no "Quit"; on the desktop it takes a row of its own under the panel's grid.
+    MakeMenuButton(m, "ProfileButton", "Profile", {left, 165}, size, shell::ButtonType::open,
+                   &profile.gameObject());
+    MakeMenuButton(m, "SettingsButton", "Settings", {right, 165}, size, shell::ButtonType::open,
+                   &settings.gameObject());
+    // A browser page has no "Quit": About takes the row alone.
     const bool canQuit = Application::CanQuit();
-    if (canQuit) {
-        MakeMenuButton(m, "Quit", "Quit", {0, 265}, size, shell::ButtonType::exitApp);
-        if (GameObject* panel = m.FindChild("Panel")) {
-            panel->GetComponent<UIRect>()->size.y += 85;
-            panel->GetComponent<UIRect>()->anchoredPosition.y += 42.5f;
-        }
-    }
+    MakeMenuButton(m, "AboutButton", "About", {canQuit ? left : 0.0f, 250}, size, shell::ButtonType::open,
+                   &about.gameObject());
+    if (canQuit) MakeMenuButton(m, "Quit", "Quit", {right, 250}, size, shell::ButtonType::exitApp);
 
     // The grid of game and window buttons shows its captions in one size, whatever their lengths.
     auto& captions = m.AddComponent<CaptionGroup>();
     for (const char* button :
-         {"TapGame", "Columns", "GunGame", "Arcade", "VsComputer", "Online", "ProfileButton",
-          "SettingsButton", "LeaderboardsButton", "AboutButton", "Quit"}) {
+         {"TapGame", "Columns", "GunGame", "Arcade", "VsComputer", "Online", "Daily", "LeaderboardsButton",
+          "ProfileButton", "SettingsButton", "AboutButton", "Quit"}) {
         if (GameObject* o = m.FindChild(button)) captions.Add(*o->FindChild("Label")->GetComponent<UIText>());
     }
 
     // Players do not see the developer window; --developer runs reach it from here.
     if (context.options.developer) {
         auto& developer = BuildDeveloperWindow(root, scenes);
-        MakeMenuButton(m, "DeveloperButton", "Developer", {0, canQuit ? 350.0f : 265.0f}, {300, 64},
-                       shell::ButtonType::open, &developer.gameObject());
+        MakeMenuButton(m, "DeveloperButton", "Developer", {0, 335}, {300, 64}, shell::ButtonType::open,
+                       &developer.gameObject());
     }
 
     UIText& version = MakeLabel(m, "VersionLabel", "", UIAnchor::Bottom, {0, -14}, {300, 26}, 16);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "match/replay/daily_seed.h"
 #include "match/replay/replay_input_player.h"
 #include "match/replay/replay_recorder.h"
 #include "net/auth_service.h"
@@ -10,6 +11,7 @@
 #include "platform/random.h"
 #include "platform/system.h"
 #include "platform/world.h"
+#include "profile/personal_bests.h"
 
 namespace app {
 namespace {
@@ -96,6 +98,19 @@ void StartRecording(SessionState& s, const std::string& scene, const SceneContex
     }
     r.options = SceneOptions(context.options);
     r.settings = StoredMatchSettings();
+    if (r.mode == "daily") {
+        // The day's board is the same everywhere: its seed is the day's, and stored settings do not apply.
+        r.day = bubbles::UtcToday();
+        r.seed = bubbles::DailySeed(*r.day);
+        r.sceneBuild = 0;
+        r.randomState.clear();
+        r.settings = nlohmann::json::object();
+        platform::Random::Seed(r.seed);
+        // One scored attempt a day per account (the guest's too, on this device); it is used as it starts.
+        const std::string key = bubbles::PersonalBests::CurrentAccount() + "DailyPlayed";
+        r.practice = platform::Prefs::GetString(key) == *r.day;
+        if (!r.practice) platform::Prefs::SetString(key, *r.day);
+    }
     s.recorder = std::make_unique<bubbles::ReplayRecorder>(std::move(r));
     s.recorder->onFinished = [](const bubbles::Replay& done) {
         SessionState& st = S();
@@ -126,7 +141,8 @@ void ReplaySession::Configure(const CommandLine& options, bool record,
 void ReplaySession::OnSceneBuild(const std::string& scene, const SceneContext& context) {
     SessionState& s = S();
     s.recorder.reset();  // a match left before its end leaves no replay
-    if (bubbles::ModeOfScene(scene).empty()) return;
+    // An online match depends on what the other device sent and when; it is not recorded.
+    if (bubbles::ModeOfScene(scene).empty() || scene == "OnlineGame") return;
     if (s.playing) {
         if (s.playbackStarted || scene != s.playing->scene) return;
         s.playbackStarted = true;
@@ -151,6 +167,13 @@ void ReplaySession::Shutdown() {
     platform::Input::SetWindowInputIgnored(false);
     s.playing.reset();
     s.playbackStarted = false;
+}
+
+std::optional<DailyAttempt> ReplaySession::CurrentDaily() {
+    const SessionState& s = S();
+    const bubbles::Replay* r = s.playing ? &*s.playing : s.recorder ? &s.recorder->replay() : nullptr;
+    if (!r || !r->day) return std::nullopt;
+    return DailyAttempt{*r->day, r->practice};
 }
 
 const std::optional<bubbles::Replay>& ReplaySession::Playing() { return S().playing; }

@@ -12,6 +12,12 @@
 
 namespace app {
 
+// The daily board being played: its day and whether the day's scored attempt was used before.
+struct DailyAttempt {
+    std::string day;
+    bool practice = false;
+};
+
 class ReplaySession {
   public:
     // For a run: whether its matches are recorded, and the replay it plays (if any).
@@ -25,6 +31,8 @@ class ReplaySession {
     static const std::optional<bubbles::Replay>& Playing();
     // What the played replay came to in this run: its own score, digest and frames (set at its end).
     static const std::optional<bubbles::Replay>& PlayedResult();
+    // The daily board of the scene being built or played, if it is one.
+    static std::optional<DailyAttempt> CurrentDaily();
     // The last match recorded in this run.
     static const std::optional<bubbles::Replay>& LastRecorded();
     // Called with each recorded match as it ends (the data folder's store and --record FILE listen).

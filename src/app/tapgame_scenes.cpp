@@ -7,6 +7,7 @@
 #include "app/leaderboard_window.h"
 #include "app/match_hud.h"
 #include "app/refused_tap_feedback.h"
+#include "app/replay_session.h"
 #include "app/score_popups.h"
 #include "app/settings_window.h"
 #include "app/tap_list.h"
@@ -34,6 +35,11 @@
 #include "tapgame/tapgame_scene.h"
 
 namespace app {
+
+namespace {
+// The daily board's match length.
+constexpr float kDailySeconds = 60.0f;
+}  // namespace
 
 using namespace platform;
 
@@ -70,7 +76,7 @@ UIText& BuildHud(const bubbles::TapGameScene& scene, GameObject& canvas, Setting
 }  // namespace
 
 TapSceneParts BuildTapSceneBase(const SceneContext& context, bubbles::TypeMoveGroup defaultMode,
-                                bool singlePlayer, const TapSceneRefill& refill) {
+                                bool singlePlayer, const TapSceneRefill& refill, bool daily) {
     const CommandLine& o = context.options;
     // The shell first: the board's components find the forwarder when they wake.
     GameObject& shellRoot = BuildSceneBackdrop();
@@ -90,6 +96,11 @@ TapSceneParts BuildTapSceneBase(const SceneContext& context, bubbles::TypeMoveGr
     options.createCamera = false;
     options.playerInput = singlePlayer;
     options.singlePlayerResult = singlePlayer;
+    if (daily) {
+        // The same board and clock for everyone, whatever their own settings.
+        options.colours = bubbles::LoadPresetConfig().colours;
+        options.matchSeconds = kDailySeconds;
+    }
 
     TapSceneParts parts{bubbles::BuildTapGameBoard(options)};
     parts.shellRoot = &shellRoot;
@@ -104,7 +115,7 @@ TapSceneParts BuildTapSceneBase(const SceneContext& context, bubbles::TypeMoveGr
 
 TapGameScriptDriver* AddScriptDriverWhenScripted(const CommandLine& o) {
     // Headless runs always end with the match; windows stay for the player to start again.
-    if (!o.headless && !o.taps && o.autoplay.empty() && !o.printState) return nullptr;
+    if (!o.headless && !o.taps && o.autoplay.empty() && !o.printState && !o.matchEvents) return nullptr;
     auto& driver = World::Get().CreateObject("ScriptDriver").AddComponent<TapGameScriptDriver>();
     if (o.taps) driver.SetTaps(ParseTapList(*o.taps).cells);
     if (!o.autoplay.empty()) driver.SetAutoplay(o.autoplay == "best");
@@ -127,8 +138,19 @@ void BuildKeyCursor(const bubbles::TapGameScene& scene) {
 }
 
 void BuildSinglePlayerTapScene(const SceneContext& context, bubbles::TypeMoveGroup defaultMode,
-                               const TapSceneRefill& refill, const std::string& boardMode) {
-    const TapSceneParts parts = BuildTapSceneBase(context, defaultMode, true, refill);
+                               const TapSceneRefill& refill, const std::string& boardMode,
+                               bool daily = false) {
+    const TapSceneParts parts = BuildTapSceneBase(context, defaultMode, true, refill, daily);
+    if (daily) {
+        const std::optional<DailyAttempt> attempt = ReplaySession::CurrentDaily();
+        UIText& caption = MakeCaption(*parts.hud, "DailyCaption",
+                                      attempt && attempt->practice ? "Practice (unscored)" : "Daily board",
+                                      UIAnchor::Top, {0, 122}, {420, 30}, 22);
+        caption.color = palette::kText;
+        caption.wrap = false;
+        caption.bestFit = true;
+        caption.minFontSize = kMinCaptionPx;
+    }
     parts.scene.score->OutText = parts.scoreText;
     EndWindowOptions end;
     end.clock = parts.scene.clock;
@@ -144,6 +166,9 @@ void BuildSinglePlayerTapScene(const SceneContext& context, bubbles::TypeMoveGro
 
 void BuildTapGameScene(const SceneContext& context) {
     BuildSinglePlayerTapScene(context, bubbles::TypeMoveGroup::Upper, {}, "tap");
+}
+void BuildDailyScene(const SceneContext& context) {
+    BuildSinglePlayerTapScene(context, bubbles::TypeMoveGroup::Upper, {}, "daily", true);
 }
 void BuildTapGameColumnsScene(const SceneContext& context) {
     // No new bubbles, so columns empty and close up and the board narrows; asked for with --refill on,

@@ -36,13 +36,17 @@ struct TapSceneRefill {
     std::optional<bool> enabled;
     std::optional<bubbles::TypeCreate> type;
 };
+// daily: the daily board's fixed colours and match length.
 TapSceneParts BuildTapSceneBase(const SceneContext& context, bubbles::TypeMoveGroup defaultMode,
-                                bool singlePlayer, const TapSceneRefill& refill = {});
+                                bool singlePlayer, const TapSceneRefill& refill = {}, bool daily = false);
 // The scripted-run driver when the options ask for one (headless, taps, autoplay, state lines).
 TapGameScriptDriver* AddScriptDriverWhenScripted(const CommandLine& options);
 
 void BuildTapGameScene(const SceneContext& context);
 void BuildTapGameColumnsScene(const SceneContext& context);
+// The daily board: the tap game on the day's seed, with the preset's colours and one minute for
+// everyone; its caption says "Daily board" or, after the day's scored attempt, "Practice (unscored)".
+void BuildDailyScene(const SceneContext& context);
 // One-line error for tap-game options that cannot be used (a malformed board or tap list), or "".
 std::string ValidateTapGameOptions(const CommandLine& options);
 

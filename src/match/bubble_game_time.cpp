@@ -24,6 +24,10 @@ void BubbleGameTime::Init() {
 }
 
 void BubbleGameTime::GetGameTime() {
+    if (fixedLength) {
+        _timeGame = *fixedLength;
+        return;
+    }
     if (!platform::Prefs::HasKey("bubbleTime")) {
         _timeGame = 60.0f;
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 // The match clock: counts the chosen match length down once a second and ends the match at zero.
+#include <optional>
 #include <string>
 
 #include "platform/event.h"
@@ -17,6 +18,8 @@ class BubbleGameTime : public platform::Component {
     platform::Ref<platform::UIText> TimeOutPut;
     // Seconds left.
     float _timeGame = 60.0f;
+    // A match length that no stored setting changes (the daily board's).
+    std::optional<float> fixedLength;
 
     void Start() override;
 

@@ -1,6 +1,7 @@
 #pragma once
 // Application-level services: version string, quit request, opening an address in the browser.
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -16,6 +17,9 @@ class Application {
     // and for an empty address, one starting with '-' (xdg-open would read an option) or one with control
     // characters.
     static bool OpenURL(const std::string& address);
+    // Starts the game once more as its own process with these options (its own window); false where it
+    // cannot (a browser page) or when the start fails.
+    static bool StartAnotherRun(const std::vector<std::string>& options);
     // False where the game cannot end itself (a browser page, which the player closes).
     static bool CanQuit();
     // Folder holding assets/*.json and translations: $BUBBLES_ASSETS when set, else an installed game's

@@ -40,4 +40,21 @@ bool Application::OpenURL(const std::string& address) {
     return true;
 }
 
+bool Application::StartAnotherRun(const std::vector<std::string>& options) {
+    std::string program = "/proc/self/exe";
+    std::vector<std::string> args = {"bubbles"};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
 }  // namespace platform

@@ -28,6 +28,8 @@ bool IsAcceptableAddress(const std::string& address) {
 // The player leaves a page by closing its tab.
 bool Application::CanQuit() { return false; }
 
+bool Application::StartAnotherRun(const std::vector<std::string>&) { return false; }
+
 bool Application::OpenURL(const std::string& address) {
     // noopener makes window.open answer null even when the tab opened; only a refused address fails.
     if (!IsAcceptableAddress(address)) return false;

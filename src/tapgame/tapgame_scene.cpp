@@ -221,6 +221,7 @@ TapGameScene BuildTapGameBoard(const TapGameSceneOptions& options) {
 
     auto& clock = stateObject.AddComponent<BubbleGameTime>();
     clock.IsUnlimitTime = options.unlimitedTime.value_or(tap.unlimitedTime);
+    clock.fixedLength = options.matchSeconds;
     scene.clock = &clock;
     scene.detector = Add<BubblesTapEndGameNothingTurns>(stateObject);
 

@@ -54,6 +54,8 @@ struct TapGameSceneOptions {
     std::optional<int> columns;
     // Number of bubble colours (2 ... 6); unset: the stored "bubbleCount" or the preset's.
     std::optional<int> colours;
+    // The match length in seconds; unset: the stored "bubbleTime"'s.
+    std::optional<float> matchSeconds;
     // Smallest group that may be popped; unset: the preset's.
     std::optional<int> needSelectBubble;
     SpriteLookup sprites;

@@ -56,9 +56,8 @@ TEST(BubblesCliTest, BadOptionsExitWithCodeTwoAndOneLineBeforeAnythingRuns) {
         {"--frames x", "--frames needs a positive whole number"},
         {"--frames 0", "--frames needs a positive whole number, got '0'"},
         {"--scene Nowhere",
-         "unknown scene 'Nowhere' (scenes: AiGame, Arcade, First, Gallery, GunGame, GunTutorial, "
-         "Matchmaking, "
-         "MatchmakingClassic, Menu, OnlineGame, PhysicsTest, SignIn, TapGame, TapGameColumns"},
+         "unknown scene 'Nowhere' (scenes: AiGame, Arcade, Daily, First, Gallery, GunGame, GunTutorial, "
+         "Matchmaking, MatchmakingClassic, Menu, OnlineGame, PhysicsTest, SignIn, TapGame, TapGameColumns"},
         {"--scene GunGame --aims \"0,1 2\"", "--aims: expected \"x,y\" pairs of numbers, got '2'"},
         {"--scene GunGame --descent maybe", "--descent must be on or off"},
         {"--scene GunGame --board \"12:0=1;\"",

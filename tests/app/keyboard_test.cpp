@@ -69,8 +69,6 @@ TEST_F(KeyboardTest, TabAndArrowsWalkTheMainMenuInReadingOrderAndEnterPresses) {
     Key(KeyCode::Left);
     EXPECT_EQ(FocusedName(), "AboutButton");
     Key(KeyCode::Up);
-    EXPECT_EQ(FocusedName(), "LeaderboardsButton");
-    Key(KeyCode::Up);
     EXPECT_EQ(FocusedName(), "SettingsButton");
     // A full round of Tab stops only on buttons that can be pressed.
     for (int i = 0; i < 12; ++i) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -205,6 +207,96 @@ TEST(BubblesVerify, ReadsTheReplayFromStandardInput) {
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
     EXPECT_EQ(VerdictOf(r).value("frames", 0u), rec.replay["frames"].get<unsigned>());
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<nlohmann::json> KeptReplays(const TempDir& dir) {
+    std::vector<nlohmann::json> out;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "replays", ec))
+        out.push_back(nlohmann::json::parse(ReadAll(entry.path().string()), nullptr, false));
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        return a.value("practice", false) < b.value("practice", false);
+    });
+    return out;
+}
+
+std::string FirstBoard(const std::string& lines) {
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("\"settled\"") != std::string::npos) return line;
+    return {};
+}
+
+// The day's board is the same on any device, whatever its time zone; the day's second attempt is practice.
+TEST(DailyBoard, OneScoredAttemptADayThenPractice) {
+    TempDir east, west;
+    const RunResult first =
+        RunBubbles("--headless --print-state --scene Daily --autoplay best", east, "TZ=Pacific/Kiritimati");
+    const RunResult other =
+        RunBubbles("--headless --print-state --scene Daily --autoplay best", west, "TZ=America/Adak");
+    ASSERT_EQ(first.exitCode, 0);
+    EXPECT_FALSE(FirstBoard(first.out).empty());
+    EXPECT_EQ(FirstBoard(first.out), FirstBoard(other.out));
+    const RunResult again = RunBubbles("--headless --print-state --scene Daily --autoplay best", east);
+    EXPECT_EQ(again.out, first.out);
+
+    const std::vector<nlohmann::json> kept = KeptReplays(east);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_FALSE(kept[0].value("practice", false));
+    EXPECT_TRUE(kept[1].value("practice", false));
+    for (const auto& r : kept) {
+        EXPECT_EQ(r["mode"], "daily");
+        EXPECT_EQ(r["day"], kept[0]["day"]);
+        EXPECT_EQ(r["seed"], kept[0]["seed"]);
+    }
+    EXPECT_EQ(KeptReplays(west).size(), 1u);
+    EXPECT_FALSE(KeptReplays(west)[0].value("practice", false));
+}
+
+TEST(DailyBoard, AReplayOfTheDayIsAcceptedWithItsDay) {
+    TempDir dir;
+    const Recorded rec = Record("--scene Daily --autoplay best", dir);
+    ASSERT_TRUE(rec.replay.is_object());
+    const nlohmann::json v = VerdictOf(Verify(rec.replayPath, dir));
+    EXPECT_TRUE(v.value("ok", false)) << v.dump();
+    EXPECT_EQ(v.value("day", ""), rec.replay["day"]);
+    EXPECT_EQ(v.value("seed", 0ull), rec.replay["seed"].get<unsigned long long>());
+}
+
+}  // namespace
+
+namespace {
+
+// A shooter's replay names where each throw landed; a moved cell or kind is refused as against the rules.
+TEST(ShooterReplay, AMovedLandingCellIsRefused) {
+    TempDir dir;
+    const Recorded rec =
+        Record("--scene Arcade --seed 5 --input " + (dir / "input.txt") + " --seconds 900", dir);
+    ASSERT_TRUE(rec.replay.is_object());
+    ASSERT_TRUE(rec.replay.contains("landings"));
+    ASSERT_FALSE(rec.replay["landings"].empty());
+    const std::vector<std::function<void(nlohmann::json&)>> edits = {
+        [](nlohmann::json& l) { l[0] = l[0].get<int>() + 1; },       // a column to the side
+        [](nlohmann::json& l) { l[1] = 40; },                        // a row off the field
+        [](nlohmann::json& l) { l[2] = (l[2].get<int>() + 1) % 6; }  // another kind
+    };
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        nlohmann::json j = rec.replay;
+        edits[i](j["landings"][0]);
+        const std::string path = dir / ("moved" + std::to_string(i) + ".json");
+        Write(path, j);
+        const RunResult r = Verify(path, dir);
+        EXPECT_EQ(r.exitCode, 1) << i;
+        EXPECT_EQ(VerdictOf(r).value("reason", ""), "rules") << i << ": " << r.out;
+    }
+    nlohmann::json extra = rec.replay;
+    extra["landings"].push_back({0, 0, 1});
+    Write(dir / "extra.json", extra);
+    EXPECT_EQ(VerdictOf(Verify(dir / "extra.json", dir)).value("reason", ""), "rules");
 }
 
 }  // namespace

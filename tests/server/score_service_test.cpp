@@ -76,7 +76,7 @@ class ScoreServiceTest : public ::testing::TestWithParam<StoreKind> {
                   {"seed", 7},
                   {"score", score},
                   {"finishedAt", "2027-01-02T11:59:00Z"},
-                  {"digest", "abc"}};
+                  {"digest", accountId + std::to_string(match)}};
         if (mode == "daily") r["day"] = server::accounts::UtcDay(now_);
         return r;
     }
@@ -126,6 +126,16 @@ TEST_P(ScoreServiceTest, AVerifiedScoreIsFiledOnceAndRanked) {
                             {{"rank", 2}, {"userId", ann}, {"displayName", "Ann"}, {"score", 400}}})));
     EXPECT_EQ(board["me"], (json{{"rank", 2}, {"score", 400}}));
     EXPECT_TRUE(Board("mode=tap&period=all")["me"].is_null());
+    // The same game under another match id counts once, and is no one else's.
+    json copy = Replay(ann, 9, 400);
+    copy["digest"] = Replay(ann, 1, 400)["digest"];
+    const json same = json::parse(Submit(copy, annToken).body);
+    EXPECT_EQ(same["matchId"], "00000000000000000000000000000001");
+    EXPECT_EQ(same["rank"], 2);  // its place now
+    copy["accountId"] = bob;
+    const auto stolen = Submit(copy, bobToken);
+    EXPECT_EQ(stolen.status, 403);
+    EXPECT_EQ(Reason(stolen), "wrong_account");
     EXPECT_TRUE(Board("mode=gun&period=all")["entries"].empty());
 }
 
@@ -190,6 +200,12 @@ TEST_P(ScoreServiceTest, TheDailyBoardTakesOneScoredAttemptOfTodayOrYesterday) {
     const auto second = Submit(Replay(ann, 2, 900, "daily"), token);
     EXPECT_EQ(second.status, 409);
     EXPECT_EQ(Reason(second), "daily_already_played");
+    // A practice game never counts, not even before the scored one has arrived.
+    const auto [bob, bobToken] = SignUp("Bob");
+    json practice = Replay(bob, 1, 900, "daily");
+    practice["practice"] = true;
+    EXPECT_EQ(Reason(Submit(practice, bobToken)), "daily_already_played");
+    EXPECT_EQ(Submit(Replay(bob, 2, 200, "daily"), bobToken).status, 200);
 
     json yesterday = Replay(ann, 3, 100, "daily");
     yesterday["day"] = "2027-01-01";

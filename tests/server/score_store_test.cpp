@@ -36,7 +36,7 @@ class ScoreStoreTest : public ::testing::TestWithParam<StoreKind> {
     ScoreInsert Add(const std::string& user, const std::string& match, std::int64_t score, std::int64_t atMs,
                     const std::string& mode = "tap", std::optional<std::string> day = std::nullopt) {
         return scores_->Insert(
-            ScoreRecord{user, match, mode, day, score, "2027-01-02T08:00:00Z", atMs, "d" + match});
+            ScoreRecord{user, match, mode, day, score, "2027-01-02T08:00:00Z", atMs, user + "/" + match});
     }
     Board Read(BoardQuery q) {
         const auto board = scores_->Read(q);
@@ -110,6 +110,11 @@ TEST_P(ScoreStoreTest, AMatchIsFiledOnceAndADayHoldsOneDailyPerAccount) {
     // Other modes may be played any number of times a day.
     EXPECT_EQ(Add("ann", "t1", 1, 1000), ScoreInsert::Inserted);
     EXPECT_EQ(Add("ann", "t2", 2, 1000), ScoreInsert::Inserted);
+    // One game (its events' digest) is filed once, under whichever match id or account.
+    EXPECT_EQ(scores_->Insert(ScoreRecord{"cat", "c9", "tap", std::nullopt, 1, "", 1000, "ann/t1"}),
+              ScoreInsert::Duplicate);
+    EXPECT_EQ(scores_->FindGame("tap", "ann/t1")->matchId, "t1");
+    EXPECT_FALSE(scores_->FindGame("gun", "ann/t1"));
 }
 
 TEST_P(ScoreStoreTest, BoardsShowTheNamesAsTheyAreNow) {

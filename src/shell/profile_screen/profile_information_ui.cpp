@@ -6,6 +6,7 @@
 #include "i18n/localization_service.h"
 #include "platform/log.h"
 #include "platform/world.h"
+#include "profile/personal_bests.h"
 
 namespace bubbles {
 
@@ -57,6 +58,12 @@ Routine ProfileInformationUI::Refresh() {
     if (_arcadeScore.alive()) _arcadeScore->text = ScoreLine(label("Arcade:"), _playerProfile.ScoreArcade());
     if (_multiplayerScore.alive())
         _multiplayerScore->text = ScoreLine(label("Multiplayer:"), _playerProfile.ScoreMultiplayer());
+    for (const BestLine& line : _bests) {
+        if (!line.text.alive()) continue;
+        const std::optional<int> best = PersonalBests::Best(_playerProfile.Id(), line.mode);
+        line.text->text =
+            LocalizationService::Translate(line.label) + "  " + (best ? std::to_string(*best) : "-");
+    }
     _currentRaiting = CalculateRaiting();
     // A ladder too short for the stored rank shows no title or badge rather than a wrong one.
     if (_currentRaiting >= 0) {

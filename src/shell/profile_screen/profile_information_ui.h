@@ -1,7 +1,9 @@
 #pragma once
-// The profile screen: the current account's name, its three running totals, its rank (title and badge,
-// recomputed and stored on every refresh) and its avatar, with the choice of another avatar.
+// The profile screen: the current account's name, its three running totals, its personal bests, its rank
+// (title and badge, recomputed and stored on every refresh) and its avatar, with the choice of another
+// avatar.
 #include <string>
+#include <vector>
 
 #include "platform/game_object.h"
 #include "platform/ref.h"
@@ -19,6 +21,13 @@ class ProfileInformationUI : public platform::Component {
     platform::Ref<platform::UIText> _classicScore;
     platform::Ref<platform::UIText> _arcadeScore;
     platform::Ref<platform::UIText> _multiplayerScore;
+    // The personal bests: a mode (PersonalBests::Modes), the translation name it is listed under, its line.
+    struct BestLine {
+        std::string mode;
+        std::string label;
+        platform::Ref<platform::UIText> text;
+    };
+    std::vector<BestLine> _bests;
     platform::Ref<platform::UIText> _raitingText;
     platform::Ref<platform::UIImage> _raitingIcon;
     // The rank ladder, lowest first (scene data).
