@@ -71,16 +71,24 @@ TEST_F(LeaderboardEndToEndTest, ASignedInPlayersTapGameIsVerifiedBeforeItShowsAn
     EXPECT_TRUE(Mentions(game, "kept for later (503 server_busy)")) << game.err;
     EXPECT_EQ(Queue(ann), std::vector<std::string>{replay["matchId"]});
 
-    // A forged copy, with a better score and a match id of its own, waits behind it.
+    // Two forged copies with a better score wait behind it: one claims other events (another digest),
+    // the other is the same game under a match id of its own.
+    const std::string digest = replay["digest"];
     json forged = replay;
     forged["score"] = score + 500;
     forged["matchId"] = "00000000000000000000000000000001";
+    forged["digest"] = (digest[0] == '0' ? "1" : "0") + digest.substr(1);
+    json copied = replay;
+    copied["score"] = score + 500;
+    copied["matchId"] = "00000000000000000000000000000002";
     platform::Prefs::Open(dir_ / "prefs.db");
     bubbles::ScoreQueue::Add(ann, forged["matchId"], forged.dump());
+    bubbles::ScoreQueue::Add(ann, copied["matchId"], copied.dump());
     platform::Prefs::Close();
 
-    // With the verifier back, the next start sends both: the real one is taken, the forged one refused
-    // and dropped; the board shows her real score, marked as hers.
+    // With the verifier back, the next start sends all three: the real one is taken, the forged one
+    // refused and dropped, the copy answered as the game already filed; the board shows her real score,
+    // marked as hers.
     server.reset();
     server = StartServer(BUBBLES_VERIFY_EXE);
     ASSERT_GT(server->port(), 0);
@@ -89,9 +97,10 @@ TEST_F(LeaderboardEndToEndTest, ASignedInPlayersTapGameIsVerifiedBeforeItShowsAn
     EXPECT_TRUE(Mentions(board, "match " + replay["matchId"].get<std::string>() + " recorded (rank 1, best " +
                                     std::to_string(score) + ")"))
         << board.err;
-    EXPECT_TRUE(Mentions(board,
-                         "match 00000000000000000000000000000001 refused (422 replay_rejected: "
-                         "score_mismatch); dropped"))
+    EXPECT_TRUE(Mentions(board, "match 00000000000000000000000000000001 refused (422 replay_rejected: "))
+        << board.err;
+    EXPECT_TRUE(Mentions(board, "match 00000000000000000000000000000002 recorded (rank 1, best " +
+                                    std::to_string(score) + ")"))
         << board.err;
     EXPECT_TRUE(Queue(ann).empty());
     const auto lines = board.Of("leaderboard");
