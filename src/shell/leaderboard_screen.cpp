@@ -66,10 +66,7 @@ void LeaderboardScreen::Reload() {
     const std::string cacheOwner = accountId_.empty() ? bubbles::PlayerProfile::kGuest : accountId_;
     model_.Open(query, accountId_, bubbles::LeaderboardCache::Load(cacheOwner, query));
     first_ = 0;
-    // The player's own row in view when it is in the list.
-    if (const auto own = model_.OwnRowIndex(); own && !rows.empty())
-        first_ = std::max(0, static_cast<int>(*own) - static_cast<int>(rows.size()) / 2);
-    ScrollBy(0);
+    ShowOwnRow();
     opened_ = true;
     EmitState();
     Ref<LeaderboardScreen> self(this);
@@ -80,11 +77,17 @@ void LeaderboardScreen::Reload() {
                 bubbles::LeaderboardCache::Store(cacheOwner, query, *result.board);
             }
             if (!self || !self->model_.Answer(query, result)) return;
-            if (const auto own = self->model_.OwnRowIndex(); own && !self->rows.empty() && self->first_ == 0)
-                self->first_ = std::max(0, static_cast<int>(*own) - static_cast<int>(self->rows.size()) / 2);
+            // A list the player has scrolled stays where it is.
+            if (self->first_ == 0) self->ShowOwnRow();
             self->ScrollBy(0);
             self->EmitState();
         });
+}
+
+void LeaderboardScreen::ShowOwnRow() {
+    if (const auto own = model_.OwnRowIndex(); own && !rows.empty())
+        first_ = std::max(0, static_cast<int>(*own) - static_cast<int>(rows.size()) / 2);
+    ScrollBy(0);
 }
 
 void LeaderboardScreen::ScrollBy(int rowCount) {

@@ -64,6 +64,8 @@ class LeaderboardScreen : public platform::Component {
 
   private:
     platform::LeaderboardQuery CurrentQuery() const;
+    // Scrolls the player's own row, when the list holds it, to the middle of the view.
+    void ShowOwnRow();
     void Show();
     void ShowRow(LeaderboardRowView& view, const LeaderboardRow* row);
     void EmitState() const;
