@@ -11,8 +11,8 @@ import { pageQuery } from './lib/scripted.mjs';
 import { waitFor } from './lib/wait.mjs';
 
 const kPrefs = '/home/web_user/.local/share/bubbles/prefs.db';
-// "Leaderboards" in the menu's grid, on the 540 x 960 reference screen.
-const kLeaderboardsButton = { x: 147, y: 660 };
+// "Leaderboards" in the menu's grid (beside "Daily"), on the 540 x 960 reference screen.
+const kLeaderboardsButton = { x: 393, y: 550 };
 
 // One stored setting's text as the page's file system holds it, or null.
 async function storedText(tab, key) {
