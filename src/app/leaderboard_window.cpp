@@ -40,15 +40,23 @@ class LeaderboardOverlay : public Component {
 };
 
 // The end window's button: under "Watch replay", or in its place while there is no replay to watch.
+// The panel is as tall as the buttons shown need.
 class FollowWatchReplay : public Component {
   public:
     Ref<GameObject> watch;
+    Ref<UIRect> panel;
     Vec2 under{};
     Vec2 instead{};
+    Rect panelUnder{};  // x, y: the panel's anchored position; width, height: its size
+    Rect panelInstead{};
     void Update() override {
         if (!watch) return;
-        if (auto* rect = GetComponent<UIRect>())
-            rect->anchoredPosition = watch->activeSelf() ? under : instead;
+        const bool shown = watch->activeSelf();
+        if (auto* rect = GetComponent<UIRect>()) rect->anchoredPosition = shown ? under : instead;
+        if (!panel) return;
+        const Rect& r = shown ? panelUnder : panelInstead;
+        panel->anchoredPosition = {r.x, r.y};
+        panel->size = {r.width, r.height};
     }
 };
 
@@ -209,13 +217,17 @@ Button& AddEndWindowLeaderboards(GameObject& endWindow, const std::string& mode,
         size = w->size;
         position = {w->anchoredPosition.x, w->anchoredPosition.y + w->size.y + 14};
     }
-    if (GameObject* panel = endWindow.FindChild("Panel")) {
-        auto* rect = panel->GetComponent<UIRect>();
-        const float bottom = rect->anchoredPosition.y + rect->size.y / 2;
+    GameObject* panelObject = endWindow.FindChild("Panel");
+    UIRect* panel = panelObject ? panelObject->GetComponent<UIRect>() : nullptr;
+    const Rect panelBefore =
+        panel ? Rect{panel->anchoredPosition.x, panel->anchoredPosition.y, panel->size.x, panel->size.y}
+              : Rect{};
+    if (panel) {
+        const float bottom = panel->anchoredPosition.y + panel->size.y / 2;
         const float needed = position.y + size.y / 2 + 30;
         if (needed > bottom) {
-            rect->size.y += needed - bottom;
-            rect->anchoredPosition.y += (needed - bottom) / 2;
+            panel->size.y += needed - bottom;
+            panel->anchoredPosition.y += (needed - bottom) / 2;
         }
     }
     Button& open = MakeButton(endWindow, "LeaderboardsButton", "", UIAnchor::Center, position, size);
@@ -224,6 +236,12 @@ Button& AddEndWindowLeaderboards(GameObject& endWindow, const std::string& mode,
         place.watch = watch;
         place.under = position;
         place.instead = watch->GetComponent<UIRect>()->anchoredPosition;
+        if (panel) {
+            place.panel = panel;
+            place.panelUnder = {panel->anchoredPosition.x, panel->anchoredPosition.y, panel->size.x,
+                                panel->size.y};
+            place.panelInstead = panelBefore;
+        }
     }
     shell::LocalizedText::Set(*open.gameObject().FindChild("Label")->GetComponent<UIText>(), "Leaderboards");
 
