@@ -223,7 +223,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (r.error.empty() && o.frames && o.seconds) fail("--frames and --seconds cannot be combined");
     if (r.error.empty() && !o.replayFile.empty()) {
         static const char* const kWithReplay[] = {"--replay", "--headless", "--print-state", "--screenshot",
-                                                  "--log",    "--frames",   "--prefs"};
+                                                  "--log",    "--frames",   "--seconds",     "--prefs"};
         for (const std::string& g : o.given) {
             const bool allowed = std::any_of(std::begin(kWithReplay), std::end(kWithReplay),
                                              [&](const char* a) { return g == a; });

@@ -14,6 +14,8 @@ namespace app {
 using namespace platform;
 
 namespace {
+constexpr float kCaptionX = -70.0f;
+
 std::string EightDigits(int value) {
     char text[16];
     std::snprintf(text, sizeof text, "%08d", value < 0 ? 0 : value);
@@ -44,6 +46,11 @@ void EndWindowBest::Refresh() {
                                             : last->best->beaten ? "New best!"
                                                                  : "Best so far");
     if (digits.alive() && last->best) digits->text = EightDigits(last->best->best);
+    // Without digits beside it the line stands in the middle.
+    if (caption.alive() && caption->rect()) {
+        caption->alignment = last->best ? TextAlign::MiddleRight : TextAlign::MiddleCenter;
+        caption->rect()->anchoredPosition.x = last->best ? kCaptionX : 0.0f;
+    }
 }
 
 void EndWindowBest::Watch() {
@@ -58,7 +65,7 @@ void EndWindowBest::Watch() {
 
 void BuildEndWindowBest(GameObject& window, float lineY, float buttonY) {
     auto& best = window.AddComponent<EndWindowBest>();
-    UIText& caption = MakeCaption(window, "BestCaption", "Best so far", UIAnchor::Center, {-70, lineY},
+    UIText& caption = MakeCaption(window, "BestCaption", "Best so far", UIAnchor::Center, {kCaptionX, lineY},
                                   {240, 30}, 22, TextAlign::MiddleRight);
     caption.bestFit = true;
     caption.wrap = false;

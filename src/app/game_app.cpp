@@ -116,6 +116,7 @@ std::string ReplayRunOptions(const bubbles::Replay& replay, const CommandLine& g
          {std::pair{"--screenshot", given.screenshot}, std::pair{"--log", given.logFile}})
         if (!value.empty()) args.insert(args.end(), {flag, value});
     if (given.frames) args.insert(args.end(), {"--frames", std::to_string(*given.frames)});
+    if (given.seconds) args.insert(args.end(), {"--seconds", std::to_string(*given.seconds)});
     const ParseResult parsed = ParseCommandLine(args);
     if (!parsed.error.empty()) return "the replay's options are refused: " + parsed.error;
     options = parsed.options;

@@ -147,6 +147,9 @@ void BuildSinglePlayerTapScene(const SceneContext& context, bubbles::TypeMoveGro
                                       attempt && attempt->practice ? "Practice (unscored)" : "Daily board",
                                       UIAnchor::Top, {0, 122}, {420, 30}, 22);
         caption.color = palette::kText;
+        // It stands over the board's top row: an outline keeps it readable on any bubble.
+        caption.outline = true;
+        caption.outlineColor = Color::Rgb(20, 30, 80);
         caption.wrap = false;
         caption.bestFit = true;
         caption.minFontSize = kMinCaptionPx;

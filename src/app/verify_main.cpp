@@ -8,6 +8,7 @@
 
 #include "app/replay_verifier.h"
 #include "match/replay/replay_file.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -41,6 +42,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // The game's own log lines are no concern of a verifier's caller; its errors are.
+    platform::SetLogEnabled(false);
+    platform::AddLogListener([](platform::LogLevel level, const std::string& line) {
+        if (level == platform::LogLevel::Error) std::fprintf(stderr, "bubbles-verify: %s\n", line.c_str());
+    });
     const app::ReplayVerdict verdict = app::VerifyReplay(text);
     std::fputs((verdict.Line() + "\n").c_str(), stdout);
     std::fflush(stdout);

@@ -22,6 +22,7 @@ using testing_support::TempDir;
 
 // Taps and a drag as a window would deliver them: the input a player's replay carries.
 const char* const kPlayerInput =
+    "0.5 move 90 90\n0.5 move 120 130\n0.5 move 150 170\n"  // one frame's moves, kept as one
     "1.0 tap 270 480\n1.2 tap 270 480\n2.0 tap 200 500\n2.2 tap 200 500\n"
     "3.0 drag 100 600 300 600 0.3\n4.0 tap 300 400\n4.3 tap 300 400\n5.0 tap 150 700\n5.2 tap 150 700\n";
 
@@ -297,6 +298,37 @@ TEST(ShooterReplay, AMovedLandingCellIsRefused) {
     extra["landings"].push_back({0, 0, 1});
     Write(dir / "extra.json", extra);
     EXPECT_EQ(VerdictOf(Verify(dir / "extra.json", dir)).value("reason", ""), "rules");
+}
+
+}  // namespace
+
+namespace {
+
+// A match played in a window (SDL's offscreen driver) on the real clock: its replay, played headless,
+// prints the same lines. The window keeps running after the match, so the run is ended once the replay
+// file is there.
+TEST(WindowedReplay, AWindowsMatchReplaysHeadlessToTheSameLines) {
+    TempDir dir;
+    const std::string replay = dir / "window.json";
+    const std::string lines = dir / "window.txt";
+    const std::string cmd =
+        "cd " + dir.Path().string() + " && (SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + BUBBLES_EXE +
+        " --prefs " + (dir / "prefs.db") +
+        " --scene TapGame --seed 4 --refill off --unlimited-time"
+        " --board \"0:0=0;0:1=0;0:2=1;1:0=3;1:1=3;1:2=1;2:0=2;2:1=2;2:2=1;\" --autoplay best --print-state"
+        " --seconds 120 --record " +
+        replay + " > " + lines + " 2>/dev/null & pid=$!; i=0; while [ ! -f " + replay +
+        " ] && [ $i -lt 1200 ]; do sleep 0.1; i=$((i+1)); done; kill $pid; wait $pid; true)";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_TRUE(std::filesystem::exists(replay)) << "the window's match left no replay";
+    const RunResult again = RunBubbles("--headless --print-state --replay " + replay, dir);
+    EXPECT_EQ(again.exitCode, 0);
+    // The window's run printed its lines up to the match's end (and nothing after it).
+    std::string windowLines = ReadAll(lines);
+    ASSERT_NE(windowLines.find("\"event\":\"end\""), std::string::npos);
+    EXPECT_EQ(again.out,
+              windowLines.substr(0, windowLines.find('\n', windowLines.find("\"event\":\"end\"")) + 1));
+    EXPECT_TRUE(VerdictOf(Verify(replay, dir)).value("ok", false));
 }
 
 }  // namespace

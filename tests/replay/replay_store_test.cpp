@@ -86,6 +86,8 @@ TEST(ReplayFile, RefusesBrokenFields) {
         {"\"input\":[]", "\"input\":[[5,\"md\",1,2,9]]"},
         {"\"mode\":\"tap\"", "\"mode\":\"daily\""},
         {"\"score\":40", "\"score\":\"40\""},
+        {"\"format\":\"bubbles-replay\"", "\"format\":7"},
+        {"\"frames\":100", "\"frames\":100,\"practice\":\"yes\""},
     };
     for (const auto& [from, to] : edits) {
         std::string text = good;

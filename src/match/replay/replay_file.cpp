@@ -149,8 +149,22 @@ std::string ReplayToText(const Replay& r) {
     return j.dump();
 }
 
+namespace {
+std::string ParseChecked(const std::string& text, Replay& out);
+}  // namespace
+
 std::string ParseReplay(const std::string& text, Replay& out) {
     if (text.size() > kMaxReplayBytes) return "the replay is larger than 256 KiB";
+    // A field of an unexpected type anywhere is a malformed replay, not a failure of the reader.
+    try {
+        return ParseChecked(text, out);
+    } catch (const nlohmann::json::exception& e) {
+        return std::string("a field has the wrong type: ") + e.what();
+    }
+}
+
+namespace {
+std::string ParseChecked(const std::string& text, Replay& out) {
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return "not a JSON object";
     if (j.value("format", "") != "bubbles-replay") return "not a bubbles replay (\"format\")";
@@ -189,7 +203,7 @@ std::string ParseReplay(const std::string& text, Replay& out) {
     if (!j.contains("score") || !j["score"].is_number_integer()) return "\"score\" is missing";
     r.score = j["score"].get<long long>();
     if (!j.contains("sceneBuild") || !j["sceneBuild"].is_number_unsigned() ||
-        j["sceneBuild"].get<int>() > 1000000)
+        j["sceneBuild"].get<std::uint64_t>() > 1000000)
         return "\"sceneBuild\" is missing";
     r.sceneBuild = j["sceneBuild"].get<int>();
     if (j.contains("randomState")) {
@@ -223,6 +237,7 @@ std::string ParseReplay(const std::string& text, Replay& out) {
     out = std::move(r);
     return {};
 }
+}  // namespace
 
 std::string NewMatchId() {
     if (sodium_init() < 0) return {};

@@ -36,7 +36,16 @@ void ReplayRecorder::OnInput(const platform::InputEvent& event, bool afterPoll) 
     // Between frames (a test, a tool) an event is queued for the next frame's pass.
     const bool betweenFrames = world.phase() == platform::FramePhase::Idle;
     if (afterPoll && !betweenFrames) return;
-    replay_.input.push_back({FrameNow() + (betweenFrames ? 1 : 0), event});
+    const std::uint64_t frame = FrameNow() + (betweenFrames ? 1 : 0);
+    // Mouse moves that follow each other in one frame leave only the last position behind (a move sets
+    // the position and nothing else), so a window's stream of motion keeps one a frame.
+    using Kind = platform::InputEvent::Kind;
+    if (event.kind == Kind::MouseMove && !replay_.input.empty() && replay_.input.back().frame == frame &&
+        replay_.input.back().event.kind == Kind::MouseMove) {
+        replay_.input.back().event.pos = event.pos;
+        return;
+    }
+    replay_.input.push_back({frame, event});
 }
 
 void ReplayRecorder::OnLine(const std::string& line) {
