@@ -123,6 +123,10 @@ AccountResponse ScoreService::Submit(const std::string& body, const std::optiona
         v.kind = Verdict::Kind::Refused;
         v.reason = "score_mismatch";
         v.detail = "the verifier got another score";
+    } else if (v.kind == Verdict::Kind::Accepted && v.digest != claim->digest) {
+        v.kind = Verdict::Kind::Refused;
+        v.reason = "digest_mismatch";
+        v.detail = "the verifier got other events";
     }
     switch (v.kind) {
         case Verdict::Kind::Accepted:

@@ -146,6 +146,8 @@ TEST_P(ScoreServiceTest, RefusedSubmissionsNeverReachTheBoard) {
     forged["probeVerdict"] = "refuse:digest_mismatch";
     json disagreeing = Replay(ann, 4, 500);
     disagreeing["probeVerdict"] = "otherScore";
+    json otherEvents = Replay(ann, 9, 500);
+    otherEvents["probeVerdict"] = "otherDigest";
     json upper = Replay(ann, 5, 1);
     upper["matchId"] = "ABCDEF00000000000000000000000000";
     json guest = Replay(ann, 6, 1);
@@ -171,6 +173,7 @@ TEST_P(ScoreServiceTest, RefusedSubmissionsNeverReachTheBoard) {
         {"a guest's", guest.dump(), annToken, 403, "wrong_account", ""},
         {"refused by the verifier", forged.dump(), annToken, 422, "replay_rejected", "digest_mismatch"},
         {"another score", disagreeing.dump(), annToken, 422, "replay_rejected", "score_mismatch"},
+        {"other events", otherEvents.dump(), annToken, 422, "replay_rejected", "digest_mismatch"},
         {"too large", huge.dump(), annToken, 413, "body_too_large", ""},
     };
     for (const auto& c : cases) {
@@ -189,7 +192,7 @@ TEST_P(ScoreServiceTest, RefusedSubmissionsNeverReachTheBoard) {
         EXPECT_EQ(line.find("@"), std::string::npos) << line;
         if (line.rfind("score refused: user ", 0) == 0) ++refusals;
     }
-    EXPECT_EQ(refusals, 4);
+    EXPECT_EQ(refusals, 5);
 }
 
 TEST_P(ScoreServiceTest, TheDailyBoardTakesOneScoredAttemptOfTodayOrYesterday) {

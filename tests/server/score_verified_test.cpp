@@ -2,6 +2,7 @@
 // bubbles-verify: a genuine game reaches the board, an edited or borrowed one never does.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -46,6 +47,10 @@ class VerifiedScores : public ::testing::Test {
                 " --scene TapGame --seed 4 --seconds 70 --input " + (*dir_ / "input.txt"),
             *dir_);
         game_ = json::parse(testing_support::ReadAll(*dir_ / "game.json"), nullptr, false);
+        testing_support::RunBubbles(
+            "--headless --print-state --record " + (*dir_ / "daily.json") + " --scene Daily --autoplay best",
+            *dir_);
+        daily_ = json::parse(testing_support::ReadAll(*dir_ / "daily.json"), nullptr, false);
     }
     static void TearDownTestSuite() {
         delete dir_;
@@ -68,8 +73,8 @@ class VerifiedScores : public ::testing::Test {
         return {j.value("userId", ""), j.value("accessToken", "")};
     }
     // The recorded game as `owner` would submit it.
-    static json GameOf(const Account& owner) {
-        json g = game_;
+    static json GameOf(const Account& owner, const json& game = game_) {
+        json g = game;
         g["accountId"] = owner.userId;
         return g;
     }
@@ -78,9 +83,9 @@ class VerifiedScores : public ::testing::Test {
         c.Send("POST", "/v1/scores", replay.dump(), as.token);
         return c.Read(kAnswerWithin);
     }
-    json Board(const Account* as = nullptr) {
+    json Board(const Account* as = nullptr, const std::string& query = "mode=tap&period=all") {
         RawHttpConnection c(server_->port());
-        c.Send("GET", "/v1/leaderboards?mode=tap&period=all", "", as ? as->token : "");
+        c.Send("GET", "/v1/leaderboards?" + query, "", as ? as->token : "");
         return json::parse(c.Read(kAnswerWithin).body, nullptr, false);
     }
     static std::string Field(const testing_support::RawAnswer& a, const char* key) {
@@ -89,6 +94,7 @@ class VerifiedScores : public ::testing::Test {
 
     static inline testing_support::TempDir* dir_ = nullptr;
     static inline json game_;
+    static inline json daily_;  // today's daily board, played by the computer's best moves
     std::optional<RoomServerProcess> server_;
 };
 
@@ -157,6 +163,34 @@ TEST_F(VerifiedScores, EditedAndBorrowedGamesAreRefusedAndNeverAppear) {
         if (line.find("score refused: user " + bob.userId) != std::string::npos) ++refused;
     }
     EXPECT_EQ(refused, 5);
+}
+
+TEST_F(VerifiedScores, TheDailyBoardTakesTheDaysGameAndChecksItsSeed) {
+    ASSERT_TRUE(daily_.is_object()) << "no daily game recorded";
+    ASSERT_EQ(daily_["mode"], "daily");
+    const std::string day = daily_["day"];
+    const Account ann = SignUp("Ann");
+    const Account bob = SignUp("Bob");
+    // Bob's copy of the day's board claims to be yesterday's: its seed is not that day's.
+    json otherDay = GameOf(bob, daily_);
+    std::tm t{};
+    strptime(day.c_str(), "%Y-%m-%d", &t);
+    const std::time_t dayStart = timegm(&t);
+    char yesterday[11];
+    const std::time_t before = dayStart - 24 * 60 * 60;
+    std::strftime(yesterday, sizeof yesterday, "%Y-%m-%d", std::gmtime(&before));
+    otherDay["day"] = yesterday;
+    const auto refused = Submit(otherDay, bob);
+    EXPECT_EQ(refused.status, 422) << refused.body;
+    EXPECT_EQ(Field(refused, "reason"), "daily_seed");
+
+    const auto filed = Submit(GameOf(ann, daily_), ann);
+    ASSERT_EQ(filed.status, 200) << filed.body;
+    const json board = Board(&ann, "mode=daily&period=day&day=" + day);
+    ASSERT_EQ(board["entries"].size(), 1u);
+    EXPECT_EQ(board["entries"][0]["score"], daily_["score"]);
+    EXPECT_EQ(board["me"]["rank"], 1);
+    EXPECT_TRUE(Board(&ann, "mode=daily&period=day&day=" + std::string(yesterday))["entries"].empty());
 }
 
 }  // namespace
