@@ -78,9 +78,10 @@ UIText& RowText(GameObject& row, const std::string& name, float x, float width, 
     return t;
 }
 
-shell::LeaderboardRowView MakeRow(GameObject& parent, const std::string& name, float y) {
+// A row at (x, y) of its parent.
+shell::LeaderboardRowView MakeRow(GameObject& parent, const std::string& name, float x, float y) {
     shell::LeaderboardRowView view;
-    GameObject& row = MakeRect(parent, name, UIAnchor::Center, {kListX, y}, {kListWidth, kRowHeight - 2});
+    GameObject& row = MakeRect(parent, name, UIAnchor::Center, {x, y}, {kListWidth, kRowHeight - 2});
     view.row = &row;
     // A warm band behind the player's own row.
     UIImage& mark = MakeRect(row, "Mark", UIAnchor::Stretch, {}, {}).AddComponent<UIImage>();
@@ -156,7 +157,9 @@ shell::LeaderboardScreen& BuildContent(GameObject& o) {
     drag.rowHeight = kRowHeight;
     for (int i = 0; i < kShownRows; ++i)
         screen.rows.push_back(
-            MakeRow(o, "Row" + std::to_string(i), kListTop + kRowHeight * static_cast<float>(i)));
+            // On the list, so that a drag that starts on a row moves it.
+            MakeRow(list, "Row" + std::to_string(i), 0,
+                    kRowHeight * (static_cast<float>(i) - (kShownRows - 1) / 2.0f)));
     Button& up = MakeSymbolButton(o, "ScrollUp", "▲", "Scroll up", {210, kListTop + 22}, {64, 64});
     up.onClick.Add(&screen, "up", [&screen] { screen.ScrollBy(-(kShownRows - 1)); });
     screen.scrollUp = &up;
@@ -173,7 +176,7 @@ shell::LeaderboardScreen& BuildContent(GameObject& o) {
     status.wrap = true;
     screen.statusLine = &status;
 
-    screen.ownRow = MakeRow(o, "OwnRow", kListTop + kRowHeight * kShownRows + 12);
+    screen.ownRow = MakeRow(o, "OwnRow", kListX, kListTop + kRowHeight * kShownRows + 12);
 
     GameObject& invitation = MakeRect(o, "GuestInvitation", UIAnchor::Center, {0, 318}, {440, 70});
     MakeCaption(invitation, "Invitation", "Sign in to put your scores on the leaderboards", UIAnchor::Center,

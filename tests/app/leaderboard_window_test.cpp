@@ -17,7 +17,10 @@
 #include "platform/prefs.h"
 #include "platform/scene_manager.h"
 #include "platform/ui/button.h"
+#include "platform/ui/ui_event_system.h"
+#include "platform/ui/ui_rect.h"
 #include "platform/world.h"
+#include "shell/in_game_menu_controller.h"
 #include "shell/leaderboard_screen.h"
 
 namespace {
@@ -218,6 +221,72 @@ TEST_F(EndWindowLeaderboardsTest, OpensTheBoardOfTheModeJustPlayedAndEscapeGoesB
         Key(platform::KeyCode::Escape);
         ASSERT_TRUE(RunUntil([] { return platform::SceneManager::GetActiveScene().name == "Menu"; }, 120));
     }
+}
+
+}  // namespace
+
+namespace {
+
+class LeaderboardWindowScrollTest : public BoardTest {
+  protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        platform::UIEventSystem::Install();
+    }
+};
+
+// The menu's window: a drag on the list moves it by whole rows, the arrows page through it, and the list
+// never runs past its ends.
+TEST_F(LeaderboardWindowScrollTest, ADragAndTheArrowsMoveTheListWithinTheBoard) {
+    ServiceStandIn service([](const StandInRequest&) -> StandInAnswer {
+        return {200, BoardJson("tap", "week", 40, 900).dump(), 0};
+    });
+    platform::Prefs::SetInt("RoomServerPort", service.port());
+    platform::Prefs::SetInt("RoomServerEmbedded", 0);
+    app::RegisterScenes({});
+    app::StartFirstScene("Menu");
+    ASSERT_TRUE(RunUntil([] { return shell::InGame_MenuController::Instance.alive(); }, 300));
+    Frames(30);
+    shell::InGame_MenuController::Instance->WindowOpen(std::string("Leaderboards"));
+    auto* screen = platform::World::Get().FindObjectOfType<shell::LeaderboardScreen>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            platform::LeaderboardClient::WaitForShared(10.0);
+            return screen->Model().Status() == shell::LeaderboardStatus::Fresh;
+        },
+        10));
+    ASSERT_EQ(screen->Model().Rows().size(), 40u);
+    EXPECT_EQ(screen->FirstShown(), 0);
+
+    platform::UIEventSystem::Raycast({0, 0});  // lays the UI out
+    const platform::Rect list =
+        platform::World::Get().Find("List")->GetComponent<platform::UIRect>()->screenRect();
+    const float rowPx = list.height / 9.0f;
+    const platform::Vec2 from{list.x + list.width / 2, list.y + list.height * 0.8f};
+    // Up by a little over three rows: three rows on.
+    platform::Input::InjectMouseDown(from);
+    Frames(1);
+    for (int step = 1; step <= 7; ++step) {
+        platform::Input::InjectMouseMove({from.x, from.y - rowPx * 3.3f * static_cast<float>(step) / 7.0f});
+        Frames(1);
+    }
+    platform::Input::InjectMouseUp({from.x, from.y - rowPx * 3.3f});
+    Frames(2);
+    EXPECT_EQ(screen->FirstShown(), 3);
+
+    auto press = [&](const char* name) {
+        platform::World::Get().Find(name)->GetComponent<platform::Button>()->Press();
+        Frames(1);
+    };
+    // The arrows page by all but one row, and stop at the ends: 40 rows, 9 shown, so 31 at most.
+    const int expected[] = {11, 19, 27, 31, 31};
+    for (int e : expected) {
+        press("ScrollDown");
+        EXPECT_EQ(screen->FirstShown(), e);
+    }
+    for (int i = 0; i < 5; ++i) press("ScrollUp");
+    EXPECT_EQ(screen->FirstShown(), 0);
 }
 
 }  // namespace
