@@ -9,6 +9,7 @@
 #include "ai/tap_system_ai.h"
 #include "ai/turn_informer_ai.h"
 #include "app/ai_game_state_printer.h"
+#include "app/leaderboard_window.h"
 #include "app/match_hud.h"
 #include "app/score_popups.h"
 #include "app/settings_window.h"
@@ -60,6 +61,7 @@ void BuildResultWindow(UIText& turnLabel) {
 
     BuildPlayAgainButton(*v.window, {0, 112});
     BuildBackToMenuButton(*v.window, {0, 200});
+    AddEndWindowLeaderboards(*v.window, "computer", {0, 288});
 }
 
 }  // namespace

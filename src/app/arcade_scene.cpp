@@ -9,6 +9,7 @@
 #include "app/art/arcade_art.h"
 #include "app/art/art_catalogue.h"
 #include "app/cell_slide.h"
+#include "app/leaderboard_window.h"
 #include "app/match_hud.h"
 #include "app/point_list.h"
 #include "app/score_popups.h"
@@ -324,6 +325,7 @@ void BuildArcadeScene(const SceneContext& context) {
     GameObject& endCanvas = MakeCanvas("EndGameCanvas", 10);
     GameObject& endWindow = w.CreateObject("EndWindow", &endCanvas);
     const EndWindowParts parts = BuildEndWindowContent(endWindow, "The field is full!");
+    AddEndWindowLeaderboards(endWindow, "arcade", {0, 305});
     controller._scoreEndGame = parts.digits;
     controller._messageEndGame = &endWindow;
     auto& praise = endCanvas.AddComponent<ArcadePraise>();

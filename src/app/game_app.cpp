@@ -19,7 +19,9 @@
 #include "app/replay_session.h"
 #include "app/scene_registry.h"
 #include "match/replay/replay_file.h"
+#include "match/replay/replay_store.h"
 #include "net/auth_service.h"
+#include "net/leaderboard_client.h"
 #include "net/oauth/authorization_code_client.h"
 #include "net/oauth/system_browser.h"
 #include "platform/audio.h"
@@ -40,6 +42,7 @@
 #include "platform/video.h"
 #include "platform/window_icon.h"
 #include "platform/world.h"
+#include "profile/score_submitter.h"
 #include "shell/ad_service.h"
 
 namespace app {
@@ -275,6 +278,16 @@ std::unique_ptr<GameRun> GameRun::Start(const std::vector<std::string>& args, in
 
     // The ads are our own house ads, on every target.
     shell::AdService::SetProvider(std::make_unique<HouseAdProvider>());
+    // Matches still waiting for the account service go as soon as their account is signed in, and every
+    // scored match the data folder keeps goes to the leaderboards (a signed-in player's; a guest's stays
+    // here). A practice attempt at the daily board is not announced.
+    bubbles::ScoreSubmitter::DefaultInstance();
+    static const int submitsStoredMatches =
+        bubbles::ReplayStore::Subscribe([](const bubbles::StoredReplay& stored) {
+            if (stored.replay.accountId)
+                bubbles::ScoreSubmitter::DefaultInstance().Submit(bubbles::ReplayToText(stored.replay));
+        });
+    (void)submitsStoredMatches;
     StartFirstScene(target);
     if (run->frameLimit_ < 0)
         run->frameLimit_ = o.frames ? *o.frames : (o.headless && !o.seconds ? kHeadlessFrameCap : -1);
@@ -299,6 +312,8 @@ bool GameRun::Frame() {
     if (options_.headless && host_.canBlock) {
         platform::AuthService::WaitForAnswers(10.0);
         platform::oauth::AuthorizationCodeClient::WaitForAnswers(10.0);
+        platform::LeaderboardClient::WaitForShared(10.0);
+        bubbles::ScoreSubmitter::WaitForAnswers(30.0);
     }
     platform::World::Get().RunFrame();
     ++frame_;
@@ -314,6 +329,9 @@ int GameRun::Finish() {
     if (!options_.screenshot.empty() && !platform::Video::SaveScreenshot(options_.screenshot) && code == 0)
         code = 1;
 
+    // A headless match that ended in the last frame has just been sent: its answer still reaches the queue
+    // (a window's player does not wait at quitting; the match stays queued for the next start).
+    if (options_.headless && host_.canBlock) bubbles::ScoreSubmitter::WaitForAnswers(30.0);
     platform::World& world = platform::World::Get();
     if (scriptPlayer_) world.RemoveSystem(scriptPlayer_.get());
     ReplaySession::Shutdown();

@@ -3,6 +3,7 @@
 #include "app/art/art_catalogue.h"
 #include "app/gungame_script_driver.h"
 #include "app/gungame_view.h"
+#include "app/leaderboard_window.h"
 #include "app/match_hud.h"
 #include "app/point_list.h"
 #include "app/score_popups.h"
@@ -114,6 +115,7 @@ void BuildGunGameScene(const SceneContext& context) {
     auto& menu = MakeButton(*scene.endWindow, "Menu", "", UIAnchor::Center, {0, 220}, {320, 76});
     Localized(*menu.gameObject().FindChild("Label")->GetComponent<UIText>(), "Menu");
     exits->reloadButton2 = &menu;
+    AddEndWindowLeaderboards(*scene.endWindow, "gun", {0, 305});
     shellRoot.GetComponent<shell::SoundButton>()->FindButtons();
     // A finished gun game counts as a classic game.
     w.CreateObject("ScoreRecorder").AddComponent<bubbles::AddScoreToProfileClassic>();

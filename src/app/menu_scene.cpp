@@ -5,6 +5,7 @@
 #include "app/brand.h"
 #include "app/caption_group.h"
 #include "app/developer_window.h"
+#include "app/leaderboard_window.h"
 #include "app/match_hud.h"
 #include "app/menu_settings_window.h"
 #include "app/menu_ui.h"
@@ -104,7 +105,7 @@ void BuildMenuScene(const SceneContext& context) {
     MakeSceneButton(m, scenes, "Arcade", "Arcade", "Arcade", {right, -100}, size);
     MakeSceneButton(m, scenes, "VsComputer", "Vs computer", "AiGame", {left, -15}, size);
     MakeSceneButton(m, scenes, "Online", "Online", "Matchmaking", {right, -15}, size);
-    MakeSceneButton(m, scenes, "Daily", "Daily", "Daily", {0, 70}, size);
+    MakeSceneButton(m, scenes, "Daily", "Daily", "Daily", {left, 70}, size);
 
     auto& settings = BuildMenuSettingsWindow(root, *shellRoot.GetComponent<shell::SoundsPlay>(), routing);
     auto& about = BuildAboutWindow(root);
@@ -116,6 +117,9 @@ void BuildMenuScene(const SceneContext& context) {
     }
     BuildLogInOutEntry(profile.gameObject(), {112, 412});
 
+    auto& leaderboards = BuildLeaderboardWindow(root);
+    MakeMenuButton(m, "LeaderboardsButton", "Leaderboards", {right, 70}, size, shell::ButtonType::open,
+                   &leaderboards.gameObject());
     MakeMenuButton(m, "ProfileButton", "Profile", {left, 165}, size, shell::ButtonType::open,
                    &profile.gameObject());
     MakeMenuButton(m, "SettingsButton", "Settings", {right, 165}, size, shell::ButtonType::open,
@@ -128,8 +132,9 @@ void BuildMenuScene(const SceneContext& context) {
 
     // The grid of game and window buttons shows its captions in one size, whatever their lengths.
     auto& captions = m.AddComponent<CaptionGroup>();
-    for (const char* button : {"TapGame", "Columns", "GunGame", "Arcade", "VsComputer", "Online", "Daily",
-                               "ProfileButton", "SettingsButton", "AboutButton", "Quit"}) {
+    for (const char* button :
+         {"TapGame", "Columns", "GunGame", "Arcade", "VsComputer", "Online", "Daily", "LeaderboardsButton",
+          "ProfileButton", "SettingsButton", "AboutButton", "Quit"}) {
         if (GameObject* o = m.FindChild(button)) captions.Add(*o->FindChild("Label")->GetComponent<UIText>());
     }
 

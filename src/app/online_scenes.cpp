@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/brand.h"
+#include "app/leaderboard_window.h"
 #include "app/match_hud.h"
 #include "app/menu_ui.h"
 #include "app/online_script_driver.h"
@@ -314,6 +315,7 @@ void BuildOnlineGameScene(const SceneContext& context) {
     again.onClick.Add(&exitRoom, &bubbles::MultiplayerExitRoom::OnClickRestart);
     Button& exit = MakeTextButton(*v.window, "Exit", "Menu", {0, 196}, {320, 72});
     exit.onClick.Add(&exitRoom, &bubbles::MultiplayerExitRoom::OnClickExitInGame);
+    AddEndWindowLeaderboards(*v.window, "online", {0, 280});
 
     // The loading indicator until this device's board exists.
     GameObject& loading = MakeCanvas("Loading", 8);

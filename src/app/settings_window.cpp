@@ -1,6 +1,7 @@
 #include "app/settings_window.h"
 
 #include "app/language_toggle.h"
+#include "app/leaderboard_window.h"
 #include "app/ui_factory.h"
 #include "i18n/localized_text.h"
 #include "match/bubble_game_time.h"
@@ -56,8 +57,8 @@ void SettingsWindow::OnDestroy() { ResumeGameTime(); }
 
 void SettingsWindow::Update() {
     if (!Input::GetKeyDown(KeyCode::Escape)) return;
-    // An ad over the game takes its own Escape.
-    if (shell::AdService::OnScreen()) return;
+    // An ad or the leaderboards over the game take their own Escape.
+    if (shell::AdService::OnScreen() || EndWindowLeaderboardsTakeEscape()) return;
     // After the match, back leaves the game; during it, back pauses first, so a stray key loses nothing.
     if (MatchEnded()) {
         if (SceneManager::Exists(kMenuScene)) LeaveToMenu();

@@ -4,6 +4,7 @@
 #include "app/board_key_cursor.h"
 #include "app/clock_warning.h"
 #include "app/end_window_verdict.h"
+#include "app/leaderboard_window.h"
 #include "app/match_hud.h"
 #include "app/refused_tap_feedback.h"
 #include "app/replay_session.h"
@@ -137,7 +138,8 @@ void BuildKeyCursor(const bubbles::TapGameScene& scene) {
 }
 
 void BuildSinglePlayerTapScene(const SceneContext& context, bubbles::TypeMoveGroup defaultMode,
-                               const TapSceneRefill& refill, bool daily = false) {
+                               const TapSceneRefill& refill, const std::string& boardMode,
+                               bool daily = false) {
     const TapSceneParts parts = BuildTapSceneBase(context, defaultMode, true, refill, daily);
     if (daily) {
         const std::optional<DailyAttempt> attempt = ReplaySession::CurrentDaily();
@@ -156,6 +158,7 @@ void BuildSinglePlayerTapScene(const SceneContext& context, bubbles::TypeMoveGro
     EndWindowOptions end;
     end.clock = parts.scene.clock;
     BuildEndWindow(*parts.scene.endMessage, *parts.scene.endWindow, end);
+    AddEndWindowLeaderboards(*parts.scene.endWindow, boardMode, {0, 305});
     BuildKeyCursor(parts.scene);
     World::Get().CreateObject("ScoreRecorder").AddComponent<bubbles::AddScoreToProfileClassic>();
     parts.shellRoot->GetComponent<shell::SoundButton>()->FindButtons();
@@ -165,15 +168,16 @@ void BuildSinglePlayerTapScene(const SceneContext& context, bubbles::TypeMoveGro
 }  // namespace
 
 void BuildTapGameScene(const SceneContext& context) {
-    BuildSinglePlayerTapScene(context, bubbles::TypeMoveGroup::Upper, {});
+    BuildSinglePlayerTapScene(context, bubbles::TypeMoveGroup::Upper, {}, "tap");
 }
 void BuildDailyScene(const SceneContext& context) {
-    BuildSinglePlayerTapScene(context, bubbles::TypeMoveGroup::Upper, {}, true);
+    BuildSinglePlayerTapScene(context, bubbles::TypeMoveGroup::Upper, {}, "daily", true);
 }
 void BuildTapGameColumnsScene(const SceneContext& context) {
     // No new bubbles, so columns empty and close up and the board narrows; asked for with --refill on,
     // they come only as a whole row once the top row is free.
-    BuildSinglePlayerTapScene(context, bubbles::TypeMoveGroup::Left, {false, bubbles::TypeCreate::Line});
+    BuildSinglePlayerTapScene(context, bubbles::TypeMoveGroup::Left, {false, bubbles::TypeCreate::Line},
+                              "tapColumns");
 }
 
 std::string ValidateTapGameOptions(const CommandLine& o) {

@@ -186,6 +186,27 @@ void AuthService::UpdateUserProfileAsync(const std::string& displayName, const s
          });
 }
 
+void AuthService::RefreshAccessTokenAsync(DoneCallback done) {
+    if (!user_ || tokens_.refresh.empty()) {
+        deferred_.push_back([done = std::move(done)] {
+            done(false, {401, "invalid_token", "not signed in", 0});
+        });
+        return;
+    }
+    const std::string refresh = tokens_.refresh;
+    Post("POST", "/v1/token", json{{"refreshToken", refresh}}.dump(), {},
+         [this, refresh, done = std::move(done)](int status, const std::string& text, AuthError e) {
+             if (status < 200 || status >= 300) return done(false, std::move(e));
+             const json j = json::parse(text, nullptr, false);
+             const std::string access = j.is_object() ? Text(j, "accessToken") : std::string();
+             // A sign-out or another sign-in while it was on its way keeps its own tokens.
+             if (access.empty() || tokens_.refresh != refresh)
+                 return done(false, {status, "bad_answer", "no access token for this account", 0});
+             tokens_.access = access;
+             done(true, {});
+         });
+}
+
 void AuthService::SignOut() {
     const bool had = user_.has_value();
     if (!tokens_.refresh.empty()) {

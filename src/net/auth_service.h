@@ -89,6 +89,12 @@ class AuthService : public WorldSystem {
     void SignOut();
 
     const std::optional<AuthUser>& CurrentUser() const { return user_; }
+    // The current user's access token, for the service's other requests (scores, leaderboards); empty
+    // while signed out. Never logged.
+    const std::string& AccessToken() const { return tokens_.access; }
+    // A new access token for the refresh token (an access token lives an hour); done(false) when there
+    // is none, the user changed meanwhile or the service refused it.
+    void RefreshAccessTokenAsync(DoneCallback done);
     // Blocks until the default instance (if made) has no request on its way, at most maxSec seconds.
     static void WaitForAnswers(double maxSec);
     bool Idle() const;

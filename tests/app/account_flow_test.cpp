@@ -15,6 +15,7 @@
 #include "../server/tls_files.h"
 #include "cli_runner.h"
 #include "platform/prefs.h"
+#include "signed_up_player.h"
 
 namespace {
 
@@ -22,10 +23,8 @@ using nlohmann::json;
 
 using GameRun = testing_support::ScriptedRun;
 
-// Each run keeps its data (the embedded server's account file among them) in dir.
-GameRun Play(const std::string& script, const testing_support::TempDir& dir, float seconds) {
-    return testing_support::RunScript(script, dir, seconds, "", "XDG_DATA_HOME=" + dir.Path().string());
-}
+using testing_support::Play;
+using testing_support::SignUpAnn;
 
 // A run whose sign-in opens the browser: the test reads the address from the run's `browser` line while
 // the game waits, follows it at the provider and delivers the redirect to the game's listener.
@@ -63,24 +62,6 @@ int StoredInt(const testing_support::TempDir& dir, const std::string& key) {
 }
 
 using Names = std::vector<std::string>;
-
-// Points the stored settings at the server and creates Ann's account through the sign-up form (the
-// consent toggle sits left of its label on the sign-up panel, 540 x 960 reference screen).
-GameRun SignUpAnn(const testing_support::TempDir& dir, int port) {
-    platform::Prefs::Open(dir / "prefs.db");
-    platform::Prefs::SetInt("RoomServerPort", port);
-    platform::Prefs::SetInt("RoomServerEmbedded", 0);
-    platform::Prefs::Close();
-    return Play(
-        "0 tap \"Sign up\"\n"
-        "0.5 type \"E-mail\" \"ann@example.org\"\n"
-        "0.5 type \"Name\" \"Ann\"\n"
-        "0.5 type \"Password\" \"correct horse\"\n"
-        "0.5 type \"Confirm password\" \"correct horse\"\n"
-        "1.0 tap 90 560\n"
-        "1.5 tap \"Create account\"\n",
-        dir, 8);
-}
 
 TEST(AccountFlowTest, SignUpRestartSignedInThenSignOut) {
     testing_support::RoomServerProcess server;

@@ -21,7 +21,8 @@ const nativeDir = path.resolve(option('--native', path.join(root, 'build')));
 const webBuildDir = path.resolve(option('--web', path.join(root, 'build-web')));
 const only = option('--only', null);
 
-const suites = ['title_screen', 'scripted_runs', 'touch_tap', 'settings_reload', 'online_match', 'figures'];
+const suites = ['title_screen', 'scripted_runs', 'touch_tap', 'settings_reload', 'leaderboard_window', 'online_match',
+                'figures'];
 
 const ctx = {
   game: path.join(nativeDir, 'bubbles'),
