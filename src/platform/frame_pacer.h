@@ -2,8 +2,8 @@
 // Keeps a windowed frame loop at the display's rate without spinning: between frames the thread sleeps
 // until the next frame is due. Frames keep their one interval whether or not they were drawn, so the
 // per-frame logic runs as it does when every frame waits for the display. A screen at rest (nothing
-// shown for kRestAfterSec) runs kRestFramesPerSec frames a second instead, and any input ends the wait at
-// once, so a touch is answered as quickly as before.
+// but ambient motion shown for kRestAfterSec) runs kRestFramesPerSec frames a second instead, and any input
+// ends the wait at once, so a touch is answered as quickly as before.
 #include <cstdint>
 
 namespace platform {

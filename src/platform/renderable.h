@@ -33,6 +33,11 @@ class Renderable : public Component {
     virtual void Draw(const WorldDrawContext& context) = 0;
     // Adds everything Draw's picture depends on; false when it cannot tell, and then every frame is drawn.
     virtual bool Describe(FrameSignature& /*signature*/) const { return false; }
+    // The same for a draw under view, for renderables whose picture depends on it beyond the camera's
+    // words (a sprite placed on whole pixels).
+    virtual bool DescribeOn(const CameraView& /*view*/, FrameSignature& signature) const {
+        return Describe(signature);
+    }
     // The screen rect (logical pixels) Draw may touch under view; false when it cannot tell, and then a
     // change of it redraws the whole frame. uncut: the drawing is only exact when no clip cuts it (a
     // scaled copy samples from where its clipped part starts), and out is exactly what it covers.

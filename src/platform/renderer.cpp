@@ -13,6 +13,7 @@
 #include "platform/frame_signature.h"
 #include "platform/renderable.h"
 #include "platform/screen.h"
+#include "platform/sprite_texture.h"
 #include "platform/text_cache.h"
 #include "platform/time.h"
 #include "platform/video.h"
@@ -38,6 +39,7 @@ struct Pass {
     bool invalid = true;
     double shownAt = 0.0;
     std::uint64_t presented = 0;
+    std::uint64_t presentedMain = 0;
     std::uint64_t presentedPixels = 0;
 };
 
@@ -180,8 +182,8 @@ bool Describe(Pass& p, SDL_Renderer* r) {
     p.now.SetWorldStep(step);
     for (const Renderable* x : p.list) {
         p.now.Begin(x, x->ambient);
-        if (!x->Describe(p.now.words())) return false;
-        x->Describe(p.now.exactWords());
+        if (!x->DescribeOn(view, p.now.words())) return false;
+        x->DescribeOn(view, p.now.exactWords());
         Rect bounds;
         bool uncut = false;
         const bool bounded = x->Bounds(view, bounds, uncut);
@@ -208,6 +210,12 @@ int WatchWindow(void* /*userdata*/, SDL_Event* e) {
 }
 
 bool watching = false;
+bool wholePixels = false;
+
+// Once per drawn frame: the renderer and the mode do not change while a frame is drawn.
+void UpdateDrawMode(SDL_Renderer* r) {
+    wholePixels = r && (damageMode == DamageTracking::Reference || DamageOn(r)) && StretchesAhead();
+}
 
 }  // namespace
 
@@ -238,6 +246,10 @@ std::uint64_t Renderer::presentedFrameCount() { return ThePass().presented; }
 
 std::uint64_t Renderer::presentedPixelCount() { return ThePass().presentedPixels; }
 
+std::uint64_t Renderer::presentedMainFrameCount() { return ThePass().presentedMain; }
+
+bool Renderer::DrawsWholePixels() { return wholePixels; }
+
 void Renderer::SetDamageTracking(DamageTracking mode) { damageMode = mode; }
 
 bool Renderer::StretchesCutSprites() {
@@ -256,6 +268,7 @@ void Renderer::Invalidate() { ThePass().invalid = true; }
 void Renderer::DrawFrame() {
     SDL_Renderer* r = Video::renderer();
     if (!r) return;
+    UpdateDrawMode(r);
     // Its own list: a screenshot may be taken between frames, from any state.
     static std::vector<Renderable*> list;
     CollectWorld(list);
@@ -276,17 +289,22 @@ void Renderer::Render() {
         return;
     }
     SDL_Renderer* r = Video::renderer();
+    UpdateDrawMode(r);
     Pass& p = ThePass();
     CollectWorld(p.list);
     const bool known = Describe(p, r);
     const double now = Time::unscaledTime();
     p.damage.Reset(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    bool ambientOnly = false;
     if (!known || p.invalid || !p.shown) {
         p.damage.SetWhole();
     } else {
         const FrameChange change = CompareFrames(p.shownItems, p.now, p.damage);
         if (!change.any) return;
-        if (change.ambient && now - p.shownAt + 1e-4 < 1.0 / kAmbientFramesPerSec) return;
+        // A quarter of the interval early still counts: the frames of a loop at rest come about as often.
+        constexpr double kAmbientGapSec = 0.75 / kAmbientFramesPerSec;
+        if (change.ambient && now - p.shownAt + 1e-4 < kAmbientGapSec) return;
+        ambientOnly = change.ambient;
     }
     bool partial = !p.damage.whole() && DamageOn(r);
     if (partial) {
@@ -307,6 +325,7 @@ void Renderer::Render() {
     else
         Video::Present();
     ++p.presented;
+    if (!ambientOnly) ++p.presentedMain;
     p.presentedPixels += static_cast<std::uint64_t>(partial ? p.damage.area()
                                                             : static_cast<float>(Screen::width()) *
                                                                   static_cast<float>(Screen::height()));

@@ -1,5 +1,8 @@
 #pragma once
-// Draws a sprite at its object's world position, rotation and scale, tinted by color.
+// Draws a sprite at its object's world position, rotation and scale, tinted by color. Where frames are
+// drawn in whole pixels (Renderer::DrawsWholePixels) an upright sprite's place is its parent's whole
+// pixel plus its own offset rounded, so that a picture that drifts by less than a pixel shows nothing new
+// and pictures offset alike (a shared bob) step together.
 #include <optional>
 
 #include "platform/image.h"
@@ -28,6 +31,8 @@ class SpriteRenderer : public Renderable {
 
     void Draw(const WorldDrawContext& context) override;
     bool Describe(FrameSignature& signature) const override;
+    // Placed on whole pixels, an upright sprite is described by the pixels it covers.
+    bool DescribeOn(const CameraView& view, FrameSignature& signature) const override;
     bool Bounds(const CameraView& view, Rect& out, bool& uncut) const override;
 };
 
