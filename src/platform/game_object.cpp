@@ -77,34 +77,42 @@ void GameObject::SetLocalScale(Vec2 s) {
     MarkTransformDirty();
 }
 
+const GameObject::Pose& GameObject::WorldPose() const {
+    if (poseVersion_ == worldVersion_) return pose_;
+    if (!parent_) {
+        pose_ = {localPosition_, localRotationDeg_, localScale_};
+    } else {
+        const Pose& p = parent_->WorldPose();
+        pose_.position =
+            p.position + Rotate({localPosition_.x * p.scale.x, localPosition_.y * p.scale.y}, p.rotationDeg);
+        pose_.rotationDeg = p.rotationDeg + localRotationDeg_;
+        pose_.scale = {p.scale.x * localScale_.x, p.scale.y * localScale_.y};
+    }
+    poseVersion_ = worldVersion_;
+    return pose_;
+}
+
 Vec2 GameObject::TransformPoint(Vec2 local) const {
-    const Vec2 s = lossyScale();
-    return position() + Rotate({local.x * s.x, local.y * s.y}, rotationDeg());
+    const Pose& p = WorldPose();
+    return p.position + Rotate({local.x * p.scale.x, local.y * p.scale.y}, p.rotationDeg);
 }
 
 Vec2 GameObject::InverseTransformPoint(Vec2 world) const {
-    const Vec2 s = lossyScale();
-    const Vec2 d = Rotate(world - position(), -rotationDeg());
+    const Pose& p = WorldPose();
+    const Vec2 s = p.scale;
+    const Vec2 d = Rotate(world - p.position, -p.rotationDeg);
     return {s.x != 0.0f ? d.x / s.x : 0.0f, s.y != 0.0f ? d.y / s.y : 0.0f};
 }
 
-Vec2 GameObject::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
+Vec2 GameObject::position() const { return WorldPose().position; }
 
 void GameObject::SetPosition(Vec2 world) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
-float GameObject::rotationDeg() const {
-    return parent_ ? parent_->rotationDeg() + localRotationDeg_ : localRotationDeg_;
-}
+float GameObject::rotationDeg() const { return WorldPose().rotationDeg; }
 
-Vec2 GameObject::lossyScale() const {
-    if (!parent_) return localScale_;
-    const Vec2 p = parent_->lossyScale();
-    return {p.x * localScale_.x, p.y * localScale_.y};
-}
+Vec2 GameObject::lossyScale() const { return WorldPose().scale; }
 
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this) return;

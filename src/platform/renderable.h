@@ -46,6 +46,8 @@ class Renderable : public Component {
     std::uint64_t creationSerial() const { return serial_; }
     // Enabled renderables on active objects, in no particular order.
     static const std::vector<Renderable*>& Enabled();
+    // Changes whenever a renderable joins or leaves Enabled().
+    static std::uint64_t EnabledVersion();
     // True when a draws before b.
     static bool DrawsBefore(const Renderable* a, const Renderable* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;

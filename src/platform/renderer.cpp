@@ -55,10 +55,20 @@ Renderer::OverlayPass overlayPass = nullptr;
 Renderer::OverlaySignature overlaySignature = nullptr;
 
 void CollectWorld(std::vector<Renderable*>& list) {
+    // The drawing order of the last frame is kept while the same renderables are enabled: a resting
+    // screen costs a check instead of a sort.
+    static std::vector<Renderable*> order;
+    static std::uint64_t orderVersion = ~std::uint64_t{0};
+    if (orderVersion != Renderable::EnabledVersion()) {
+        order = Renderable::Enabled();
+        orderVersion = Renderable::EnabledVersion();
+        std::sort(order.begin(), order.end(), &Renderable::DrawsBefore);
+    } else if (!std::is_sorted(order.begin(), order.end(), &Renderable::DrawsBefore)) {
+        std::sort(order.begin(), order.end(), &Renderable::DrawsBefore);
+    }
     list.clear();
-    for (Renderable* x : Renderable::Enabled())
+    for (Renderable* x : order)
         if (x->isActiveAndEnabled() && !x->IsDestroyed()) list.push_back(x);
-    std::sort(list.begin(), list.end(), &Renderable::DrawsBefore);
 }
 
 Color Background() {

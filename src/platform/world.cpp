@@ -248,7 +248,8 @@ void World::RunFixedSteps() {
         const size_t n = components_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = components_[i];
-            if (c->started_ && !c->destroyRequested_ && c->enabled_ && c->gameObject_->activeInHierarchy())
+            if (!c->noFixedUpdate_ && c->started_ && !c->destroyRequested_ && c->enabled_ &&
+                c->gameObject_->activeInHierarchy())
                 c->FixedUpdate();
         }
         for (auto* s : systems_) s->FixedStep(Time::kFixedDeltaTime);
@@ -272,7 +273,8 @@ void World::RunUpdates() {
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c->started_ && !c->destroyRequested_ && c->enabled_ && c->gameObject_->activeInHierarchy())
+        if (!c->noUpdate_ && c->started_ && !c->destroyRequested_ && c->enabled_ &&
+            c->gameObject_->activeInHierarchy())
             c->Update();
     }
 }
@@ -322,6 +324,7 @@ void World::RemoveDestroyed() {
             for (auto* child : o->children_) {
                 if (!child->life_->alive) continue;
                 child->parent_ = nullptr;
+                child->MarkTransformDirty();
                 child->RefreshActiveInHierarchy();
                 Destroy(child);
             }
