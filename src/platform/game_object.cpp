@@ -1,7 +1,9 @@
 #include "platform/game_object.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/world.h"
 
@@ -9,6 +11,8 @@ namespace platform {
 namespace {
 std::uint64_t transformCounter = 1;
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 Vec2 Rotate(Vec2 v, float deg) {
     if (deg == 0.0f) return v;
@@ -64,15 +68,20 @@ void GameObject::PropagateTransformVersion(std::uint64_t version) {
     for (GameObject* child : children_) child->PropagateTransformVersion(version);
 }
 
+// Setting what is already there (to the bit) moves nothing: many components set their place every frame,
+// and a transform that did not change keeps its version, so nothing below it is worked out again.
 void GameObject::SetLocalPosition(Vec2 p) {
+    if (SameBits(p.x, localPosition_.x) && SameBits(p.y, localPosition_.y)) return;
     localPosition_ = p;
     MarkTransformDirty();
 }
 void GameObject::SetLocalRotationDeg(float deg) {
+    if (SameBits(deg, localRotationDeg_)) return;
     localRotationDeg_ = deg;
     MarkTransformDirty();
 }
 void GameObject::SetLocalScale(Vec2 s) {
+    if (SameBits(s.x, localScale_.x) && SameBits(s.y, localScale_.y)) return;
     localScale_ = s;
     MarkTransformDirty();
 }

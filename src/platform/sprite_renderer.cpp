@@ -41,11 +41,14 @@ struct PixelRect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
-// An upright copy of w x h logical pixels in whole pixels, when frames are drawn so.
-bool WholePixelRect(const GameObject& o, const CameraView& view, float w, float h, bool upright,
-                    PixelRect& out) {
+bool SameView(const CameraView& a, const CameraView& b) {
+    return a.center == b.center && a.pixelsPerUnit == b.pixelsPerUnit && a.screenWidth == b.screenWidth &&
+           a.screenHeight == b.screenHeight;
+}
+
+// An upright copy of w x h logical pixels about origin in whole pixels, when frames are drawn so.
+bool WholePixelRect(Vec2 origin, float w, float h, bool upright, PixelRect& out) {
     if (!upright || !Renderer::DrawsWholePixels()) return false;
-    const Vec2 origin = WholePixelOrigin(o, view);
     out.w = static_cast<int>(w);
     out.h = static_cast<int>(h);
     out.x = static_cast<int>(origin.x) - out.w / 2;
@@ -54,6 +57,14 @@ bool WholePixelRect(const GameObject& o, const CameraView& view, float w, float 
 }
 
 }  // namespace
+
+Vec2 SpriteRenderer::CachedOrigin(const CameraView& view) const {
+    // A transform version is never 0, so the first ask works it out.
+    const std::uint64_t version = gameObject().transformVersion();
+    if (origin_.version == version && SameView(origin_.view, view)) return origin_.origin;
+    origin_ = {version, view, WholePixelOrigin(gameObject(), view)};
+    return origin_.origin;
+}
 
 Vec2 SpriteRenderer::baseSize() const {
     if (size) return *size;
@@ -94,7 +105,8 @@ void SpriteRenderer::Draw(const WorldDrawContext& context) {
     SDL_SetTextureColorMod(texture, ColorByte(color.r), ColorByte(color.g), ColorByte(color.b));
     SDL_SetTextureAlphaMod(texture, ColorByte(color.a));
     SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
-    if (PixelRect px; WholePixelRect(gameObject(), context.view, w, h, upright, px))
+    if (PixelRect px;
+        Renderer::DrawsWholePixels() && WholePixelRect(CachedOrigin(context.view), w, h, upright, px))
         dst = {static_cast<float>(px.x), static_cast<float>(px.y), static_cast<float>(px.w),
                static_cast<float>(px.h)};
     // World rotation is counter-clockwise with y up; SDL turns clockwise with y down.
@@ -115,7 +127,8 @@ bool SpriteRenderer::Bounds(const CameraView& view, Rect& out, bool& uncut) cons
     const float angle = gameObject().rotationDeg();
     const Vec2 scale = gameObject().lossyScale();
     const bool flipped = flipX != (scale.x < 0.0f) || flipY != (scale.y < 0.0f);
-    if (PixelRect px; WholePixelRect(gameObject(), view, w, h, angle == 0.0f && !flipped, px)) {
+    if (PixelRect px; Renderer::DrawsWholePixels() &&
+                      WholePixelRect(CachedOrigin(view), w, h, angle == 0.0f && !flipped, px)) {
         out = {static_cast<float>(px.x), static_cast<float>(px.y), static_cast<float>(px.w),
                static_cast<float>(px.h)};
         return true;
@@ -149,8 +162,8 @@ bool SpriteRenderer::DescribeOn(const CameraView& view, FrameSignature& s) const
     const bool upright =
         gameObject().rotationDeg() == 0.0f && flipX == (scale.x < 0.0f) && flipY == (scale.y < 0.0f);
     PixelRect px;
-    if (!sprite || color.a <= 0.0f ||
-        !WholePixelRect(gameObject(), view, world.x * view.pixelsPerUnit, world.y * view.pixelsPerUnit,
+    if (!sprite || color.a <= 0.0f || !Renderer::DrawsWholePixels() ||
+        !WholePixelRect(CachedOrigin(view), world.x * view.pixelsPerUnit, world.y * view.pixelsPerUnit,
                         upright, px))
         return Describe(s);
     // The pixels it covers are all a copy in whole pixels depends on besides the picture and tint.

@@ -3,6 +3,7 @@
 // drawn in whole pixels (Renderer::DrawsWholePixels) an upright sprite's place is its parent's whole
 // pixel plus its own offset rounded, so that a picture that drifts by less than a pixel shows nothing new
 // and pictures offset alike (a shared bob) step together.
+#include <cstdint>
 #include <optional>
 
 #include "platform/image.h"
@@ -34,6 +35,17 @@ class SpriteRenderer : public Renderable {
     // Placed on whole pixels, an upright sprite is described by the pixels it covers.
     bool DescribeOn(const CameraView& view, FrameSignature& signature) const override;
     bool Bounds(const CameraView& view, Rect& out, bool& uncut) const override;
+
+  private:
+    // The last whole-pixel origin worked out, for the view and transform it was worked out for: a frame
+    // asks for it several times, and a resting sprite every frame.
+    struct OriginCache {
+        std::uint64_t version = 0;
+        CameraView view;
+        Vec2 origin;
+    };
+    mutable OriginCache origin_;
+    Vec2 CachedOrigin(const CameraView& view) const;
 };
 
 }  // namespace platform
