@@ -11,7 +11,7 @@ namespace platform {
 class FramePacer {
   public:
     static constexpr double kRestAfterSec = 0.1;
-    static constexpr double kRestFramesPerSec = 20.0;
+    static constexpr double kRestFramesPerSec = 15.0;
 
     // periodSec: the frame interval, 1/60 s by default (the display's rate when it cannot be read).
     explicit FramePacer(double periodSec = 1.0 / 60.0);

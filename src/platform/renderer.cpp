@@ -311,8 +311,8 @@ void Renderer::Render() {
     } else {
         const FrameChange change = CompareFrames(p.shownItems, p.now, p.damage);
         if (!change.any) return;
-        // A quarter of the interval early still counts: the frames of a loop at rest come about as often.
-        constexpr double kAmbientGapSec = 0.75 / kAmbientFramesPerSec;
+        // A little early still counts: the frames of a loop at rest come about as often, give or take.
+        constexpr double kAmbientGapSec = 0.9 / kAmbientFramesPerSec;
         if (change.ambient && now - p.shownAt + 1e-4 < kAmbientGapSec) return;
         ambientOnly = change.ambient;
     }

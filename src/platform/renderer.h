@@ -25,7 +25,7 @@ class Renderer : public WorldSystem {
   public:
     // Frames a second at which changes of ambient renderables alone are shown: the rate of a window loop
     // at rest (FramePacer), which such changes leave at rest.
-    static constexpr float kAmbientFramesPerSec = 20.0f;
+    static constexpr float kAmbientFramesPerSec = 15.0f;
 
     // Registers the pass with the world and with Video as the frame drawer (once).
     static void Install();
