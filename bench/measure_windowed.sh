@@ -3,8 +3,8 @@
 # (when installed) in the same runs:
 #   start     time to the first complete usable screen (completeframe: within 32/255 of the picture at
 #             TEND on 95 % of the window, so a loader does not count) and RSS 3 s after start; the game by a
-#             plain start (the sign-in screen), by --scene Menu, and a second plain start that finds its
-#             art cache;
+#             plain start without its art cache (bubbles_nocache, the sign-in screen), by --scene Menu, and
+#             by a second plain start that finds its art cache (bubbles_cached);
 #   idle      CPU per cent of one core (the program's process group, and the X server) and screen updates
 #             per second with the pixels they cover, 4 s after start, for every scene a player rests on;
 #   popping   the same while the mouse taps the board, a select-and-pop double click every 0.4 s.
@@ -171,11 +171,11 @@ command -v swell-foop >/dev/null && peers+=("swell_foop:swell-foop")
 command -v frozen-bubble >/dev/null && peers+=("frozen_bubble:frozen-bubble")
 
 for run in $(seq "$runs"); do
-    for entry in "bubbles:" "bubbles_menu:--scene Menu" "bubbles_cached:" "${peers[@]}"; do
+    for entry in "bubbles_nocache:" "bubbles_menu:--scene Menu" "bubbles_cached:" "${peers[@]}"; do
         label="${entry%%:*}"
         start_x
         case "$label" in
-            bubbles) measure_start bubbles "" "$bubbles" ;;
+            bubbles_nocache) measure_start bubbles_nocache "" "$bubbles" ;;
             bubbles_menu) measure_start bubbles_menu "" "$bubbles" --scene Menu ;;
             bubbles_cached) measure_start bubbles_cached keep "$bubbles" ;;
             *) measure_start "$label" "" "${entry#*:}" ;;

@@ -202,6 +202,8 @@ void BuildHud(GameObject& canvas, arcade::GameController& controller, SettingsWi
     fill.raycastTarget = false;
     fill.type = ImageType::Filled;
     fill.fillAmount = 0.0f;
+    // A slow fill: shown at the rate of a screen at rest, which it leaves at rest.
+    fill.ambient = true;
     auto& meter = canvas.AddComponent<DescentMeter>();
     meter.controller = &controller;
     meter.fillImage = &fill;

@@ -1,9 +1,12 @@
 #include "app/first_scene.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/art/art_catalogue.h"
 #include "app/art/avatar_art.h"
+#include "app/art/bubble_art.h"
 #include "app/art/sound_catalogue.h"
 #include "app/brand.h"
 #include "app/ui_factory.h"
@@ -101,7 +104,13 @@ void BuildFirstScene(const SceneContext& context) {
     }
     if (!shell::AppSceneSwitcher::Instance())
         w.CreateObject("AppSceneSwitcher").AddComponent<shell::AppSceneSwitcher>();
-    art::ArtCatalogue::Get();
+    // The loaders' pictures and those of the screens they lead to now, everything else after the first
+    // frame at low priority.
+    std::vector<std::string> firstScreens = shell::Loaders().first.waitFor;
+    const std::vector<std::string>& menu = shell::Loaders().menu.waitFor;
+    firstScreens.insert(firstScreens.end(), menu.begin(), menu.end());
+    for (int k = 0; k < art::kBubbleColorCount; ++k) firstScreens.push_back(art::BubbleSpriteName(k));
+    art::ArtCatalogue::Get().MakeAhead(firstScreens);
     w.CreateObject("Language").AddComponent<shell::SetDefaultlLanguage>();
 
     if (!sceneAfterFirst.empty()) {

@@ -317,6 +317,8 @@ bool GameRun::Frame() {
     }
     platform::World::Get().RunFrame();
     ++frame_;
+    // The first screen is up: what it does not show may be made now, without holding it up.
+    if (frame_ == 1) platform::BackgroundJobs::ReleaseLater();
     return true;
 }
 

@@ -1,5 +1,8 @@
 #include "platform/background_jobs.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -12,16 +15,22 @@ namespace {
 
 class Pool {
   public:
+    // held: jobs wait until Release; lowPriority: its workers run at the lowest priority.
+    Pool(bool held, bool lowPriority) : held_(held), holds_(held), lowPriority_(lowPriority) {}
     ~Pool() { Stop(); }
 
     void Post(std::function<void()> job) {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
-        if (threads_.empty()) {
-            stopping_ = false;
-            for (int i = 0; i < BackgroundJobs::WorkerCount(); ++i) threads_.emplace_back([this] { Work(); });
-        }
+        StartWorkers();
         wake_.notify_one();
+    }
+
+    void Release() {
+        std::lock_guard lock(mutex_);
+        held_ = false;
+        StartWorkers();
+        wake_.notify_all();
     }
 
     void WaitIdle() {
@@ -34,6 +43,7 @@ class Pool {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
+            held_ = holds_;
             jobs_.clear();
             threads.swap(threads_);
         }
@@ -43,7 +53,16 @@ class Pool {
     }
 
   private:
+    void StartWorkers() {
+        if (held_ || jobs_.empty() || !threads_.empty()) return;
+        stopping_ = false;
+        const int count = lowPriority_ ? 1 : BackgroundJobs::WorkerCount();
+        for (int i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
+    }
+
     void Work() {
+        // Only this thread: the frame loop and the other workers keep their priority.
+        if (lowPriority_) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
         std::unique_lock lock(mutex_);
         while (true) {
             wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
@@ -67,10 +86,18 @@ class Pool {
     std::vector<std::thread> threads_;
     int busy_ = 0;
     bool stopping_ = false;
+    bool held_;
+    const bool holds_;
+    const bool lowPriority_;
 };
 
 Pool& ThePool() {
-    static Pool pool;
+    static Pool pool(false, false);
+    return pool;
+}
+
+Pool& LaterPool() {
+    static Pool pool(true, true);
     return pool;
 }
 
@@ -80,9 +107,22 @@ void BackgroundJobs::Post(std::function<void()> job) {
     if (job) ThePool().Post(std::move(job));
 }
 
-void BackgroundJobs::WaitIdle() { ThePool().WaitIdle(); }
+void BackgroundJobs::PostLater(std::function<void()> job) {
+    if (job) LaterPool().Post(std::move(job));
+}
 
-void BackgroundJobs::Shutdown() { ThePool().Stop(); }
+void BackgroundJobs::ReleaseLater() { LaterPool().Release(); }
+
+void BackgroundJobs::WaitIdle() {
+    LaterPool().Release();
+    ThePool().WaitIdle();
+    LaterPool().WaitIdle();
+}
+
+void BackgroundJobs::Shutdown() {
+    ThePool().Stop();
+    LaterPool().Stop();
+}
 
 void BackgroundJobs::RunQueued(double) {}
 

@@ -9,14 +9,31 @@
 namespace platform {
 namespace {
 
-std::deque<std::function<void()>>& Queue() {
-    static std::deque<std::function<void()>> jobs;
+using Jobs = std::deque<std::function<void()>>;
+
+Jobs& Queue() {
+    static Jobs jobs;
     return jobs;
 }
 
-void RunOne() {
-    std::function<void()> job = std::move(Queue().front());
-    Queue().pop_front();
+// Jobs for after the first screen, run only when no job of Post's waits.
+Jobs& LaterQueue() {
+    static Jobs jobs;
+    return jobs;
+}
+
+bool released = false;
+
+// The next job to run, or null.
+Jobs* Next() {
+    if (!Queue().empty()) return &Queue();
+    if (released && !LaterQueue().empty()) return &LaterQueue();
+    return nullptr;
+}
+
+void RunOne(Jobs& from) {
+    std::function<void()> job = std::move(from.front());
+    from.pop_front();
     job();
 }
 
@@ -26,19 +43,31 @@ void BackgroundJobs::Post(std::function<void()> job) {
     if (job) Queue().push_back(std::move(job));
 }
 
-void BackgroundJobs::WaitIdle() {
-    while (!Queue().empty()) RunOne();
+void BackgroundJobs::PostLater(std::function<void()> job) {
+    if (job) LaterQueue().push_back(std::move(job));
 }
 
-void BackgroundJobs::Shutdown() { Queue().clear(); }
+void BackgroundJobs::ReleaseLater() { released = true; }
+
+void BackgroundJobs::WaitIdle() {
+    released = true;
+    while (Jobs* jobs = Next()) RunOne(*jobs);
+}
+
+void BackgroundJobs::Shutdown() {
+    Queue().clear();
+    LaterQueue().clear();
+    released = false;
+}
 
 void BackgroundJobs::RunQueued(double budgetSec) {
     using Clock = std::chrono::steady_clock;
     const auto end =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budgetSec));
     do {
-        if (Queue().empty()) return;
-        RunOne();
+        Jobs* jobs = Next();
+        if (!jobs) return;
+        RunOne(*jobs);
     } while (Clock::now() < end);
 }
 

@@ -30,7 +30,7 @@ double FramePacer::DisplayPeriodSec() {
 
 void FramePacer::WaitForNextFrame() {
     const double now = NowSec();
-    const std::uint64_t shown = Renderer::presentedFrameCount();
+    const std::uint64_t shown = Renderer::presentedMainFrameCount();
     if (shown != lastShown_ || lastShownAt_ < 0.0) {
         lastShown_ = shown;
         lastShownAt_ = now;

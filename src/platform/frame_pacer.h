@@ -2,8 +2,8 @@
 // Keeps a windowed frame loop at the display's rate without spinning: between frames the thread sleeps
 // until the next frame is due. Frames keep their one interval whether or not they were drawn, so the
 // per-frame logic runs as it does when every frame waits for the display. A screen at rest (nothing
-// shown for kRestAfterSec) runs kRestFramesPerSec frames a second instead, and any input ends the wait at
-// once, so a touch is answered as quickly as before.
+// but ambient motion shown for kRestAfterSec) runs kRestFramesPerSec frames a second instead, and any input
+// ends the wait at once, so a touch is answered as quickly as before.
 #include <cstdint>
 
 namespace platform {
@@ -11,7 +11,7 @@ namespace platform {
 class FramePacer {
   public:
     static constexpr double kRestAfterSec = 0.1;
-    static constexpr double kRestFramesPerSec = 20.0;
+    static constexpr double kRestFramesPerSec = 15.0;
 
     // periodSec: the frame interval, 1/60 s by default (the display's rate when it cannot be read).
     explicit FramePacer(double periodSec = 1.0 / 60.0);

@@ -1,7 +1,9 @@
 #include "platform/game_object.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/world.h"
 
@@ -9,6 +11,8 @@ namespace platform {
 namespace {
 std::uint64_t transformCounter = 1;
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 Vec2 Rotate(Vec2 v, float deg) {
     if (deg == 0.0f) return v;
@@ -64,47 +68,60 @@ void GameObject::PropagateTransformVersion(std::uint64_t version) {
     for (GameObject* child : children_) child->PropagateTransformVersion(version);
 }
 
+// Setting what is already there (to the bit) moves nothing: many components set their place every frame,
+// and a transform that did not change keeps its version, so nothing below it is worked out again.
 void GameObject::SetLocalPosition(Vec2 p) {
+    if (SameBits(p.x, localPosition_.x) && SameBits(p.y, localPosition_.y)) return;
     localPosition_ = p;
     MarkTransformDirty();
 }
 void GameObject::SetLocalRotationDeg(float deg) {
+    if (SameBits(deg, localRotationDeg_)) return;
     localRotationDeg_ = deg;
     MarkTransformDirty();
 }
 void GameObject::SetLocalScale(Vec2 s) {
+    if (SameBits(s.x, localScale_.x) && SameBits(s.y, localScale_.y)) return;
     localScale_ = s;
     MarkTransformDirty();
 }
 
+const GameObject::Pose& GameObject::WorldPose() const {
+    if (poseVersion_ == worldVersion_) return pose_;
+    if (!parent_) {
+        pose_ = {localPosition_, localRotationDeg_, localScale_};
+    } else {
+        const Pose& p = parent_->WorldPose();
+        pose_.position =
+            p.position + Rotate({localPosition_.x * p.scale.x, localPosition_.y * p.scale.y}, p.rotationDeg);
+        pose_.rotationDeg = p.rotationDeg + localRotationDeg_;
+        pose_.scale = {p.scale.x * localScale_.x, p.scale.y * localScale_.y};
+    }
+    poseVersion_ = worldVersion_;
+    return pose_;
+}
+
 Vec2 GameObject::TransformPoint(Vec2 local) const {
-    const Vec2 s = lossyScale();
-    return position() + Rotate({local.x * s.x, local.y * s.y}, rotationDeg());
+    const Pose& p = WorldPose();
+    return p.position + Rotate({local.x * p.scale.x, local.y * p.scale.y}, p.rotationDeg);
 }
 
 Vec2 GameObject::InverseTransformPoint(Vec2 world) const {
-    const Vec2 s = lossyScale();
-    const Vec2 d = Rotate(world - position(), -rotationDeg());
+    const Pose& p = WorldPose();
+    const Vec2 s = p.scale;
+    const Vec2 d = Rotate(world - p.position, -p.rotationDeg);
     return {s.x != 0.0f ? d.x / s.x : 0.0f, s.y != 0.0f ? d.y / s.y : 0.0f};
 }
 
-Vec2 GameObject::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
+Vec2 GameObject::position() const { return WorldPose().position; }
 
 void GameObject::SetPosition(Vec2 world) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
-float GameObject::rotationDeg() const {
-    return parent_ ? parent_->rotationDeg() + localRotationDeg_ : localRotationDeg_;
-}
+float GameObject::rotationDeg() const { return WorldPose().rotationDeg; }
 
-Vec2 GameObject::lossyScale() const {
-    if (!parent_) return localScale_;
-    const Vec2 p = parent_->lossyScale();
-    return {p.x * localScale_.x, p.y * localScale_.y};
-}
+Vec2 GameObject::lossyScale() const { return WorldPose().scale; }
 
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this) return;

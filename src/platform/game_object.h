@@ -32,8 +32,10 @@ class Component {
     virtual void OnDisable() {}
     // Once, before the component's first Update.
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
+    // Overrides never call these two: the base's own marks the component as one with nothing to do
+    // every frame (or step), which the frame loop then passes over.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void FixedUpdate() { noFixedUpdate_ = true; }
     virtual void OnDestroy() {}
 
     GameObject& gameObject() const { return *gameObject_; }
@@ -63,6 +65,8 @@ class Component {
     bool awoken_ = false;
     bool started_ = false;
     bool destroyRequested_ = false;
+    bool noUpdate_ = false;
+    bool noFixedUpdate_ = false;
 };
 
 class GameObject {
@@ -154,6 +158,13 @@ class GameObject {
     friend class Component;
     void Attach(std::unique_ptr<Component> component);
     void MarkTransformDirty();
+    // The world transform, worked out again only when transformVersion() moved on.
+    struct Pose {
+        Vec2 position{};
+        float rotationDeg = 0.0f;
+        Vec2 scale{1.0f, 1.0f};
+    };
+    const Pose& WorldPose() const;
     // Raises the world transform version of this object and its descendants to at least version.
     void PropagateTransformVersion(std::uint64_t version);
     // Recomputes activeInHierarchy for this object and its descendants.
@@ -177,6 +188,8 @@ class GameObject {
     Vec2 localScale_{1.0f, 1.0f};
     std::uint64_t localVersion_ = 1;
     std::uint64_t worldVersion_ = 1;  // the largest localVersion_ on the way to the root
+    mutable Pose pose_;
+    mutable std::uint64_t poseVersion_ = 0;  // the worldVersion_ pose_ was worked out for; 0: none
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

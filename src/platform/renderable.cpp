@@ -12,6 +12,8 @@ std::vector<Renderable*>& List() {
     return list;
 }
 
+std::uint64_t listVersion = 0;
+
 void Unregister(Renderable* r) {
     auto& list = List();
     // Swap-and-pop: the draw pass sorts anyway.
@@ -19,6 +21,7 @@ void Unregister(Renderable* r) {
     if (it == list.end()) return;
     *it = list.back();
     list.pop_back();
+    ++listVersion;
 }
 
 }  // namespace
@@ -29,9 +32,13 @@ Renderable::~Renderable() { Unregister(this); }
 
 const std::vector<Renderable*>& Renderable::Enabled() { return List(); }
 
+std::uint64_t Renderable::EnabledVersion() { return listVersion; }
+
 void Renderable::OnEnable() {
     auto& list = List();
-    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+    if (std::find(list.begin(), list.end(), this) != list.end()) return;
+    list.push_back(this);
+    ++listVersion;
 }
 
 void Renderable::OnDisable() { Unregister(this); }

@@ -33,6 +33,11 @@ class Renderable : public Component {
     virtual void Draw(const WorldDrawContext& context) = 0;
     // Adds everything Draw's picture depends on; false when it cannot tell, and then every frame is drawn.
     virtual bool Describe(FrameSignature& /*signature*/) const { return false; }
+    // The same for a draw under view, for renderables whose picture depends on it beyond the camera's
+    // words (a sprite placed on whole pixels).
+    virtual bool DescribeOn(const CameraView& /*view*/, FrameSignature& signature) const {
+        return Describe(signature);
+    }
     // The screen rect (logical pixels) Draw may touch under view; false when it cannot tell, and then a
     // change of it redraws the whole frame. uncut: the drawing is only exact when no clip cuts it (a
     // scaled copy samples from where its clipped part starts), and out is exactly what it covers.
@@ -41,6 +46,8 @@ class Renderable : public Component {
     std::uint64_t creationSerial() const { return serial_; }
     // Enabled renderables on active objects, in no particular order.
     static const std::vector<Renderable*>& Enabled();
+    // Changes whenever a renderable joins or leaves Enabled().
+    static std::uint64_t EnabledVersion();
     // True when a draws before b.
     static bool DrawsBefore(const Renderable* a, const Renderable* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;

@@ -13,6 +13,7 @@
 #include "platform/frame_signature.h"
 #include "platform/renderable.h"
 #include "platform/screen.h"
+#include "platform/sprite_texture.h"
 #include "platform/text_cache.h"
 #include "platform/time.h"
 #include "platform/video.h"
@@ -38,6 +39,7 @@ struct Pass {
     bool invalid = true;
     double shownAt = 0.0;
     std::uint64_t presented = 0;
+    std::uint64_t presentedMain = 0;
     std::uint64_t presentedPixels = 0;
 };
 
@@ -54,10 +56,20 @@ Renderer::OverlayPass overlayPass = nullptr;
 Renderer::OverlaySignature overlaySignature = nullptr;
 
 void CollectWorld(std::vector<Renderable*>& list) {
+    // The drawing order of the last frame is kept while the same renderables are enabled: a resting
+    // screen costs a check instead of a sort.
+    static std::vector<Renderable*> order;
+    static std::uint64_t orderVersion = ~std::uint64_t{0};
+    if (orderVersion != Renderable::EnabledVersion()) {
+        order = Renderable::Enabled();
+        orderVersion = Renderable::EnabledVersion();
+        std::sort(order.begin(), order.end(), &Renderable::DrawsBefore);
+    } else if (!std::is_sorted(order.begin(), order.end(), &Renderable::DrawsBefore)) {
+        std::sort(order.begin(), order.end(), &Renderable::DrawsBefore);
+    }
     list.clear();
-    for (Renderable* x : Renderable::Enabled())
+    for (Renderable* x : order)
         if (x->isActiveAndEnabled() && !x->IsDestroyed()) list.push_back(x);
-    std::sort(list.begin(), list.end(), &Renderable::DrawsBefore);
 }
 
 Color Background() {
@@ -181,8 +193,8 @@ bool Describe(Pass& p, SDL_Renderer* r) {
     p.now.SetWorldStep(step);
     for (const Renderable* x : p.list) {
         p.now.Begin(x, x->ambient);
-        if (!x->Describe(p.now.words())) return false;
-        x->Describe(p.now.exactWords());
+        if (!x->DescribeOn(view, p.now.words())) return false;
+        x->DescribeOn(view, p.now.exactWords());
         Rect bounds;
         bool uncut = false;
         const bool bounded = x->Bounds(view, bounds, uncut);
@@ -209,6 +221,12 @@ int WatchWindow(void* /*userdata*/, SDL_Event* e) {
 }
 
 bool watching = false;
+bool wholePixels = false;
+
+// Once per drawn frame: the renderer and the mode do not change while a frame is drawn.
+void UpdateDrawMode(SDL_Renderer* r) {
+    wholePixels = r && (damageMode == DamageTracking::Reference || DamageOn(r)) && StretchesAhead();
+}
 
 }  // namespace
 
@@ -240,6 +258,10 @@ std::uint64_t Renderer::presentedFrameCount() { return ThePass().presented; }
 
 std::uint64_t Renderer::presentedPixelCount() { return ThePass().presentedPixels; }
 
+std::uint64_t Renderer::presentedMainFrameCount() { return ThePass().presentedMain; }
+
+bool Renderer::DrawsWholePixels() { return wholePixels; }
+
 void Renderer::SetDamageTracking(DamageTracking mode) { damageMode = mode; }
 
 bool Renderer::StretchesCutSprites() {
@@ -258,6 +280,7 @@ void Renderer::Invalidate() { ThePass().invalid = true; }
 void Renderer::DrawFrame() {
     SDL_Renderer* r = Video::renderer();
     if (!r) return;
+    UpdateDrawMode(r);
     // Its own list: a screenshot may be taken between frames, from any state.
     static std::vector<Renderable*> list;
     CollectWorld(list);
@@ -278,17 +301,22 @@ void Renderer::Render() {
         return;
     }
     SDL_Renderer* r = Video::renderer();
+    UpdateDrawMode(r);
     Pass& p = ThePass();
     CollectWorld(p.list);
     const bool known = Describe(p, r);
     const double now = Time::unscaledTime();
     p.damage.Reset(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    bool ambientOnly = false;
     if (!known || p.invalid || !p.shown) {
         p.damage.SetWhole();
     } else {
         const FrameChange change = CompareFrames(p.shownItems, p.now, p.damage);
         if (!change.any) return;
-        if (change.ambient && now - p.shownAt + 1e-4 < 1.0 / kAmbientFramesPerSec) return;
+        // A little early still counts: the frames of a loop at rest come about as often, give or take.
+        constexpr double kAmbientGapSec = 0.9 / kAmbientFramesPerSec;
+        if (change.ambient && now - p.shownAt + 1e-4 < kAmbientGapSec) return;
+        ambientOnly = change.ambient;
     }
     bool partial = !p.damage.whole() && DamageOn(r);
     if (partial) {
@@ -309,6 +337,7 @@ void Renderer::Render() {
     else
         Video::Present();
     ++p.presented;
+    if (!ambientOnly) ++p.presentedMain;
     p.presentedPixels += static_cast<std::uint64_t>(partial ? p.damage.area()
                                                             : static_cast<float>(Screen::width()) *
                                                                   static_cast<float>(Screen::height()));

@@ -23,7 +23,8 @@ enum class DamageTracking { Auto, On, Off, Reference };
 
 class Renderer : public WorldSystem {
   public:
-    // Frames a second at which changes of ambient renderables alone are shown.
+    // Frames a second at which changes of ambient renderables alone are shown: the rate of a window loop
+    // at rest (FramePacer), which such changes leave at rest.
     static constexpr float kAmbientFramesPerSec = 15.0f;
 
     // Registers the pass with the world and with Video as the frame drawer (once).
@@ -43,6 +44,8 @@ class Renderer : public WorldSystem {
     static std::uint64_t presentedFrameCount();
     // Logical pixels drawn and shown since start-up (the whole screen for a whole frame).
     static std::uint64_t presentedPixelCount();
+    // Frames shown for a change that is not ambient alone (a screen whose only motion is ambient rests).
+    static std::uint64_t presentedMainFrameCount();
     // The next frame is drawn whatever it shows (the window was uncovered, resized or re-created).
     static void Invalidate();
     static void SetDamageTracking(DamageTracking mode);
@@ -51,6 +54,11 @@ class Renderer : public WorldSystem {
     // Whether sprites the screen's edge cuts are stretched ahead as well (see SpriteTextureAt), which
     // drawing only parts needs; without damage tracking they keep the stretch cut at the edge, as before.
     static bool StretchesCutSprites();
+    // Whether this frame is drawn in whole output pixels: upright sprites placed on whole pixels (a child
+    // offset from its parent by whole pixels, so pictures that move together step together) and UI
+    // pictures drawn from copies stretched ahead, all exact when a clip cuts them. Where damage is
+    // tracked (or its Reference) at one output pixel per logical pixel; elsewhere drawing is as before.
+    static bool DrawsWholePixels();
     // The pass drawn over the world on every drawn frame (the interface layer above installs its canvases
     // here); renderScale is output pixels per logical pixel; clips, when given, the only rects to draw.
     using OverlayPass = void (*)(SDL_Renderer* renderer, float renderScale, const std::vector<Rect>* clips);

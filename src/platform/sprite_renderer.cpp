@@ -27,7 +27,44 @@ bool StretchedWhole(const CameraView& view, Vec2 c, float w, float h) {
     return Renderer::StretchesCutSprites() || Inside(view, c, w, h);
 }
 
+// The object's origin on screen in whole pixels: its parent's, plus its own offset from it rounded.
+Vec2 WholePixelOrigin(const GameObject& o, const CameraView& view) {
+    const Vec2 at = view.WorldToScreen(o.position());
+    const GameObject* parent = o.parent();
+    if (!parent) return {std::round(at.x), std::round(at.y)};
+    const Vec2 from = view.WorldToScreen(parent->position());
+    const Vec2 base = WholePixelOrigin(*parent, view);
+    return {base.x + std::round(at.x - from.x), base.y + std::round(at.y - from.y)};
+}
+
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+bool SameView(const CameraView& a, const CameraView& b) {
+    return a.center == b.center && a.pixelsPerUnit == b.pixelsPerUnit && a.screenWidth == b.screenWidth &&
+           a.screenHeight == b.screenHeight;
+}
+
+// An upright copy of w x h logical pixels about origin in whole pixels, when frames are drawn so.
+bool WholePixelRect(Vec2 origin, float w, float h, bool upright, PixelRect& out) {
+    if (!upright || !Renderer::DrawsWholePixels()) return false;
+    out.w = static_cast<int>(w);
+    out.h = static_cast<int>(h);
+    out.x = static_cast<int>(origin.x) - out.w / 2;
+    out.y = static_cast<int>(origin.y) - out.h / 2;
+    return true;
+}
+
 }  // namespace
+
+Vec2 SpriteRenderer::CachedOrigin(const CameraView& view) const {
+    // A transform version is never 0, so the first ask works it out.
+    const std::uint64_t version = gameObject().transformVersion();
+    if (origin_.version == version && SameView(origin_.view, view)) return origin_.origin;
+    origin_ = {version, view, WholePixelOrigin(gameObject(), view)};
+    return origin_.origin;
+}
 
 Vec2 SpriteRenderer::baseSize() const {
     if (size) return *size;
@@ -67,7 +104,11 @@ void SpriteRenderer::Draw(const WorldDrawContext& context) {
     if (!texture) return;
     SDL_SetTextureColorMod(texture, ColorByte(color.r), ColorByte(color.g), ColorByte(color.b));
     SDL_SetTextureAlphaMod(texture, ColorByte(color.a));
-    const SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+    SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+    if (PixelRect px;
+        Renderer::DrawsWholePixels() && WholePixelRect(CachedOrigin(context.view), w, h, upright, px))
+        dst = {static_cast<float>(px.x), static_cast<float>(px.y), static_cast<float>(px.w),
+               static_cast<float>(px.h)};
     // World rotation is counter-clockwise with y up; SDL turns clockwise with y down.
     const double angle = -static_cast<double>(gameObject().rotationDeg());
     SDL_RenderCopyExF(context.renderer, texture, nullptr, &dst, angle, nullptr,
@@ -86,6 +127,12 @@ bool SpriteRenderer::Bounds(const CameraView& view, Rect& out, bool& uncut) cons
     const float angle = gameObject().rotationDeg();
     const Vec2 scale = gameObject().lossyScale();
     const bool flipped = flipX != (scale.x < 0.0f) || flipY != (scale.y < 0.0f);
+    if (PixelRect px; Renderer::DrawsWholePixels() &&
+                      WholePixelRect(CachedOrigin(view), w, h, angle == 0.0f && !flipped, px)) {
+        out = {static_cast<float>(px.x), static_cast<float>(px.y), static_cast<float>(px.w),
+               static_cast<float>(px.h)};
+        return true;
+    }
     if (angle == 0.0f && !flipped) {
         // An upright copy covers its rect cut to whole output pixels, as the software renderer cuts it.
         const float k = std::max(Video::RenderScale(), 1e-3f);
@@ -106,6 +153,27 @@ bool SpriteRenderer::Bounds(const CameraView& view, Rect& out, bool& uncut) cons
     const float hh = 0.5f * (w * sn + h * cs) + 3.0f;
     out = {c.x - hw, c.y - hh, 2.0f * hw, 2.0f * hh};
     uncut = flipped;
+    return true;
+}
+
+bool SpriteRenderer::DescribeOn(const CameraView& view, FrameSignature& s) const {
+    const Vec2 world = worldSize();
+    const Vec2 scale = gameObject().lossyScale();
+    const bool upright =
+        gameObject().rotationDeg() == 0.0f && flipX == (scale.x < 0.0f) && flipY == (scale.y < 0.0f);
+    PixelRect px;
+    if (!sprite || color.a <= 0.0f || !Renderer::DrawsWholePixels() ||
+        !WholePixelRect(CachedOrigin(view), world.x * view.pixelsPerUnit, world.y * view.pixelsPerUnit,
+                        upright, px))
+        return Describe(s);
+    // The pixels it covers are all a copy in whole pixels depends on besides the picture and tint.
+    s.Add(sprite.get());
+    s.Add(sprite->Picture());
+    s.Add(color);
+    s.Add(px.x);
+    s.Add(px.y);
+    s.Add(px.w);
+    s.Add(px.h);
     return true;
 }
 

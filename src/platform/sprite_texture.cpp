@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/image.h"
 #include "platform/video.h"
@@ -19,6 +22,16 @@ struct Stretched {
     int h = 0;
 };
 
+struct Composed {
+    SDL_Texture* texture = nullptr;
+    std::vector<StretchPiece> pieces;
+    int w = 0;
+    int h = 0;
+};
+
+// UI pictures (panels, buttons) serve rects of several sizes at once.
+constexpr std::size_t kComposedKept = 8;
+
 struct TextureSlot {
     SDL_Texture* texture = nullptr;
     std::uint64_t generation = 0;
@@ -26,6 +39,8 @@ struct TextureSlot {
     // The uploaded pixels, kept to stretch from when the renderer draws on the processor.
     Image bled;
     std::array<Stretched, 2> stretched{};
+    // Most recently used first.
+    std::vector<Composed> composed;
 
     TextureSlot() = default;
     TextureSlot(const TextureSlot&) = delete;
@@ -36,6 +51,8 @@ struct TextureSlot {
         if (texture) SDL_DestroyTexture(texture);
         for (const Stretched& s : stretched)
             if (s.texture) SDL_DestroyTexture(s.texture);
+        for (const Composed& c : composed)
+            if (c.texture) SDL_DestroyTexture(c.texture);
     }
 };
 
@@ -110,6 +127,46 @@ SDL_Texture* Stretch(SDL_Renderer* renderer, TextureSlot& slot, int w, int h) {
     return texture;
 }
 
+// Each piece stretched into its place on a transparent w x h picture; a piece of its own size is copied.
+SDL_Texture* Compose(SDL_Renderer* renderer, TextureSlot& slot, const std::vector<StretchPiece>& pieces,
+                     int w, int h) {
+    SDL_Surface* from = SurfaceOf(slot.bled);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* part = nullptr;
+    bool ok = from && to;
+    for (const StretchPiece& p : pieces) {
+        if (!ok) break;
+        if (p.fromW <= 0 || p.fromH <= 0 || p.toW <= 0 || p.toH <= 0) continue;
+        if (p.fromX < 0 || p.fromY < 0 || p.fromX + p.fromW > from->w || p.fromY + p.fromH > from->h ||
+            p.toX < 0 || p.toY < 0 || p.toX + p.toW > w || p.toY + p.toH > h) {
+            ok = false;
+            break;
+        }
+        SDL_Rect src{p.fromX, p.fromY, p.fromW, p.fromH};
+        if (p.fromW == p.toW && p.fromH == p.toH) {
+            for (int y = 0; y < p.toH; ++y)
+                std::memcpy(static_cast<std::uint8_t*>(to->pixels) + (p.toY + y) * to->pitch + p.toX * 4,
+                            static_cast<const std::uint8_t*>(from->pixels) + (p.fromY + y) * from->pitch +
+                                p.fromX * 4,
+                            static_cast<std::size_t>(p.toW) * 4);
+            continue;
+        }
+        // Stretched on its own, as a scaled copy stretches it before blending, then put in place.
+        SDL_FreeSurface(part);
+        part = SDL_CreateRGBSurfaceWithFormat(0, p.toW, p.toH, 32, SDL_PIXELFORMAT_RGBA32);
+        ok = part && SDL_SoftStretchLinear(from, &src, part, nullptr) == 0;
+        for (int y = 0; ok && y < p.toH; ++y)
+            std::memcpy(static_cast<std::uint8_t*>(to->pixels) + (p.toY + y) * to->pitch + p.toX * 4,
+                        static_cast<const std::uint8_t*>(part->pixels) + y * part->pitch,
+                        static_cast<std::size_t>(p.toW) * 4);
+    }
+    SDL_Texture* texture = ok ? MakeTexture(renderer, to) : nullptr;
+    SDL_FreeSurface(part);
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+    return texture;
+}
+
 TextureSlot* SlotOf(const Sprite& sprite) {
     SDL_Renderer* renderer = Video::renderer();
     const Image* image = renderer ? sprite.Picture() : nullptr;
@@ -154,6 +211,27 @@ SDL_Texture* SpriteTextureAt(const Sprite& sprite, int w, int h) {
     if (kept[1].texture) SDL_DestroyTexture(kept[1].texture);
     kept[1] = kept[0];
     kept[0] = {texture, w, h};
+    return texture;
+}
+
+SDL_Texture* SpriteTextureComposed(const Sprite& sprite, const std::vector<StretchPiece>& pieces, int w,
+                                   int h) {
+    if (w <= 0 || h <= 0 || !StretchesAhead()) return nullptr;
+    TextureSlot* slot = SlotOf(sprite);
+    if (!slot || !slot->texture || slot->bled.width <= 0) return nullptr;
+    auto& kept = slot->composed;
+    const auto same = [&](const Composed& c) { return c.w == w && c.h == h && c.pieces == pieces; };
+    if (const auto it = std::find_if(kept.begin(), kept.end(), same); it != kept.end()) {
+        std::rotate(kept.begin(), it, it + 1);
+        return kept.front().texture;
+    }
+    SDL_Texture* texture = Compose(Video::renderer(), *slot, pieces, w, h);
+    if (!texture) return nullptr;
+    if (kept.size() >= kComposedKept) {
+        if (kept.back().texture) SDL_DestroyTexture(kept.back().texture);
+        kept.pop_back();
+    }
+    kept.insert(kept.begin(), Composed{texture, pieces, w, h});
     return texture;
 }
 

@@ -53,6 +53,7 @@ void World::Reset() {
     w.PurgeStoppedRoutines();
     w.objects_.clear();
     w.components_.clear();
+    w.MarkCallListsDirty();
     w.pendingAwake_.clear();
     w.pendingSceneChange_ = nullptr;
     w.frame_ = 0;
@@ -165,6 +166,7 @@ void World::AwakeComponent(Component* c) {
 
 void World::OnComponentAdded(Component* c) {
     components_.push_back(c);
+    MarkCallListsDirty();
     if (deferAwake_ > 0) {
         pendingAwake_.push_back(c);
         return;
@@ -245,11 +247,19 @@ void World::RunFixedSteps() {
     while (fixedAccumulator_ + 1e-7 >= Time::kFixedDeltaTime && steps < kMaxStepsPerFrame) {
         fixedAccumulator_ -= Time::kFixedDeltaTime;
         ++steps;
-        const size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c->started_ && !c->destroyRequested_ && c->enabled_ && c->gameObject_->activeInHierarchy())
-                c->FixedUpdate();
+        if (fixedUpdates_.dirty) {
+            fixedUpdates_.list.clear();
+            for (Component* c : components_)
+                if (!c->noFixedUpdate_) fixedUpdates_.list.push_back(c);
+            fixedUpdates_.dirty = false;
+        }
+        // Components added during the pass join the next one, as they would at the end of components_.
+        for (Component* c : fixedUpdates_.list) {
+            if (c->noFixedUpdate_ || !c->started_ || c->destroyRequested_ || !c->enabled_ ||
+                !c->gameObject_->activeInHierarchy())
+                continue;
+            c->FixedUpdate();
+            if (c->noFixedUpdate_) fixedUpdates_.dirty = true;
         }
         for (auto* s : systems_) s->FixedStep(Time::kFixedDeltaTime);
     }
@@ -257,23 +267,40 @@ void World::RunFixedSteps() {
 }
 
 void World::RunStarts() {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+    if (starts_.dirty) {
+        starts_.list.clear();
+        for (Component* c : components_)
+            if (!c->started_) starts_.list.push_back(c);
+        starts_.dirty = false;
+    }
+    bool anyStarted = false;
+    // By index: a Start may add components, which only marks the list for the next pass.
+    for (std::size_t i = 0; i < starts_.list.size(); ++i) {
+        Component* c = starts_.list[i];
         if (c->started_ || !c->awoken_ || c->destroyRequested_ || !c->enabled_ ||
             !c->gameObject_->activeInHierarchy())
             continue;
         c->started_ = true;
+        anyStarted = true;
         c->Start();
     }
+    if (anyStarted && !starts_.dirty)
+        std::erase_if(starts_.list, [](const Component* c) { return c->started_; });
 }
 
 void World::RunUpdates() {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && !c->destroyRequested_ && c->enabled_ && c->gameObject_->activeInHierarchy())
-            c->Update();
+    if (updates_.dirty) {
+        updates_.list.clear();
+        for (Component* c : components_)
+            if (!c->noUpdate_) updates_.list.push_back(c);
+        updates_.dirty = false;
+    }
+    for (Component* c : updates_.list) {
+        if (c->noUpdate_ || !c->started_ || c->destroyRequested_ || !c->enabled_ ||
+            !c->gameObject_->activeInHierarchy())
+            continue;
+        c->Update();
+        if (c->noUpdate_) updates_.dirty = true;
     }
 }
 
@@ -306,6 +333,7 @@ void World::RemoveDestroyed() {
         components_.erase(std::remove_if(components_.begin(), components_.end(),
                                          [](Component* c) { return !c->life_->alive; }),
                           components_.end());
+        MarkCallListsDirty();
         for (auto* c : comps) {
             if (c->gameObject_->destroyRequested_) continue;  // goes with its object below
             auto& list = c->gameObject_->components_;
@@ -322,6 +350,7 @@ void World::RemoveDestroyed() {
             for (auto* child : o->children_) {
                 if (!child->life_->alive) continue;
                 child->parent_ = nullptr;
+                child->MarkTransformDirty();
                 child->RefreshActiveInHierarchy();
                 Destroy(child);
             }

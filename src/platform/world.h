@@ -118,6 +118,15 @@ class World {
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order
+    // What each pass of the frame calls, in creation order: components_ without those that need no call
+    // (started already; known to do nothing each frame or step). Worked out again once dirty: after a
+    // component came or went, or turned out to need no call.
+    struct CallList {
+        std::vector<Component*> list;
+        bool dirty = true;
+    };
+    CallList starts_, updates_, fixedUpdates_;
+    void MarkCallListsDirty() { starts_.dirty = updates_.dirty = fixedUpdates_.dirty = true; }
     std::vector<Component*> pendingAwake_;
     std::vector<Component*> destroyedComponents_;
     std::vector<GameObject*> destroyedObjects_;

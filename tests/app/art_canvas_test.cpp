@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "app/art/canvas.h"
+#include "app/art/ui_art.h"
 
 namespace {
 
@@ -80,3 +81,20 @@ TEST(ArtCanvasTest, BlendModesRespectExistingCoverage) {
 }
 
 }  // namespace
+
+// The first screen's backdrop is drawn in bands on several threads; each band must hold exactly the rows
+// of the whole picture, or the cached picture and the drawn one would differ.
+TEST(ArtCanvasTest, ABackgroundDrawnInBandsEqualsTheWholeOne) {
+    const platform::Image whole = art::DrawBackground().ToImage();
+    for (const int bands : {1, 3, 4, 7}) {
+        const platform::Image banded = art::DrawBackgroundImage(bands);
+        ASSERT_EQ(banded.width, whole.width);
+        ASSERT_EQ(banded.height, whole.height);
+        int differing = 0;
+        for (std::size_t i = 0; i < whole.pixels.size(); ++i) {
+            const platform::Rgba p = whole.pixels[i], q = banded.pixels[i];
+            differing += p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a;
+        }
+        EXPECT_EQ(differing, 0) << bands << " bands";
+    }
+}

@@ -1,6 +1,9 @@
 #include "app/art/art_catalogue.h"
 
+#include <algorithm>
 #include <memory>
+#include <thread>
+#include <unordered_set>
 
 #include "app/art/arcade_art.h"
 #include "app/art/avatar_art.h"
@@ -41,7 +44,9 @@ ArtCatalogue::ArtCatalogue() : cache_(platform::ImageCache::UserFolder("art")) {
     constexpr float kProfilePixelsPerUnit = static_cast<float>(kAvatarPx);
     // What the first screens show comes first, so the workers help draw it; then what a game shows
     // next (the pops), then the rest.
-    Add("background", kUiPixelsPerUnit, [] { return DrawBackground(); });
+    // The largest picture, and every first screen's: drawn in bands on threads of its own.
+    const int bands = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    AddImage("background", kUiPixelsPerUnit, [bands] { return DrawBackgroundImage(bands); });
     for (int k = 0; k < kBubbleColorCount; ++k)
         Add(BubbleSpriteName(k), kBubblePixelsPerUnit, [k] { return DrawBubble(k); });
     Add("panel", kUiPixelsPerUnit, [] { return DrawPanel(); });
@@ -81,14 +86,28 @@ ArtCatalogue::ArtCatalogue() : cache_(platform::ImageCache::UserFolder("art")) {
         Add("avatar_" + std::to_string(i), kProfilePixelsPerUnit, [i] { return DrawAvatar(i); });
     for (int i = 0; i < kRankCount; ++i)
         Add("rank_" + std::to_string(i), kProfilePixelsPerUnit, [i] { return DrawRankBadge(i); });
+}
 
+void ArtCatalogue::MakeAhead(const std::vector<std::string>& firstScreen) const {
+    static bool posted = false;
+    if (posted) return;
+    posted = true;
+    const std::unordered_set<std::string> first(firstScreen.begin(), firstScreen.end());
     for (const platform::SpriteRef& sprite : sprites_) {
         std::shared_ptr<platform::DeferredImage> deferred = sprite->deferred;
-        platform::BackgroundJobs::Post([deferred] { deferred->MakeIfUnclaimed(); });
+        auto job = [deferred] { deferred->MakeIfUnclaimed(); };
+        if (first.count(sprite->name))
+            platform::BackgroundJobs::Post(std::move(job));
+        else
+            platform::BackgroundJobs::PostLater(std::move(job));
     }
 }
 
 void ArtCatalogue::Add(std::string name, float pixelsPerUnit, std::function<Canvas()> draw) {
+    AddImage(std::move(name), pixelsPerUnit, [draw = std::move(draw)] { return draw().ToImage(); });
+}
+
+void ArtCatalogue::AddImage(std::string name, float pixelsPerUnit, std::function<platform::Image()> draw) {
     auto sprite = std::make_shared<platform::Sprite>();
     sprite->name = name;
     sprite->pixelsPerUnit = pixelsPerUnit;
@@ -97,7 +116,7 @@ void ArtCatalogue::Add(std::string name, float pixelsPerUnit, std::function<Canv
         [cache = cache_, key = CacheKey(name, pixelsPerUnit), draw = std::move(draw)] {
             platform::Image image;
             if (cache.Load(key, image)) return image;
-            image = draw().ToImage();
+            image = draw();
             cache.Store(key, image);
             return image;
         });

@@ -36,6 +36,9 @@ class ArtCatalogue {
 
     // Made on the first call, in well under a millisecond (no picture is drawn then); frame loop only.
     static const ArtCatalogue& Get();
+    // Has the workers make the named pictures ahead of their first use now, and every other one once the
+    // first frame is on screen, at low priority (BackgroundJobs::PostLater). Once per run; frame loop only.
+    void MakeAhead(const std::vector<std::string>& firstScreen) const;
 
     platform::SpriteRef Find(const std::string& name) const;  // nullptr when absent
     std::vector<platform::SpriteRef> All() const;             // first screen first, then game, profile, UI
@@ -49,6 +52,7 @@ class ArtCatalogue {
   private:
     ArtCatalogue();
     void Add(std::string name, float pixelsPerUnit, std::function<Canvas()> draw);
+    void AddImage(std::string name, float pixelsPerUnit, std::function<platform::Image()> draw);
 
     platform::ImageCache cache_;
     std::vector<platform::SpriteRef> sprites_;

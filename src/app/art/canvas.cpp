@@ -321,11 +321,17 @@ Paint ConicGradient(Vec2 centre, float startRad, std::vector<GradientStop> stops
     };
 }
 
-Canvas::Canvas(int width, int height)
-    : width_(width), height_(height), rgba_(static_cast<size_t>(width) * height * 4, 0.0f) {}
+Canvas::Canvas(int width, int height) : Canvas(width, height, 0, height) {}
+
+Canvas::Canvas(int width, int height, int rowBegin, int rowEnd)
+    : width_(width),
+      height_(height),
+      rowBegin_(std::clamp(rowBegin, 0, height)),
+      rowEnd_(std::clamp(rowEnd, rowBegin_, height)),
+      rgba_(static_cast<size_t>(width) * (rowEnd_ - rowBegin_) * 4, 0.0f) {}
 
 void Canvas::Put(int x, int y, float r, float g, float b, float a, Blend blend) {
-    float* p = &rgba_[(static_cast<size_t>(y) * width_ + x) * 4];
+    float* p = &rgba_[(static_cast<size_t>(y - rowBegin_) * width_ + x) * 4];
     switch (blend) {
         case Blend::Over:
             p[0] = r + p[0] * (1.0f - a);
@@ -354,9 +360,9 @@ void Canvas::Fill(const Shape& shape, const Paint& paint, float opacity, Blend b
     const float soft = std::max(softnessPx, 1e-3f);
     const Box box = shape.bounds.Grown(soft * 0.5f + 1.0f);
     const int x0 = std::max(0, static_cast<int>(std::floor(box.x0)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(box.y0)));
+    const int y0 = std::max(rowBegin_, static_cast<int>(std::floor(box.y0)));
     const int x1 = std::min(width_, static_cast<int>(std::ceil(box.x1)));
-    const int y1 = std::min(height_, static_cast<int>(std::ceil(box.y1)));
+    const int y1 = std::min(rowEnd_, static_cast<int>(std::ceil(box.y1)));
     for (int y = y0; y < y1; ++y) {
         const float py = y + 0.5f;
         for (int x = x0; x < x1; ++x) {
@@ -379,10 +385,12 @@ void Canvas::Fill(const Shape& shape, Color color, float opacity, Blend blend, f
 }
 
 void Canvas::Composite(const Canvas& layer, float opacity, Blend blend) {
-    if (layer.width_ != width_ || layer.height_ != height_) return;
-    for (int y = 0; y < height_; ++y) {
+    if (layer.width_ != width_ || layer.height_ != height_ || layer.rowBegin_ != rowBegin_ ||
+        layer.rowEnd_ != rowEnd_)
+        return;
+    for (int y = rowBegin_; y < rowEnd_; ++y) {
         for (int x = 0; x < width_; ++x) {
-            const float* p = &layer.rgba_[(static_cast<size_t>(y) * width_ + x) * 4];
+            const float* p = &layer.rgba_[(static_cast<size_t>(y - rowBegin_) * width_ + x) * 4];
             if (p[3] <= 0.0f) continue;
             Put(x, y, p[0] * opacity, p[1] * opacity, p[2] * opacity, p[3] * opacity, blend);
         }
@@ -390,18 +398,18 @@ void Canvas::Composite(const Canvas& layer, float opacity, Blend blend) {
 }
 
 Color Canvas::PixelAt(int x, int y) const {
-    const float* p = &rgba_[(static_cast<size_t>(y) * width_ + x) * 4];
+    const float* p = &rgba_[(static_cast<size_t>(y - rowBegin_) * width_ + x) * 4];
     if (p[3] <= 0.0f) return {0.0f, 0.0f, 0.0f, 0.0f};
     return {p[0] / p[3], p[1] / p[3], p[2] / p[3], p[3]};
 }
 
 platform::Image Canvas::ToImage() const {
-    platform::Image image(width_, height_);
+    platform::Image image(width_, rowEnd_ - rowBegin_);
     auto to8 = [](float v) { return static_cast<std::uint8_t>(Clamp01(v) * 255.0f + 0.5f); };
-    for (int y = 0; y < height_; ++y) {
+    for (int y = rowBegin_; y < rowEnd_; ++y) {
         for (int x = 0; x < width_; ++x) {
             const Color c = PixelAt(x, y);
-            image.At(x, y) = {to8(c.r), to8(c.g), to8(c.b), to8(c.a)};
+            image.At(x, y - rowBegin_) = {to8(c.r), to8(c.g), to8(c.b), to8(c.a)};
         }
     }
     return image;

@@ -85,6 +85,9 @@ enum class Blend {
 class Canvas {
   public:
     Canvas(int width, int height);
+    // Only rows [rowBegin, rowEnd) of a width x height picture: fills are the same, pixel for pixel, and
+    // skip the other rows, so bands of one picture can be drawn at once on several threads.
+    Canvas(int width, int height, int rowBegin, int rowEnd);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -97,7 +100,8 @@ class Canvas {
     // Lays a same-sized canvas over this one as a single layer, so a group of fills fades as one.
     void Composite(const Canvas& layer, float opacity = 1.0f, Blend blend = Blend::Over);
 
-    Color PixelAt(int x, int y) const;  // straight alpha
+    Color PixelAt(int x, int y) const;  // straight alpha; y within the rows held
+    // The rows held, as an image of that many rows.
     platform::Image ToImage() const;
 
   private:
@@ -105,6 +109,8 @@ class Canvas {
 
     int width_;
     int height_;
+    int rowBegin_ = 0;
+    int rowEnd_ = 0;
     std::vector<float> rgba_;  // premultiplied, so blending and filtering need no division
 };
 

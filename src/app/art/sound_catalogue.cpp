@@ -27,7 +27,8 @@ SoundCatalogue::SoundCatalogue() {
     auto music = std::make_shared<platform::Deferred<platform::AudioClip>>(
         [] { return ToClip("background", SynthMusicLoop(), 0.7f); });
     later_.push_back({"background", music});
-    platform::BackgroundJobs::Post([music] { music->MakeIfUnclaimed(); });
+    // After the first screen: a start never waits for the music.
+    platform::BackgroundJobs::PostLater([music] { music->MakeIfUnclaimed(); });
 }
 
 platform::AudioClipRef SoundCatalogue::Find(const std::string& name) const {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -55,9 +56,10 @@ void PaintGoldStar(Canvas& c, float cx, float cy, float r) {
 
 }  // namespace
 
-Canvas DrawBackground() {
+namespace {
+
+void PaintBackground(Canvas& c) {
     const float w = kBackgroundWidthPx, h = kBackgroundHeightPx;
-    Canvas c(kBackgroundWidthPx, kBackgroundHeightPx);
     c.Fill(FullRect(w, h),
            LinearGradient(
                {0, 0}, {0, h},
@@ -116,7 +118,33 @@ Canvas DrawBackground() {
            RadialGradient(
                {w * 0.5f, h * 0.45f}, w * 0.95f, h * 0.7f,
                {{0.0f, Hex(0x10183F, 0.0f)}, {0.7f, Hex(0x10183F, 0.0f)}, {1.0f, Hex(0x10183F, 0.35f)}}));
+}
+
+}  // namespace
+
+Canvas DrawBackground() {
+    Canvas c(kBackgroundWidthPx, kBackgroundHeightPx);
+    PaintBackground(c);
     return c;
+}
+
+platform::Image DrawBackgroundImage(int bands) {
+    bands = std::clamp(bands, 1, kBackgroundHeightPx);
+    std::vector<platform::Image> parts(static_cast<std::size_t>(bands));
+    const auto draw = [&parts, bands](int i) {
+        Canvas c(kBackgroundWidthPx, kBackgroundHeightPx, kBackgroundHeightPx * i / bands,
+                 kBackgroundHeightPx * (i + 1) / bands);
+        PaintBackground(c);
+        parts[static_cast<std::size_t>(i)] = c.ToImage();
+    };
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < bands; ++i) helpers.emplace_back(draw, i);
+    draw(0);
+    for (std::thread& t : helpers) t.join();
+    platform::Image image(kBackgroundWidthPx, kBackgroundHeightPx);
+    auto out = image.pixels.begin();
+    for (const platform::Image& part : parts) out = std::copy(part.pixels.begin(), part.pixels.end(), out);
+    return image;
 }
 
 Canvas DrawPanel(bool solid) {

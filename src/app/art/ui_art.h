@@ -10,6 +10,9 @@ constexpr int kPanelPx = 256;
 constexpr int kPanelCornerPx = 48;  // 9-slice border: corners hold all the rounding and shadow
 
 Canvas DrawBackground();
+// The same picture drawn in `bands` bands of rows at once, one thread each: the first screen waits for
+// it, and it is the largest picture the game draws.
+platform::Image DrawBackgroundImage(int bands);
 // A glassy window panel; `solid` for a card over another panel, which must not show through.
 Canvas DrawPanel(bool solid = false);
 Canvas DrawButton(bool pressed);  // 256x96

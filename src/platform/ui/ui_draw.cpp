@@ -130,7 +130,7 @@ bool UIDraw::Describe(const UIFrame& frame, float renderScale, FrameItems& items
         const UIDrawContext ctx = ContextOf(nullptr, renderScale, n);
         for (int i = 0; i < n.graphicCount; ++i) {
             UIGraphic* g = frame.graphics[n.firstGraphic + i];
-            items.Begin(g);
+            items.Begin(g, g->ambient);
             s.Add(n.screen);
             s.Add(n.scale);
             s.Add(ctx.canvasScale);
@@ -139,8 +139,8 @@ bool UIDraw::Describe(const UIFrame& frame, float renderScale, FrameItems& items
             if (n.clipped) s.Add(n.clip);
             if (!g->Describe(ctx, s)) return false;
             const Rect bounds = BoundsOf(*g, n, ctx);
-            // Images are scaled copies, exact only uncut; texts are treated alike.
-            items.End(&bounds, true);
+            // Scaled copies are exact only uncut; texts are treated alike.
+            items.End(&bounds, !g->ExactWhenCut(ctx));
         }
     }
     return true;

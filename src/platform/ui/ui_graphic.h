@@ -24,6 +24,9 @@ class UIGraphic : public UIBehaviour {
     Color color = Color::White();
     // Whether this graphic catches the pointer (and so hides what lies under it).
     bool raycastTarget = true;
+    // Slow motion (a bar filling up) that may be shown at the rate of a screen at rest, like an ambient
+    // renderable's.
+    bool ambient = false;
 
     bool IsRaycastTarget() const override { return raycastTarget; }
     virtual void Draw(const UIDrawContext& context) = 0;
@@ -36,6 +39,9 @@ class UIGraphic : public UIBehaviour {
     }
     // The screen rect (logical pixels) Draw may touch with this context: its rect unless it reaches out.
     virtual Rect DrawnBounds(const UIDrawContext& context) { return context.rect; }
+    // Whether a draw cut by a clip shows exactly the pixels of the whole draw inside it, so a small
+    // damaged rect need not grow over the whole graphic (scaled copies sample differently when cut).
+    virtual bool ExactWhenCut(const UIDrawContext& /*context*/) const { return false; }
 
     // A multiplier controls set for their visual state (pressed, disabled); white is none.
     void SetStateTint(Color tint) { stateTint_ = tint; }

@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/draw_util.h"
 #include "platform/frame_signature.h"
+#include "platform/renderer.h"
 #include "platform/sprite_texture.h"
 
 namespace platform {
@@ -26,8 +28,15 @@ float PixelEdge(float v, float scale) { return std::round(v * (scale > 0.0f ? sc
 // Whole output pixels back in logical units, a hair over so that the renderer's rounding down keeps them.
 float FromPixels(float pixels, float scale) { return (pixels + 1e-2f) / (scale > 0.0f ? scale : 1.0f); }
 
-void DrawSliced(SDL_Renderer* r, SDL_Texture* t, int tw, int th, const SliceBorder& b, float borderScale,
-                Vec2 scale, const Rect& rect) {
+// One scaled copy of a draw: a part of the picture (texels) to a screen rect (logical pixels).
+struct Part {
+    float sx = 0.0f, sy = 0.0f, sw = 0.0f, sh = 0.0f;
+    SDL_FRect dst{};
+};
+
+// The nine parts of a sliced draw, in drawing order.
+std::array<Part, 9> SlicedParts(int tw, int th, const SliceBorder& b, float borderScale, Vec2 scale,
+                                const Rect& rect, float scaleX, float scaleY) {
     const float l = std::clamp(b.left, 0.0f, static_cast<float>(tw));
     const float rgt = std::clamp(b.right, 0.0f, tw - l);
     const float top = std::clamp(b.top, 0.0f, static_cast<float>(th));
@@ -52,18 +61,41 @@ void DrawSliced(SDL_Renderer* r, SDL_Texture* t, int tw, int th, const SliceBord
     // The pieces' edges go on whole output pixels, each shared by the two pieces beside it: the renderer
     // rounds every piece's position and size down on its own, which would otherwise leave a one-pixel
     // seam between pieces wherever the window's scale or the rect is fractional.
-    float scaleX = 1.0f, scaleY = 1.0f;
-    SDL_RenderGetScale(r, &scaleX, &scaleY);
     const float xs[4] = {PixelEdge(rect.x, scaleX), PixelEdge(rect.x + dl, scaleX),
                          PixelEdge(rect.xMax() - dr, scaleX), PixelEdge(rect.xMax(), scaleX)};
     const float ys[4] = {PixelEdge(rect.y, scaleY), PixelEdge(rect.y + dt, scaleY),
                          PixelEdge(rect.yMax() - db, scaleY), PixelEdge(rect.yMax(), scaleY)};
+    std::array<Part, 9> parts;
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
-            Copy(r, t, sxs[col], sys[row], sws[col], shs[row],
-                 SDL_FRect{FromPixels(xs[col], scaleX), FromPixels(ys[row], scaleY),
-                           FromPixels(xs[col + 1] - xs[col], scaleX),
-                           FromPixels(ys[row + 1] - ys[row], scaleY)});
+            parts[row * 3 + col] = {sxs[col], sys[row], sws[col], shs[row],
+                                    SDL_FRect{FromPixels(xs[col], scaleX), FromPixels(ys[row], scaleY),
+                                              FromPixels(xs[col + 1] - xs[col], scaleX),
+                                              FromPixels(ys[row + 1] - ys[row], scaleY)}};
+    return parts;
+}
+
+// Where a simple image's picture goes in its rect.
+SDL_FRect SimpleTarget(const Rect& rect, int tw, int th, bool preserveAspect) {
+    SDL_FRect dst{rect.x, rect.y, rect.width, rect.height};
+    if (preserveAspect && tw > 0 && th > 0) {
+        const float k = std::min(rect.width / tw, rect.height / th);
+        dst.w = tw * k;
+        dst.h = th * k;
+        dst.x = rect.x + (rect.width - dst.w) * 0.5f;
+        dst.y = rect.y + (rect.height - dst.h) * 0.5f;
+    }
+    return dst;
+}
+
+// The piece a Copy of this part makes at one output pixel per logical pixel, as the renderer cuts it to
+// whole pixels; false when Copy draws nothing.
+bool PieceOf(const Part& p, StretchPiece& out) {
+    if (p.sw <= 0.0f || p.sh <= 0.0f || p.dst.w <= 0.0f || p.dst.h <= 0.0f) return false;
+    out = {static_cast<int>(p.sx + 0.5f), static_cast<int>(p.sy + 0.5f), static_cast<int>(p.sw + 0.5f),
+           static_cast<int>(p.sh + 0.5f), static_cast<int>(p.dst.x),     static_cast<int>(p.dst.y),
+           static_cast<int>(p.dst.w),     static_cast<int>(p.dst.h)};
+    return out.fromW > 0 && out.fromH > 0 && out.toW > 0 && out.toH > 0;
 }
 
 }  // namespace
@@ -80,14 +112,31 @@ void UIImage::Draw(const UIDrawContext& ctx) {
         SDL_RenderFillRectF(ctx.renderer, &dst);
         return;
     }
+    // Drawn in whole pixels: one plain copy of the picture as the scaled copies would show it.
+    static std::vector<StretchPiece> pieces;
+    Rect box;
+    if (WholePixelPieces(ctx, pieces, box)) {
+        const int bw = static_cast<int>(box.width), bh = static_cast<int>(box.height);
+        if (SDL_Texture* made = SpriteTextureComposed(*sprite, pieces, bw, bh)) {
+            SDL_SetTextureColorMod(made, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b));
+            SDL_SetTextureAlphaMod(made, ColorByte(c.a));
+            const SDL_FRect dst{box.x, box.y, box.width, box.height};
+            SDL_RenderCopyF(ctx.renderer, made, nullptr, &dst);
+            return;
+        }
+    }
     SDL_SetTextureColorMod(texture, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b));
     SDL_SetTextureAlphaMod(texture, ColorByte(c.a));
     const int tw = sprite->Picture()->width;
     const int th = sprite->Picture()->height;
     switch (type) {
-        case ImageType::Sliced:
-            DrawSliced(ctx.renderer, texture, tw, th, border, borderScale, ctx.scale, rect);
+        case ImageType::Sliced: {
+            float scaleX = 1.0f, scaleY = 1.0f;
+            SDL_RenderGetScale(ctx.renderer, &scaleX, &scaleY);
+            for (const Part& p : SlicedParts(tw, th, border, borderScale, ctx.scale, rect, scaleX, scaleY))
+                Copy(ctx.renderer, texture, p.sx, p.sy, p.sw, p.sh, p.dst);
             return;
+        }
         case ImageType::Filled: {
             const float f = Clamp01(fillAmount);
             if (fillMethod == FillMethod::Horizontal) {
@@ -102,15 +151,56 @@ void UIImage::Draw(const UIDrawContext& ctx) {
         case ImageType::Simple:
             break;
     }
-    SDL_FRect dst{rect.x, rect.y, rect.width, rect.height};
-    if (preserveAspect && tw > 0 && th > 0) {
-        const float k = std::min(rect.width / tw, rect.height / th);
-        dst.w = tw * k;
-        dst.h = th * k;
-        dst.x = rect.x + (rect.width - dst.w) * 0.5f;
-        dst.y = rect.y + (rect.height - dst.h) * 0.5f;
-    }
+    const SDL_FRect dst = SimpleTarget(rect, tw, th, preserveAspect);
     SDL_RenderCopyF(ctx.renderer, texture, nullptr, &dst);
+}
+
+bool UIImage::WholePixelPieces(const UIDrawContext& ctx, std::vector<StretchPiece>& pieces, Rect& box) const {
+    pieces.clear();
+    if (type == ImageType::Filled || !sprite || !Renderer::DrawsWholePixels()) return false;
+    const Image* picture = sprite->Picture();
+    if (!picture || picture->width <= 0 || picture->height <= 0) return false;
+    const int tw = picture->width, th = picture->height;
+    StretchPiece piece;
+    if (type == ImageType::Sliced) {
+        for (const Part& p : SlicedParts(tw, th, border, borderScale, ctx.scale, ctx.rect, 1.0f, 1.0f))
+            if (PieceOf(p, piece)) pieces.push_back(piece);
+    } else {
+        const SDL_FRect dst = SimpleTarget(ctx.rect, tw, th, preserveAspect);
+        if (PieceOf({0.0f, 0.0f, static_cast<float>(tw), static_cast<float>(th), dst}, piece))
+            pieces.push_back(piece);
+    }
+    if (pieces.empty()) return false;
+    int x0 = pieces[0].toX, y0 = pieces[0].toY, x1 = x0, y1 = y0;
+    for (const StretchPiece& p : pieces) {
+        x0 = std::min(x0, p.toX);
+        y0 = std::min(y0, p.toY);
+        x1 = std::max(x1, p.toX + p.toW);
+        y1 = std::max(y1, p.toY + p.toH);
+    }
+    // Overlapping pieces blend twice when copied one by one; such a draw stays as it was.
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+            const StretchPiece& a = pieces[i];
+            const StretchPiece& b = pieces[j];
+            if (a.toX < b.toX + b.toW && b.toX < a.toX + a.toW && a.toY < b.toY + b.toH &&
+                b.toY < a.toY + a.toH)
+                return false;
+        }
+    for (StretchPiece& p : pieces) {
+        p.toX -= x0;
+        p.toY -= y0;
+    }
+    box = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
+           static_cast<float>(y1 - y0)};
+    return true;
+}
+
+bool UIImage::ExactWhenCut(const UIDrawContext& ctx) const {
+    if (!sprite) return true;
+    static std::vector<StretchPiece> pieces;
+    Rect box;
+    return WholePixelPieces(ctx, pieces, box);
 }
 
 void UIImage::DescribeLook(FrameSignature& s) const {

@@ -1,7 +1,10 @@
 #pragma once
 // A sprite (or, without one, a plain colour) filling its rect. Sliced keeps the sprite's border
 // pixels unscaled so one small panel picture serves any panel size; Filled shows a share of it (bars).
+#include <vector>
+
 #include "platform/image.h"
+#include "platform/sprite_texture.h"
 #include "platform/ui/ui_graphic.h"
 
 namespace platform {
@@ -40,8 +43,13 @@ class UIImage : public UIGraphic {
     bool Describe(FrameSignature& signature) const override;
     // A fill is described by the whole pixels it covers, so a slow bar is drawn when it grows a pixel.
     bool Describe(const UIDrawContext& context, FrameSignature& signature) const override;
+    // A plain colour always; a picture when it is drawn from a copy stretched ahead (not a fill).
+    bool ExactWhenCut(const UIDrawContext& context) const override;
 
   private:
+    // The whole-pixel pieces a draw in whole pixels copies, relative to box (the screen rect they
+    // cover); false when this draw is not made so (a fill, no picture, pieces that would overlap).
+    bool WholePixelPieces(const UIDrawContext& context, std::vector<StretchPiece>& pieces, Rect& box) const;
     // Everything Describe adds but the fill amount.
     void DescribeLook(FrameSignature& signature) const;
 };
