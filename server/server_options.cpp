@@ -139,7 +139,7 @@ const std::vector<Option>& Table() {
                [](ServerSettings& s, long v) { s.account.signupsPerAddress = static_cast<int>(v); }),
         Text("verifier", "FILE",
              "the replay verifier score submissions are played again with (default: bubbles-verify beside "
-             "this program or in the folder above it)",
+             "this program, in the folder above it or in ../games)",
              [](ServerSettings& s, const std::string& v) { s.scores.verifier.program = v; }),
         Number("verify-threads", "N",
                "replays verified at once, each in a sandboxed process of its own (default 2)", 1, 256,

@@ -101,7 +101,9 @@ std::string FindVerifier() {
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
-    for (const auto& dir : {self.parent_path(), self.parent_path().parent_path()}) {
+    // Beside the server, one folder up (a build tree), or in the games folder of an installed game.
+    const auto bin = self.parent_path();
+    for (const auto& dir : {bin, bin.parent_path(), bin.parent_path() / "games"}) {
         const auto candidate = dir / "bubbles-verify";
         if (std::filesystem::is_regular_file(candidate, ec) && access(candidate.c_str(), X_OK) == 0) {
             return candidate.string();

@@ -124,7 +124,7 @@ for size in 16 22 24 32 48 64 128 256 512; do
   [ -s "$root/usr/share/icons/hicolor/${size}x$size/apps/bubbles.png" ] || fail "no ${size}x$size icon"
 done
 for f in /usr/share/applications/bubbles.desktop /usr/share/metainfo/bubbles.metainfo.xml \
-  /usr/share/man/man6/bubbles.6.gz /usr/share/bubbles/assets/tapgame.json; do
+  /usr/share/man/man6/bubbles.6.gz /usr/share/man/man6/bubbles-verify.6.gz /usr/share/bubbles/assets/tapgame.json; do
   [ -s "$root$f" ] || fail "$f is not installed"
 done
 shots=$(grep -o 'file://[^<]*' "$root/usr/share/metainfo/bubbles.metainfo.xml" || true)
@@ -160,7 +160,8 @@ PY
 if grep -E '\[(error|warning)\]' "$root/root/tapgame.log" >&2; then fail "the installed game logged the above"; fi
 
 # The installed verifier, which the server runs on score submissions, accepts that match's replay.
-in_root bubbles "${run[@]}" --record /root/tapgame.replay >/dev/null 2>&1 || fail "recording the installed tap game"
+in_root bubbles --headless --scene TapGame --seed 3 --autoplay best --seconds 200 --record /root/tapgame.replay \
+  >/dev/null 2>&1 || fail "recording the installed tap game"
 verdict=$(in_root bubbles-verify /root/tapgame.replay 2>"$work/verify.err") ||
   { cat "$work/verify.err" >&2; fail "the installed bubbles-verify refused its own replay: $verdict"; }
 case $verdict in '{"ok":true'*) ;; *) fail "bubbles-verify said: $verdict" ;; esac
@@ -183,7 +184,7 @@ in_root install -d -o bubbles-server -g bubbles-server -m 750 /var/lib/bubbles-s
   bubbles-server --config /etc/bubbles/bubbles-server.conf --port 0 --drain-sec 0 >"$work/server.log" 2>&1 ||
   { cat "$work/server.log" >&2; fail "the server from its installed configuration"; }
 [ -s "$root/var/lib/bubbles-server/accounts.db" ] || { cat "$work/server.log" >&2; fail "no accounts database"; }
-grep -q 'replays verified by /usr/bin/bubbles-verify' "$work/server.log" ||
+grep -q 'replays verified by /usr/games/bubbles-verify' "$work/server.log" ||
   { cat "$work/server.log" >&2; fail "the installed server does not find the installed verifier"; }
 
 # Purged, with what was installed for them, the packages leave only the data folders.
