@@ -112,7 +112,7 @@ void BuildGunGameScene(const SceneContext& context) {
     auto* exits = hud.GetComponent<bubbles::BubbleGunButtonExit>();
     exits->reloadThisScene = &again;
     // The end window's second way out, back to the start.
-    auto& menu = MakeButton(*scene.endWindow, "Menu", "", UIAnchor::Center, {0, 220}, {320, 76});
+    auto& menu = MakeButton(*scene.endWindow, "Menu", "", UIAnchor::Center, {0, kMenuButtonY}, {320, 76});
     Localized(*menu.gameObject().FindChild("Label")->GetComponent<UIText>(), "Menu");
     exits->reloadButton2 = &menu;
     AddEndWindowLeaderboards(*scene.endWindow, "gun", {0, 305});

@@ -104,9 +104,10 @@ EndWindowParts BuildEndWindowContent(GameObject& window, const std::string& reas
     parts.praise = &praise.gameObject().AddComponent<shell::EasyTranslator>();
     parts.praise->_Upper = true;
 
-    BuildEndWindowBest(window, 104, menuButton ? 332 : 250);
+    // Every end window has its way to the menu at kMenuButtonY (the gun game builds its own there).
+    BuildEndWindowBest(window, 104, 332);
     parts.again = &BuildPlayAgainButton(window, {0, 166}, reloadOnPlayAgain);
-    if (menuButton) BuildBackToMenuButton(window, {0, 252});
+    if (menuButton) BuildBackToMenuButton(window, {0, kMenuButtonY});
     return parts;
 }
 

@@ -71,6 +71,8 @@ platform::Button& BuildEndWindow(bubbles::BubbleEndGameMessage& message, platfor
 platform::Button& BuildPlayAgainButton(platform::GameObject& window, platform::Vec2 position,
                                        bool reload = true);
 // "Menu" at position in a window: back to the menu scene.
+// Where the end windows keep their "Menu" button, under "Play again".
+inline constexpr float kMenuButtonY = 252;
 platform::Button& BuildBackToMenuButton(platform::GameObject& window, platform::Vec2 position);
 // Sound forwarder, background music, button clicks and the language switch on root.
 void BuildSceneSound(platform::GameObject& root);

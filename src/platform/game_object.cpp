@@ -1,9 +1,9 @@
 #include "platform/game_object.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/world.h"
 
@@ -12,7 +12,9 @@ namespace {
 std::uint64_t transformCounter = 1;
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 
-bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+// Bit for bit (0.0 and -0.0 differ, a NaN equals itself); memcpy, as the browser build's library has no
+// std::bit_cast.
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 Vec2 Rotate(Vec2 v, float deg) {
     if (deg == 0.0f) return v;
