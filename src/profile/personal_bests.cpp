@@ -22,9 +22,11 @@ std::optional<int> PersonalBests::Best(const std::string& accountId, const std::
 BestOutcome PersonalBests::Record(const std::string& accountId, const std::string& mode, int score) {
     BestOutcome out;
     out.previous = Best(accountId, mode);
-    out.beaten = !out.previous || score > *out.previous;
-    out.best = out.beaten ? score : *out.previous;
-    if (out.beaten) platform::Prefs::SetInt(Key(accountId, mode), score);
+    const bool higher = !out.previous || score > *out.previous;
+    // A first match of 0 points sets the best but is no "New best!".
+    out.beaten = higher && score > 0;
+    out.best = higher ? score : *out.previous;
+    if (higher) platform::Prefs::SetInt(Key(accountId, mode), score);
     return out;
 }
 

@@ -10,7 +10,7 @@ namespace bubbles {
 struct BestOutcome {
     std::optional<int> previous;  // the best before this match, if any
     int best = 0;                 // the best now
-    bool beaten = false;          // this match set it ("New best!"); a first score counts
+    bool beaten = false;          // this match set it ("New best!"); a first score above 0 counts
 };
 
 class PersonalBests {

@@ -116,11 +116,15 @@ TEST_F(WithPrefs, PersonalBestsAreKeptPerAccountAndMode) {
         int best;
     };
     const std::vector<Step> steps = {
-        {"Guest", "tap", 300, true, 300},                                      // a first score is a best
-        {"Guest", "tap", 200, false, 300}, {"Guest", "tap", 300, false, 300},  // equalling is no new best
-        {"Guest", "tap", 450, true, 450},  {"Guest", "gun", 10, true, 10},     // another mode has its own
-        {"ann", "tap", 100, true, 100},                                        // another account too
+        {"Guest", "tap", 300, true, 300},  // a first score is a best
+        {"Guest", "tap", 200, false, 300},
+        {"Guest", "tap", 300, false, 300},  // equalling is no new best
+        {"Guest", "tap", 450, true, 450},
+        {"Guest", "gun", 10, true, 10},  // another mode has its own
+        {"ann", "tap", 100, true, 100},  // another account too
         {"Guest", "tap", 400, false, 450},
+        {"bob", "arcade", 0, false, 0},  // a first 0 sets the best but is no new best
+        {"bob", "arcade", 10, true, 10},
     };
     for (const Step& s : steps) {
         const bubbles::BestOutcome out = bubbles::PersonalBests::Record(s.account, s.mode, s.score);
