@@ -1,38 +1,20 @@
 // The menu's leaderboard window in the page: a touch on "Leaderboards" opens it, the browser's fetch
 // brings the board from the page's own server, and the board is kept as the cached copy in the
 // page's stored settings.
-import { execFileSync } from 'node:child_process';
-import { rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 import { Browser } from './lib/browser.mjs';
-import { scratchDir } from './lib/processes.mjs';
 import { pageQuery } from './lib/scripted.mjs';
+import { queryStoredPrefs, sqlText } from './lib/stored_prefs.mjs';
 import { waitFor } from './lib/wait.mjs';
 
-const kPrefs = '/home/web_user/.local/share/bubbles/prefs.db';
 // "Leaderboards" in the menu's grid (beside "Daily"), on the 540 x 960 reference screen.
 const kLeaderboardsButton = { x: 393, y: 550 };
 
 // One stored setting's text as the page's file system holds it, or null.
 async function storedText(tab, key) {
-  const files = await tab.page.evaluate((db) => {
-    const read = (name) => {
-      try { return Array.from(FS.readFile(name)); } catch { return null; }
-    };
-    return typeof FS === 'object' ? { db: read(db), wal: read(`${db}-wal`) } : {};
-  }, kPrefs);
-  if (!files.db) return null;
-  const dir = scratchDir('prefs');
-  try {
-    writeFileSync(path.join(dir, 'prefs.db'), Buffer.from(files.db));
-    if (files.wal) writeFileSync(path.join(dir, 'prefs.db-wal'), Buffer.from(files.wal));
-    const out = execFileSync('sqlite3', [path.join(dir, 'prefs.db'), `SELECT value FROM prefs WHERE key = '${key}'`],
-                             { encoding: 'utf8' }).trim();
-    return out || null;
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
+  const out = await queryStoredPrefs(tab, `SELECT value FROM prefs WHERE key = ${sqlText(key)}`);
+  return out?.trim() || null;
 }
 
 export const tests = [{

@@ -1,35 +1,15 @@
 // A setting changed in the page survives a reload: the browser's IndexedDB keeps the settings file.
-import { execFileSync } from 'node:child_process';
-import { rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 import { Browser } from './lib/browser.mjs';
-import { scratchDir } from './lib/processes.mjs';
 import { pageQuery } from './lib/scripted.mjs';
+import { queryStoredPrefs } from './lib/stored_prefs.mjs';
 import { waitFor } from './lib/wait.mjs';
 
-const kPrefs = '/home/web_user/.local/share/bubbles/prefs.db';
-
-// The stored settings' keys as the page's file system holds them (with the write-ahead log), or null
-// while there is no settings file yet.
+// The stored settings' keys, or null while there is no settings file yet.
 async function storedKeys(tab) {
-  const files = await tab.page.evaluate((db) => {
-    const read = (name) => {
-      try { return Array.from(FS.readFile(name)); } catch { return null; }
-    };
-    return typeof FS === 'object' ? { db: read(db), wal: read(`${db}-wal`) } : {};
-  }, kPrefs);
-  if (!files.db) return null;
-  const dir = scratchDir('prefs');
-  try {
-    writeFileSync(path.join(dir, 'prefs.db'), Buffer.from(files.db));
-    if (files.wal) writeFileSync(path.join(dir, 'prefs.db-wal'), Buffer.from(files.wal));
-    const out = execFileSync('sqlite3', [path.join(dir, 'prefs.db'), 'SELECT key FROM prefs ORDER BY key'],
-                             { encoding: 'utf8' });
-    return out.split('\n').filter(Boolean);
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
+  const out = await queryStoredPrefs(tab, 'SELECT key FROM prefs ORDER BY key');
+  return out === null ? null : out.split('\n').filter(Boolean);
 }
 
 const syncing = (tab) => tab.page.evaluate(() => Boolean(Module.bubblesSyncing || Module.bubblesSyncAgain));
