@@ -21,7 +21,7 @@ constexpr auto kAnswerWithin = std::chrono::seconds(60);
 // Double taps across the board as a player's window would deliver them: enough of them pop a group.
 std::string PlayerInput() {
     std::string script;
-    char line[64];
+    char line[128];
     double at = 1.0;
     for (int y = 200; y < 900 && at < 19; y += 70) {
         for (int x = 60; x < 500 && at < 19; x += 70, at += 0.6) {
