@@ -8,6 +8,17 @@
 
 namespace platform {
 
+namespace {
+// Calls `call` on every system registered when it starts that is still registered when its turn comes:
+// a system may add or remove systems (a sign-in starting its client) from inside the call.
+template <class Call>
+void EachSystem(const std::vector<WorldSystem*>& registered, Call call) {
+    const std::vector<WorldSystem*> systems = registered;
+    for (WorldSystem* s : systems)
+        if (std::find(registered.begin(), registered.end(), s) != registered.end()) call(*s);
+}
+}  // namespace
+
 struct World::RoutineEntry {
     std::uint64_t id = 0;
     Routine::Handle handle;
@@ -62,7 +73,7 @@ void World::Reset() {
     w.deferAwake_ = 0;
     w.sceneSerial_ = 1;
     Time::Reset();
-    for (auto* s : w.systems_) s->OnWorldReset();
+    EachSystem(w.systems_, [](WorldSystem& s) { s.OnWorldReset(); });
 }
 
 GameObject& World::CreateObject(const std::string& name, GameObject* parent) {
@@ -214,7 +225,7 @@ void World::RunFrame() {
     phase_ = FramePhase::Fixed;
     RunFixedSteps();
     phase_ = FramePhase::Input;
-    for (auto* s : systems_) s->PollInput();
+    EachSystem(systems_, [](WorldSystem& s) { s.PollInput(); });
     phase_ = FramePhase::Start;
     RunStarts();
     phase_ = FramePhase::Update;
@@ -222,7 +233,7 @@ void World::RunFrame() {
     phase_ = FramePhase::Routines;
     ResumeRoutines(false);
     phase_ = FramePhase::Render;
-    for (auto* s : systems_) s->Render();
+    EachSystem(systems_, [](WorldSystem& s) { s.Render(); });
     phase_ = FramePhase::EndOfFrame;
     ResumeRoutines(true);
     phase_ = FramePhase::Removal;
@@ -261,7 +272,7 @@ void World::RunFixedSteps() {
             c->FixedUpdate();
             if (c->noFixedUpdate_) fixedUpdates_.dirty = true;
         }
-        for (auto* s : systems_) s->FixedStep(Time::kFixedDeltaTime);
+        EachSystem(systems_, [](WorldSystem& s) { s.FixedStep(Time::kFixedDeltaTime); });
     }
     if (steps == kMaxStepsPerFrame && fixedAccumulator_ > Time::kFixedDeltaTime) fixedAccumulator_ = 0.0;
 }
@@ -324,7 +335,7 @@ void World::RemoveDestroyed() {
         };
         for (auto* c : comps) finish(c);
         for (auto* o : objects) {
-            for (auto* s : systems_) s->OnObjectRemoved(*o);
+            EachSystem(systems_, [o](WorldSystem& s) { s.OnObjectRemoved(*o); });
             for (size_t i = 0; i < o->components_.size(); ++i) finish(o->components_[i].get());
             o->life_->alive = false;
         }
