@@ -105,7 +105,7 @@ void WriteAll(int fd, const void* data, std::size_t size) {
     const rlimit as{memory, memory};
     const rlimit cpu{static_cast<rlim_t>(limits.cpuSec), static_cast<rlim_t>(limits.cpuSec) + 1};
     const rlimit core{0, 0};
-    if (setrlimit(RLIMIT_AS, &as) != 0 || setrlimit(RLIMIT_CPU, &cpu) != 0 ||
+    if ((kBoundsAddressSpace && setrlimit(RLIMIT_AS, &as) != 0) || setrlimit(RLIMIT_CPU, &cpu) != 0 ||
         setrlimit(RLIMIT_CORE, &core) != 0) {
         _exit(127);
     }

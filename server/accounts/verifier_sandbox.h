@@ -9,6 +9,20 @@
 
 namespace server::accounts {
 
+// A build with AddressSanitizer (the tests' sanitized build) runs programs that reserve terabytes of
+// address space for their shadow memory: no address-space bound can hold them, so such a build sets none.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kBoundsAddressSpace = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kBoundsAddressSpace = false;
+#else
+inline constexpr bool kBoundsAddressSpace = true;
+#endif
+#else
+inline constexpr bool kBoundsAddressSpace = true;
+#endif
+
 struct SandboxLimits {
     int cpuSec = 10;                                 // CPU time; past it the kernel stops the child
     std::chrono::milliseconds wall{20000};           // past it the server kills the child

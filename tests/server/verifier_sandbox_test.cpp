@@ -137,14 +137,16 @@ TEST(VerifierSandboxTest, BoundsEndWhatRunsTooLongOrTooLarge) {
     const SandboxRun hang = Probe({"hang"}, limits);
     EXPECT_EQ(hang.end, SandboxRun::End::TimedOut);
 
+    const SandboxRun flood = Probe({"flood"}, limits);
+    EXPECT_EQ(flood.end, SandboxRun::End::TooMuchOutput);
+    EXPECT_LE(flood.out.size(), limits.outputBytes);
+
+    // Without an address-space bound (a sanitized build) the eater would take the machine's memory.
+    if (!server::accounts::kBoundsAddressSpace) GTEST_SKIP() << "no address-space bound in this build";
     const SandboxRun eat = Probe({"eat"}, limits);
     ASSERT_EQ(eat.end, SandboxRun::End::Exited);
     EXPECT_EQ(eat.exitCode, 3) << eat.out;
     EXPECT_LE(Answer(eat)["refusedAfterMiB"].get<int>(), 256);
-
-    const SandboxRun flood = Probe({"flood"}, limits);
-    EXPECT_EQ(flood.end, SandboxRun::End::TooMuchOutput);
-    EXPECT_LE(flood.out.size(), limits.outputBytes);
 }
 
 TEST(VerifierSandboxTest, WhatTheProgramLeavesBehindDoesNotHoldTheAnswer) {
