@@ -26,12 +26,13 @@ inline std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
-// Standard error goes to err (a file in dir). envPrefix comes before the command, e.g. "env -u DISPLAY".
-inline RunResult RunBubbles(const std::string& args, const TempDir& dir, const std::string& envPrefix = "",
-                            std::string* err = nullptr) {
+// Runs exe (a copy of the game, say) with the settings file in dir. Standard error goes to err (a file
+// in dir). envPrefix comes before the command, e.g. "env -u DISPLAY".
+inline RunResult RunGameProgram(const std::string& exe, const std::string& args, const TempDir& dir,
+                                const std::string& envPrefix = "", std::string* err = nullptr) {
     const std::string errPath = dir / "stderr.txt";
-    const std::string cmd = envPrefix + " " + std::string(BUBBLES_EXE) + " --prefs " + (dir / "prefs.db") +
-                            " " + args + " 2>" + errPath;
+    const std::string cmd =
+        envPrefix + " " + exe + " --prefs " + (dir / "prefs.db") + " " + args + " 2>" + errPath;
     RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -41,6 +42,11 @@ inline RunResult RunBubbles(const std::string& args, const TempDir& dir, const s
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (err) *err = ReadAll(errPath);
     return r;
+}
+
+inline RunResult RunBubbles(const std::string& args, const TempDir& dir, const std::string& envPrefix = "",
+                            std::string* err = nullptr) {
+    return RunGameProgram(BUBBLES_EXE, args, dir, envPrefix, err);
 }
 
 // A headless run with --print-state: its state lines in order, its exit code and standard error.

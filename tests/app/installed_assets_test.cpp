@@ -10,7 +10,7 @@
 
 namespace {
 
-using testing_support::RunBubbles;
+using testing_support::RunGameProgram;
 
 const std::string kRun =
     "--headless --scene TapGame --refill off --unlimited-time --board \"0:0=0;0:1=0;1:0=3;1:1=3;\" --taps "
@@ -27,32 +27,22 @@ TEST(InstalledAssets, TheGameInGamesReadsShareBubblesAssets) {
     const std::string env =
         "env -u BUBBLES_ASSETS SDL_AUDIODRIVER=dummy XDG_DATA_HOME=" + dir.Path().string() +
         " XDG_CACHE_HOME=" + dir.Path().string();
-    const std::string prefsFlag = " --prefs " + (dir / "installed.db") + " ";
-
     auto run = [&](const std::string& exe, std::string* err) {
-        const std::string errPath = dir / "err.txt";
-        const std::string cmd = env + " " + exe + prefsFlag + kRun + " 2>" + errPath;
-        std::string out;
-        FILE* p = popen(cmd.c_str(), "r");
-        char buf[4096];
-        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-        const int status = pclose(p);
-        *err = testing_support::ReadAll(errPath);
-        return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, out);
+        return RunGameProgram(exe, kRun, dir, env, err);
     };
     std::string err;
     const auto fromSource = run(BUBBLES_EXE, &err);
-    ASSERT_EQ(fromSource.first, 0) << err;
+    ASSERT_EQ(fromSource.exitCode, 0) << err;
     const auto installed = run(game.string(), &err);
-    ASSERT_EQ(installed.first, 0) << err;
-    EXPECT_EQ(installed.second, fromSource.second);
-    EXPECT_NE(installed.second.find("\"score\":40"), std::string::npos) << installed.second;
+    ASSERT_EQ(installed.exitCode, 0) << err;
+    EXPECT_EQ(installed.out, fromSource.out);
+    EXPECT_NE(installed.out.find("\"score\":40"), std::string::npos) << installed.out;
 
     // What it reads is the installed copy: a damaged file there is reported by its installed path.
     std::ofstream(assets / "tapgame.json", std::ios::trunc) << "{ not json";
     const auto damaged = run(game.string(), &err);
     EXPECT_NE(err.find((assets / "tapgame.json").string()), std::string::npos)
-        << "exit " << damaged.first << ", stderr: " << err;
+        << "exit " << damaged.exitCode << ", stderr: " << err;
 }
 
 }  // namespace
