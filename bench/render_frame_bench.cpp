@@ -36,6 +36,13 @@ SpriteRef Disc(int diameter, Rgba c) {
     return s;
 }
 
+void StartHeadlessVideo() {
+    VideoOptions options;
+    options.headless = true;
+    Video::Init(options);
+    Renderer::Install();
+}
+
 void BuildScene() {
     World::Reset();
     Time::UseFixedFrameTime(1.0f / 60.0f);
@@ -63,10 +70,7 @@ void BuildScene() {
 }
 
 void BM_HeadlessFrame(benchmark::State& state) {
-    VideoOptions options;
-    options.headless = true;
-    Video::Init(options);
-    Renderer::Install();
+    StartHeadlessVideo();
     BuildScene();
     World::Get().RunFrames(3);  // uploads and text renders happen here
     for (auto _ : state) {
@@ -82,10 +86,7 @@ BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMillisecond);
 
 // The same screen at rest: the renderer only finds that the picture is unchanged and shows nothing.
 void BM_HeadlessFrameAtRest(benchmark::State& state) {
-    VideoOptions options;
-    options.headless = true;
-    Video::Init(options);
-    Renderer::Install();
+    StartHeadlessVideo();
     BuildScene();
     World::Get().RunFrames(3);
     const std::uint64_t shown = Renderer::presentedFrameCount();
@@ -119,10 +120,7 @@ void CountPixels(benchmark::State& state, std::uint64_t pixelsBefore, std::uint6
 // The same frame where one label changes every frame (a running clock): one text render per frame, and
 // with damage tracking only the label's rect drawn.
 void BM_HeadlessFrameWithChangingLabel(benchmark::State& state) {
-    VideoOptions options;
-    options.headless = true;
-    Video::Init(options);
-    Renderer::Install();
+    StartHeadlessVideo();
     UseDamageTracking(state);
     BuildScene();
     UIText* clock = World::Get().FindObjectOfType<UIText>();
@@ -141,10 +139,7 @@ BENCHMARK(BM_HeadlessFrameWithChangingLabel)->Arg(0)->Arg(1)->Unit(benchmark::kM
 
 // One bubble of the board moving every frame (a fall): with damage tracking its old and new place only.
 void BM_HeadlessFrameWithOneMovingBubble(benchmark::State& state) {
-    VideoOptions options;
-    options.headless = true;
-    Video::Init(options);
-    Renderer::Install();
+    StartHeadlessVideo();
     UseDamageTracking(state);
     BuildScene();
     GameObject* bubble = World::Get().Find("bubble");
