@@ -44,6 +44,13 @@ int Fatal(const std::string& node, const std::string& text) {
     return 2;
 }
 
+// The account and score stores live in the same database: a postgresql:// address or a SQLite file.
+template <class Store, class Postgres, class Sqlite>
+std::unique_ptr<Store> OpenStore(bool postgres, const std::string& address, std::string& error) {
+    if (postgres) return Postgres::Open(address, error);
+    return Sqlite::Open(address, error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,21 +164,14 @@ int main(int argc, char** argv) {
         }
         const bool postgres =
             accountsDb.rfind("postgresql://", 0) == 0 || accountsDb.rfind("postgres://", 0) == 0;
-        std::unique_ptr<server::accounts::AccountStore> store;
-        if (postgres) {
-            store = server::accounts::PostgresAccountStore::Open(accountsDb, error);
-        } else {
-            store = server::accounts::SqliteAccountStore::Open(accountsDb, error);
-        }
+        namespace acc = server::accounts;
+        auto store = OpenStore<acc::AccountStore, acc::PostgresAccountStore, acc::SqliteAccountStore>(
+            postgres, accountsDb, error);
         if (!store) {
             return Fatal(node, "accounts: " + error);
         }
-        std::unique_ptr<server::accounts::ScoreStore> scoreStore;
-        if (postgres) {
-            scoreStore = server::accounts::PostgresScoreStore::Open(accountsDb, error);
-        } else {
-            scoreStore = server::accounts::SqliteScoreStore::Open(accountsDb, error);
-        }
+        auto scoreStore = OpenStore<acc::ScoreStore, acc::PostgresScoreStore, acc::SqliteScoreStore>(
+            postgres, accountsDb, error);
         if (!scoreStore) {
             return Fatal(node, "scores: " + error);
         }
