@@ -127,6 +127,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             o.hostile.slowReaders = std::stoi(v);
         else if (k == "--redis-pid-file")
             o.redis.pidFile = v;
+        else if (k == "--redis-host")
+            o.redis.host = v;
         else if (k == "--redis-port")
             o.redis.port = std::stoi(v);
         else if (k == "--redis-restart-at")
@@ -146,7 +148,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         std::cerr
             << "usage: bubbles-room-soak --port P [--server-pid PID] [--rooms N] [--seconds S] "
                "[--malformed all|quick|none] [--seed N] [--keep-server] [--port-b P --server-pid-b PID] "
-               "[--address-per-slot] [--squat N] [--slow-readers N] [--redis-pid-file F --redis-port P "
+               "[--address-per-slot] [--squat N] [--slow-readers N] [--redis-pid-file F [--redis-host H] --redis-port P "
                "--redis-restart-at S [--redis-down S]] [--p99-goal-ms MS]\n";
         return false;
     }

@@ -40,7 +40,7 @@ double RedisRestart::Seconds() const {
 bool RedisRestart::Answers() const {
     asio::ip::tcp::socket socket(ctx_.io);
     boost::system::error_code ec;
-    socket.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(o_.port)}, ec);
+    socket.connect({asio::ip::make_address(o_.host), static_cast<unsigned short>(o_.port)}, ec);
     return !ec;
 }
 
@@ -100,7 +100,7 @@ bool RedisRestart::Launch() {
         }
         const long limit = sysconf(_SC_OPEN_MAX);
         for (long fd = 3; fd < (limit > 0 ? limit : 65536); ++fd) close(static_cast<int>(fd));
-        execl(o_.executable.c_str(), "redis-server", "--port", port.c_str(), "--bind", "127.0.0.1", "--save",
+        execl(o_.executable.c_str(), "redis-server", "--port", port.c_str(), "--bind", o_.host.c_str(), "--save",
               "", "--appendonly", "no", static_cast<char*>(nullptr));
         _exit(127);
     }

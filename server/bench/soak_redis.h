@@ -12,6 +12,7 @@ namespace soak {
 
 struct RedisRestartOptions {
     std::string pidFile;  // holds the running redis-server's pid; the new one's is written back
+    std::string host = "127.0.0.1";
     int port = 0;
     std::string executable = "/usr/bin/redis-server";
     int atSec = 0;    // from Start

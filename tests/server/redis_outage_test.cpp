@@ -23,7 +23,7 @@ TEST(RedisOutage, RequestsAreAnsweredTheMatchGoesOnAndRoomsAreRegisteredAgain) {
     if (!RedisInstalled()) GTEST_SKIP() << "redis-server is not installed (scripts/setup.sh installs it)";
     RedisProcess redis;
     ASSERT_TRUE(redis.ready());
-    const std::string at = "127.0.0.1:" + std::to_string(redis.port());
+    const std::string at = redis.address();
     RoomServerProcess nodeA({"--redis", at, "--name", "node-a"}), nodeB({"--redis", at, "--name", "node-b"});
     ASSERT_GT(nodeA.port(), 0);
     ASSERT_GT(nodeB.port(), 0);

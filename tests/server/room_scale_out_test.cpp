@@ -15,7 +15,7 @@ class ScaleOutTest : public ::testing::Test {
         if (!RedisInstalled()) GTEST_SKIP() << "redis-server is not installed (scripts/setup.sh installs it)";
         redis.emplace();
         ASSERT_TRUE(redis->ready()) << "redis-server did not start";
-        const std::string at = "127.0.0.1:" + std::to_string(redis->port());
+        const std::string at = redis->address();
         nodeA.emplace(std::vector<std::string>{"--redis", at, "--name", "node-a"});
         nodeB.emplace(std::vector<std::string>{"--redis", at, "--name", "node-b"});
         ASSERT_GT(nodeA->port(), 0);

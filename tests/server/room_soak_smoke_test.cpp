@@ -50,7 +50,7 @@ TEST(RoomSoakDriver, TheHostilePhaseOnTwoNodesRidesOutARedisRestart) {
     TempDir dir;
     const std::string pidFile = dir / "redis.pid";
     std::ofstream(pidFile) << redis.pid() << "\n";
-    const std::string at = "127.0.0.1:" + std::to_string(redis.port());
+    const std::string at = redis.address();
     // The bounds per client address as they are by default: each player slot has an address of its own.
     RoomServerProcess nodeA({"--quiet", "--redis", at, "--name", "node-a"});
     RoomServerProcess nodeB({"--quiet", "--redis", at, "--name", "node-b"});
@@ -82,6 +82,8 @@ TEST(RoomSoakDriver, TheHostilePhaseOnTwoNodesRidesOutARedisRestart) {
                          "1",
                          "--redis-pid-file",
                          pidFile,
+                         "--redis-host",
+                         redis.host(),
                          "--redis-port",
                          std::to_string(redis.port()),
                          "--redis-restart-at",

@@ -193,8 +193,8 @@ TEST(RoomSquatting, TheRoomListIsOnePageFollowedByChanges) {
 namespace {
 
 // A field of a room as the shared directory holds it, read with redis-cli; 0 when it is not there.
-long long DirectoryField(int redisPort, const std::string& room, const char* field) {
-    const std::string command = "/usr/bin/redis-cli -p " + std::to_string(redisPort) +
+long long DirectoryField(const RedisProcess& redis, const std::string& room, const char* field) {
+    const std::string command = "/usr/bin/redis-cli -h " + redis.host() + " -p " + std::to_string(redis.port()) +
                                 " HGET 'bubbles:room:" + room + "' " + field + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return 0;
@@ -225,7 +225,7 @@ TEST(RoomSquatting, JoinRandomAcrossNodesPassesOverRoomsWhoseMembersStaySilent) 
                                          : "silent room on the other node");
         RedisProcess redis;
         ASSERT_TRUE(redis.ready());
-        const std::string at = "127.0.0.1:" + std::to_string(redis.port());
+        const std::string at = redis.address();
         const int quietSec = 2;
         RoomServerProcess nodeA(
             {"--redis", at, "--name", "node-a", "--quiet-room-sec", std::to_string(quietSec)});
@@ -246,13 +246,13 @@ TEST(RoomSquatting, JoinRandomAcrossNodesPassesOverRoomsWhoseMembersStaySilent) 
 
         // The host keeps talking until the directory has heard it a whole quiet time after the squatter's
         // last word: from then on the squatter's room is silent to every node, the host's is not.
-        const long long silentHeard = DirectoryField(redis.port(), std::get<std::string>(silent), "heard");
+        const long long silentHeard = DirectoryField(redis, std::get<std::string>(silent), "heard");
         ASSERT_GT(silentHeard, 0);
         bool heard = false;
         for (int i = 0; i < 200 && !heard; ++i) {
             host.Send(
                 net::RpcCall{net::RpcTarget::Others, 1, "BoardHash", {std::int32_t{i}, std::int32_t{0}}});
-            heard = DirectoryField(redis.port(), std::get<std::string>(lively), "heard") >=
+            heard = DirectoryField(redis, std::get<std::string>(lively), "heard") >=
                     silentHeard + quietSec * 1000 + 300;
             if (!heard) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }

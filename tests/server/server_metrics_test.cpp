@@ -193,7 +193,7 @@ TEST(ServerMetrics, ReadyOnlyWhileRedisAnswers) {
     if (!RedisInstalled()) GTEST_SKIP() << "redis-server is not installed (scripts/setup.sh installs it)";
     RedisProcess redis;
     ASSERT_TRUE(redis.ready());
-    RoomServerProcess server({"--redis", "127.0.0.1:" + std::to_string(redis.port())});
+    RoomServerProcess server({"--redis", redis.address()});
     ASSERT_GT(server.port(), 0);
     EXPECT_EQ(Get(server.port(), "/readyz").status, 200);
     redis.Stop();

@@ -1,6 +1,7 @@
 #pragma once
 // Starts a real bubbles-server (or redis-server) on a loopback port for one test and stops it afterwards.
 #include <fcntl.h>
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -142,12 +143,12 @@ class ChildProcess {
     std::vector<std::string> _lines;
 };
 
-// A loopback port nobody listens on right now (for programs that cannot pick their own).
-inline int FreeLoopbackPort() {
+// A loopback port nobody listens on right now at that address (for programs that cannot pick their own).
+inline int FreeLoopbackPort(const char* host = "127.0.0.1") {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    inet_pton(AF_INET, host, &addr.sin_addr);
     addr.sin_port = 0;
     bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     socklen_t len = sizeof addr;
@@ -201,21 +202,24 @@ inline bool RedisInstalled() { return std::filesystem::exists("/usr/bin/redis-se
 // redis-server on a free loopback port, keeping nothing on disk.
 class RedisProcess {
   public:
-    RedisProcess() {
+    RedisProcess() : _host(OwnLoopbackHost()) {
         for (int attempt = 0; attempt < 5 && !_ready; ++attempt) {
-            _port = FreeLoopbackPort();
+            _port = FreeLoopbackPort(_host.c_str());
             Launch();
         }
     }
     bool ready() const { return _ready; }
+    const std::string& host() const { return _host; }
     int port() const { return _port; }
+    // "host:port", as bubbles-server's --redis takes it.
+    std::string address() const { return _host + ":" + std::to_string(_port); }
     pid_t pid() const { return _process ? _process->pid() : 0; }
     // Stops it (SIGTERM); everything it held is gone.
     void Stop() {
         _process.reset();
         _ready = false;
     }
-    // Starts an empty one again on the same port; false when it did not come up.
+    // Starts an empty one again on the same address; false when it did not come up.
     bool Restart() {
         Stop();
         for (int attempt = 0; attempt < 5 && !_ready; ++attempt) Launch();
@@ -225,13 +229,22 @@ class RedisProcess {
   private:
     void Launch() {
         _process.emplace(std::vector<std::string>{"/usr/bin/redis-server", "--port", std::to_string(_port),
-                                                  "--bind", "127.0.0.1", "--save", "", "--appendonly", "no",
+                                                  "--bind", _host, "--save", "", "--appendonly", "no",
                                                   "--dir", "/tmp"});
         _ready = _process->WaitForLine("Ready to accept connections", std::chrono::seconds(5)).has_value();
         if (!_ready) _process.reset();
     }
 
   private:
+    // A loopback address of this test process alone. Tests run side by side, and one that restarts its
+    // Redis leaves the port free meanwhile: another test's Redis on that port would take its nodes in.
+    static std::string OwnLoopbackHost() {
+        const unsigned pid = static_cast<unsigned>(getpid());
+        return "127." + std::to_string(2 + pid / (250 * 250) % 250) + "." + std::to_string(1 + pid / 250 % 250) +
+               "." + std::to_string(1 + pid % 250);
+    }
+
+    std::string _host;
     std::optional<ChildProcess> _process;
     int _port = 0;
     bool _ready = false;
