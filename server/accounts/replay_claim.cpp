@@ -57,6 +57,10 @@ std::optional<ReplayClaim> ReadReplayClaim(const std::string& body) {
     const auto score = j.find("score");
     if (score == j.end() || !score->is_number_integer()) return std::nullopt;
     c.score = score->get<std::int64_t>();
+    // A match from the menu has none: options are the command line's boards, bots and scripts.
+    const auto options = j.find("options");
+    if (options != j.end() && !options->is_object()) return std::nullopt;
+    c.ownRules = options != j.end() && !options->empty();
     if (c.mode == "daily") {
         const std::string* day = Text(j, "day");
         if (!day || !UtcDayStart(*day)) return std::nullopt;

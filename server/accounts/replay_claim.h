@@ -13,6 +13,7 @@ struct ReplayClaim {
     std::string mode;                      // one of the game's modes
     std::optional<std::string> day;        // "YYYY-MM-DD", the daily board's (only and always for "daily")
     bool practice = false;                 // a daily board played again after the day's scored attempt
+    bool ownRules = false;                 // played with command-line scene options (a board, a bot, ...)
     std::int64_t score = 0;
     std::string finishedAt;
     std::string digest;

@@ -99,6 +99,11 @@ AccountResponse ScoreService::Submit(const std::string& body, const std::optiona
         return Error(403, "wrong_account");
     }
     if (auto known = Known(*userId, *claim, who)) return *known;
+    if (claim->ownRules) {
+        // A start board of one's own or a bot plays honestly to its score, but not the game everyone plays.
+        Log("score refused: " + who + ": options");
+        return {422, json{{"error", "replay_rejected"}, {"reason", "options"}}.dump(), 0};
+    }
     const std::int64_t now = Now();
     if (claim->day) {
         if (*claim->day != UtcDay(now) && *claim->day != UtcDay(now - kDayMs)) {

@@ -43,6 +43,9 @@ std::optional<ReplayIdentity> ReadReplayIdentity(const std::string& replayText) 
         return std::nullopt;
     r.mode = mode->get<std::string>();
     r.score = score->get<long long>();
+    const auto options = j.find("options");
+    if (options != j.end() && !options->is_object()) return std::nullopt;
+    r.ownRules = options != j.end() && !options->empty();
     return r;
 }
 

@@ -15,10 +15,12 @@ struct ReplayIdentity {
     std::string accountId;  // empty for a guest's match (null in the file)
     std::string mode;
     long long score = 0;
+    bool ownRules = false;  // played with command-line scene options (a start board, a bot, a script)
 };
 
 // Reads them from a replay text: a JSON object with "format" "bubbles-replay", a well-formed "matchId",
-// "accountId" a string or null, a string "mode" and an integer "score"; nullopt otherwise.
+// "accountId" a string or null, a string "mode", an integer "score" and "options", when there, an object;
+// nullopt otherwise.
 std::optional<ReplayIdentity> ReadReplayIdentity(const std::string& replayText);
 
 class ScoreQueue {

@@ -56,6 +56,12 @@ bool ScoreSubmitter::Submit(const std::string& replayText) {
         return false;
     }
     if (replay->accountId.empty()) return false;  // a guest's match stays on the device
+    if (replay->ownRules) {
+        // The boards compare the game everyone plays; the service would refuse it all the same.
+        platform::Log("Score submission: match " + replay->matchId +
+                      " was played with options of the command line; not sent");
+        return false;
+    }
     const auto& user = auth_.CurrentUser();
     if (!user || user->UserId != replay->accountId) {
         platform::LogWarning("Score submission: match " + replay->matchId +

@@ -24,6 +24,20 @@ bool Mentions(const ScriptedRun& run, const std::string& text) {
     return run.err.find(text) != std::string::npos;
 }
 
+// From the menu into a tap game, then double taps across the board until its clock runs out.
+std::string TapGameFromTheMenu() {
+    std::string script = "0 tap \"Tap game\"\n";
+    char line[96];
+    double at = 2.0;
+    for (int y = 200; y < 900; y += 70) {
+        for (int x = 60; x < 500; x += 70, at += 0.6) {
+            std::snprintf(line, sizeof line, "%.1f tap %d %d\n%.1f tap %d %d\n", at, x, y, at + 0.2, x, y);
+            script += line;
+        }
+    }
+    return script;
+}
+
 class LeaderboardEndToEndTest : public ::testing::Test {
   protected:
     // A server on the test's own account file, so a restarted one knows the same players.
@@ -58,9 +72,7 @@ TEST_F(LeaderboardEndToEndTest, ASignedInPlayersTapGameIsVerifiedBeforeItShowsAn
 
     // She plays a tap game to its end; the match waits on the device.
     const std::string replayPath = dir_ / "match.json";
-    const ScriptedRun game =
-        Play("0 tap \"Tap game\"\n", dir_, 600,
-             "--seed 3 --autoplay best --unlimited-time --refill off --record " + replayPath);
+    const ScriptedRun game = Play(TapGameFromTheMenu(), dir_, 120, "--seed 3 --record " + replayPath);
     ASSERT_EQ(game.exitCode, 0) << game.err;
     ASSERT_EQ(game.Of("end").size(), 1u) << game.err;
     const int score = game.Of("end")[0]["score"];

@@ -238,7 +238,11 @@ TEST_F(ScoreSubmitterTest, MatchesGoOldestFirstAndOnlyTheSignedInAccountsAreSent
     EXPECT_FALSE(submitter_->Submit(ReplayText(kMatchA, nullptr))) << "a guest's match";
     EXPECT_FALSE(submitter_->Submit(ReplayText(kMatchA, "bob"))) << "another account's match";
     EXPECT_FALSE(submitter_->Submit("{\"format\":\"bubbles-replay\"}"));
+    json bot = json::parse(ReplayText(kMatchA, "ann"));
+    bot["options"] = {{"autoplay", "best"}};
+    EXPECT_FALSE(submitter_->Submit(bot.dump())) << "a match the computer played";
     EXPECT_TRUE(bubbles::ScoreQueue::MatchIds("bob").empty());
+    EXPECT_TRUE(bubbles::ScoreQueue::MatchIds("ann").empty());
     // Another account's waiting match stays for that account.
     bubbles::ScoreQueue::Add("bob", kMatchB, ReplayText(kMatchB, "bob"));
     // Two matches ended while offline are on the device in order.

@@ -154,6 +154,12 @@ TEST_P(ScoreServiceTest, RefusedSubmissionsNeverReachTheBoard) {
     guest["accountId"] = nullptr;
     json other = Replay(ann, 7, 1);
     other["format"] = "something-else";
+    json bot = Replay(ann, 10, 9000);
+    bot["options"] = {{"autoplay", "best"}};
+    json ownBoard = Replay(ann, 11, 9000);
+    ownBoard["options"] = {{"board", "0:0=1;0:1=1;"}};
+    json oddOptions = Replay(ann, 12, 1);
+    oddOptions["options"] = "autoplay";
     json huge = Replay(ann, 8, 1);
     huge["padding"] = std::string(300 * 1024, 'x');
     const struct {
@@ -174,6 +180,9 @@ TEST_P(ScoreServiceTest, RefusedSubmissionsNeverReachTheBoard) {
         {"refused by the verifier", forged.dump(), annToken, 422, "replay_rejected", "digest_mismatch"},
         {"another score", disagreeing.dump(), annToken, 422, "replay_rejected", "score_mismatch"},
         {"other events", otherEvents.dump(), annToken, 422, "replay_rejected", "digest_mismatch"},
+        {"played by a bot", bot.dump(), annToken, 422, "replay_rejected", "options"},
+        {"on a board of its own", ownBoard.dump(), annToken, 422, "replay_rejected", "options"},
+        {"options not an object", oddOptions.dump(), annToken, 400, "malformed_request", ""},
         {"too large", huge.dump(), annToken, 413, "body_too_large", ""},
     };
     for (const auto& c : cases) {
@@ -192,7 +201,7 @@ TEST_P(ScoreServiceTest, RefusedSubmissionsNeverReachTheBoard) {
         EXPECT_EQ(line.find("@"), std::string::npos) << line;
         if (line.rfind("score refused: user ", 0) == 0) ++refusals;
     }
-    EXPECT_EQ(refusals, 5);
+    EXPECT_EQ(refusals, 7);
 }
 
 TEST_P(ScoreServiceTest, TheDailyBoardTakesOneScoredAttemptOfTodayOrYesterday) {

@@ -47,9 +47,9 @@ class VerifiedScores : public ::testing::Test {
                 " --scene TapGame --seed 4 --seconds 70 --input " + (*dir_ / "input.txt"),
             *dir_);
         game_ = json::parse(testing_support::ReadAll(*dir_ / "game.json"), nullptr, false);
-        testing_support::RunBubbles(
-            "--headless --print-state --record " + (*dir_ / "daily.json") + " --scene Daily --autoplay best",
-            *dir_);
+        testing_support::RunBubbles("--headless --print-state --record " + (*dir_ / "daily.json") +
+                                        " --scene Daily --seconds 70 --input " + (*dir_ / "input.txt"),
+                                    *dir_);
         daily_ = json::parse(testing_support::ReadAll(*dir_ / "daily.json"), nullptr, false);
     }
     static void TearDownTestSuite() {
@@ -94,7 +94,7 @@ class VerifiedScores : public ::testing::Test {
 
     static inline testing_support::TempDir* dir_ = nullptr;
     static inline json game_;
-    static inline json daily_;  // today's daily board, played by the computer's best moves
+    static inline json daily_;  // today's daily board, played by the same taps
     std::optional<RoomServerProcess> server_;
 };
 
