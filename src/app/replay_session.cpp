@@ -12,6 +12,7 @@
 #include "platform/system.h"
 #include "platform/world.h"
 #include "profile/personal_bests.h"
+#include "shooter/bubble_gun_controller.h"
 
 namespace app {
 namespace {
@@ -34,6 +35,13 @@ struct SessionState {
 SessionState& S() {
     static SessionState state;
     return state;
+}
+
+// The gun game reports a throw's landing once its pops are over; its replay names the frame the contact
+// began, where a check by the landing cells puts the throw.
+std::uint64_t GunContactFrame() {
+    const auto& gun = bubbles::BubbleGunController::instance;
+    return gun.alive() && gun->LastLanding() ? gun->LastLanding()->frame : 0;
 }
 
 nlohmann::json SceneOptions(const CommandLine& o) {
@@ -112,6 +120,7 @@ void StartRecording(SessionState& s, const std::string& scene, const SceneContex
         if (!r.practice) platform::Prefs::SetString(key, *r.day);
     }
     s.recorder = std::make_unique<bubbles::ReplayRecorder>(std::move(r));
+    s.recorder->landingWorldFrame = GunContactFrame;
     s.recorder->onFinished = [](const bubbles::Replay& done) {
         SessionState& st = S();
         st.lastRecorded = done;
@@ -153,6 +162,7 @@ void ReplaySession::OnSceneBuild(const std::string& scene, const SceneContext& c
         mirror.input.clear();
         mirror.landings.clear();
         s.recorder = std::make_unique<bubbles::ReplayRecorder>(std::move(mirror));
+        s.recorder->landingWorldFrame = GunContactFrame;
         s.recorder->onFinished = [](const bubbles::Replay& done) { S().playedResult = done; };
         return;
     }

@@ -32,6 +32,7 @@ void BubbleGunController::ReportLanding(GunLanding landing) {
 }
 
 platform::Routine BubbleGunController::CollideLogic(BubbleRef bubbleThis, BubbleRef bubbleCollide) {
+    const std::uint64_t contactFrame = platform::World::Get().frame();
     auto frame = platform::NextFrame();
     co_await frame;
     if (!bubbleThis.alive()) co_return;
@@ -84,6 +85,7 @@ platform::Routine BubbleGunController::CollideLogic(BubbleRef bubbleThis, Bubble
     landing.popped = popped;
     landing.dropped = dropped;
     landing.outside = snap.outside;
+    landing.frame = contactFrame;
     const std::vector<BubbleRef> popping = BubbleGlobalContainer::Instance.alive()
                                                ? BubbleGlobalContainer::Instance->SelectedBubbles
                                                : std::vector<BubbleRef>{};

@@ -59,8 +59,10 @@ void ReplayRecorder::OnLine(const std::string& line) {
     const std::string event = j["event"].get<std::string>();
     if (event == "landed" || event == "attached") {
         const auto& cell = j.value("cell", nlohmann::json::array());
+        const std::uint64_t began = landingWorldFrame ? landingWorldFrame() : 0;
+        const std::uint64_t frame = began > baseFrame_ ? began - baseFrame_ : FrameNow();
         if (cell.is_array() && cell.size() == 2)
-            replay_.landings.push_back({cell[0].get<int>(), cell[1].get<int>(), j.value("kind", 0)});
+            replay_.landings.push_back({cell[0].get<int>(), cell[1].get<int>(), j.value("kind", 0), frame});
         return;
     }
     const bool end = event == "end" && j.contains("score");

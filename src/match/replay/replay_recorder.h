@@ -23,6 +23,9 @@ class ReplayRecorder {
 
     // Called once with the finished replay, from inside the frame of the match's last line.
     std::function<void(const Replay&)> onFinished;
+    // The world frame the throw whose landing line comes now began its contact (the gun game reports its
+    // landings after the pops); 0 or unset: the line's own frame.
+    std::function<std::uint64_t()> landingWorldFrame;
 
     bool Finished() const { return finished_; }
     const Replay& replay() const { return replay_; }

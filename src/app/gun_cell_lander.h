@@ -1,0 +1,60 @@
+#pragma once
+// The gun game's lander for a replay checked by its landing cells (app/cell_lander.h): a throw leaves
+// the launcher unpushed and, at its frame, is put on its cell by the game's own snap (a bubble met) or
+// ceiling pin, whichever an aim reaching the cell meets first.
+#include <string>
+
+#include "app/cell_lander.h"
+#include "app/throw_reach.h"
+#include "board/board_snap.h"
+#include "board/bubble_behaviour.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+#include "shooter/gungame_config.h"
+
+namespace bubbles {
+class BubbleGunController;
+class ThrowBallSystem;
+class ThrowBubbleCreator;
+class TopBorderTrigger;
+}  // namespace bubbles
+
+namespace app {
+
+// How a gun-game throw reaches a cell of a board (its geometry and what its cells hold): the lane from
+// the launcher between the walls and the two things it can meet first (0: a bubble, 1: the ceiling). A
+// rest whose nearest cell lies below the last row gives that cell: the match ends there.
+struct GunReach {
+    ThrowLane lane;
+    std::vector<ReachContact> contacts;
+    double perFrame = 0.0;  // how far a throw flies in one frame
+};
+GunReach GunReachOn(const bubbles::GunGameConfig& config, const bubbles::BoardGeometry& board,
+                    const bubbles::SnapCellLookup& cells, ReachPoint launcher, double minSin, double radius);
+
+class GunCellLander : public CellLander {
+  public:
+    bubbles::GunGameConfig config;
+    platform::Ref<bubbles::ThrowBallSystem> thrower;
+    platform::Ref<bubbles::ThrowBubbleCreator> launcher;
+    platform::Ref<bubbles::BubbleGunController> gun;
+    platform::Ref<bubbles::TopBorderTrigger> ceiling;
+
+    void Start() override;
+
+  protected:
+    bool NewThrow(int& kind) override;
+    std::string Land(const bubbles::ReplayLanding& landing, std::optional<std::uint64_t> flight) override;
+    std::string EndMatch() override;
+    bool MatchEnded() const override;
+
+  private:
+    // Puts the throw in flight at the cell's centre and lets the game meet the board from there.
+    void Put(const bubbles::BubbleRef& bubble, platform::Vec2 at, bool pinned);
+    // The reach of a throw on the board as it is now.
+    GunReach ReachNow(const bubbles::BubbleRef& bubble) const;
+
+    int seenThrows_ = 0;
+};
+
+}  // namespace app
