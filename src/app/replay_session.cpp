@@ -37,11 +37,14 @@ SessionState& S() {
     return state;
 }
 
-// The gun game reports a throw's landing once its pops are over; its replay names the frame the contact
-// began, where a check by the landing cells puts the throw.
-std::uint64_t GunContactFrame() {
-    const auto& gun = bubbles::BubbleGunController::instance;
-    return gun.alive() && gun->LastLanding() ? gun->LastLanding()->frame : 0;
+// Every throw of a gun game lands as the gun reports it (its printed lines may sum up several); one that
+// snapped off the board ended the match and lands nowhere.
+void FollowGunLandings(bubbles::ReplayRecorder& recorder) {
+    recorder.landingLines = false;
+    bubbles::BubbleGunController::landingObserver = [](const bubbles::GunLanding& l) {
+        if (l.outside || l.cell.x < 0 || l.cell.y < 0 || !S().recorder) return;
+        S().recorder->AddLanding({l.cell.x, l.cell.y, l.kind}, l.frame);
+    };
 }
 
 nlohmann::json SceneOptions(const CommandLine& o) {
@@ -120,7 +123,7 @@ void StartRecording(SessionState& s, const std::string& scene, const SceneContex
         if (!r.practice) platform::Prefs::SetString(key, *r.day);
     }
     s.recorder = std::make_unique<bubbles::ReplayRecorder>(std::move(r));
-    s.recorder->landingWorldFrame = GunContactFrame;
+    if (scene == "GunGame") FollowGunLandings(*s.recorder);
     s.recorder->onFinished = [](const bubbles::Replay& done) {
         SessionState& st = S();
         st.lastRecorded = done;
@@ -150,6 +153,7 @@ void ReplaySession::Configure(const CommandLine& options, bool record,
 void ReplaySession::OnSceneBuild(const std::string& scene, const SceneContext& context) {
     SessionState& s = S();
     s.recorder.reset();  // a match left before its end leaves no replay
+    bubbles::BubbleGunController::landingObserver = nullptr;
     // An online match depends on what the other device sent and when; it is not recorded.
     if (bubbles::ModeOfScene(scene).empty() || scene == "OnlineGame") return;
     if (s.playing) {
@@ -162,7 +166,7 @@ void ReplaySession::OnSceneBuild(const std::string& scene, const SceneContext& c
         mirror.input.clear();
         mirror.landings.clear();
         s.recorder = std::make_unique<bubbles::ReplayRecorder>(std::move(mirror));
-        s.recorder->landingWorldFrame = GunContactFrame;
+        if (scene == "GunGame") FollowGunLandings(*s.recorder);
         s.recorder->onFinished = [](const bubbles::Replay& done) { S().playedResult = done; };
         return;
     }
@@ -172,6 +176,7 @@ void ReplaySession::OnSceneBuild(const std::string& scene, const SceneContext& c
 void ReplaySession::Shutdown() {
     SessionState& s = S();
     s.recorder.reset();
+    bubbles::BubbleGunController::landingObserver = nullptr;
     if (s.player) platform::World::Get().RemoveSystem(s.player.get());
     s.player.reset();
     platform::Input::SetWindowInputIgnored(false);

@@ -28,6 +28,7 @@ void BubbleGunController::OnBubbleCollide(const BubbleRef& bubbleThis, const Bub
 
 void BubbleGunController::ReportLanding(GunLanding landing) {
     landing.serial = ++landings_;
+    if (landingObserver) landingObserver(landing);
     lastLanding_ = std::move(landing);
 }
 
