@@ -112,4 +112,23 @@ std::string ArcadeCellLander::Land(const bubbles::ReplayLanding& l, std::optiona
     return {};
 }
 
+std::string ArcadeCellLander::EndMatch() {
+    arcade::MovedBubbleController* shot = controller.alive() ? controller->MovedBubble() : nullptr;
+    if (!shot || !shot->IsMoving() || !controller->_gameField.alive()) return "no shot is in flight";
+    // A shot ends the match when the field's free row under its flight cell is the last one: a cell of
+    // the last row, or one above it with every cell down to the last row taken.
+    const arcade::GameField& field = *controller->_gameField;
+    const int last = field.Height() - 1;
+    for (int x = 0; x < field.Width(); ++x)
+        for (int y = last; y >= 0; --y) {
+            if (y < last && !field.GetBubble({x, y})) break;
+            const ArcadeReach reach = ArcadeReachNow(*controller, geometry, {x, y});
+            if (!FindReach(reach.lane, reach.contacts, {x, y}, reach.targetCentre).reached) continue;
+            shot->AttachNow({x, y});
+            wasMoving_ = false;
+            return {};
+        }
+    return "no aim from the launcher sends it into the last row";
+}
+
 }  // namespace app

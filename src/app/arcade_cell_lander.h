@@ -33,6 +33,9 @@ class ArcadeCellLander : public CellLander {
     bool NewThrow(int& kind) override;
     std::string Land(const bubbles::ReplayLanding& landing, std::optional<std::uint64_t> flight) override;
     bool MatchEnded() const override;
+    std::string EndMatch() override;
+    // The attach that ends the match prints the end line at once.
+    std::uint64_t EndingFrames() const override { return 0; }
 
   private:
     bool wasMoving_ = false;

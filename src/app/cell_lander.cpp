@@ -64,9 +64,9 @@ void CellLander::Update() {
         CellLanding::CountThrow();
         const std::string throwName = "throw " + std::to_string(index_ + 1);
         if (index_ >= static_cast<int>(landings.size())) {
-            // It meets the board as the match ends (its end line comes two frames after the contact).
+            // It meets the board as the match ends.
             const std::uint64_t end = CellLanding::EndFrame();
-            landAt_ = std::max(FrameNow() + 1, end > 2 ? end - 2 : 0);
+            landAt_ = std::max(FrameNow() + 1, end > EndingFrames() ? end - EndingFrames() : 0);
             inFlight_ = true;
             ending_ = true;
             return;

@@ -50,7 +50,9 @@ class CellLander : public platform::Component {
     virtual std::string Land(const bubbles::ReplayLanding& landing, std::optional<std::uint64_t> flight) = 0;
     // A throw after the last landing left no landing behind when it ended the match as it met the board:
     // ends the match so if the board allows it; what is wrong, or empty. The default allows nothing.
-    virtual std::string EndMatch() { return "no throw after the last landing can end the match here"; }
+    virtual std::string EndMatch() = 0;
+    // Frames from that throw's contact to the match's last line.
+    virtual std::uint64_t EndingFrames() const = 0;
     virtual bool MatchEnded() const = 0;
 
   private:

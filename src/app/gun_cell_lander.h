@@ -46,6 +46,8 @@ class GunCellLander : public CellLander {
     bool NewThrow(int& kind) override;
     std::string Land(const bubbles::ReplayLanding& landing, std::optional<std::uint64_t> flight) override;
     std::string EndMatch() override;
+    // The snap comes a frame after the contact, the end line a frame after the snap.
+    std::uint64_t EndingFrames() const override { return 2; }
     bool MatchEnded() const override;
 
   private:

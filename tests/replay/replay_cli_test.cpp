@@ -416,6 +416,19 @@ TEST(ShooterReplay, ArcadeLandingCellsAreCheckedByTheRules) {
     ExpectOutcomes(rec.replay, edits, dir);
 }
 
+// A shot that goes into the last row ends the arcade match and leaves no landing: the cell check lets a
+// throw after the last landing end it only where an aim sends it there.
+TEST(ShooterReplay, AnArcadeShotThatEndsTheMatchIsCheckedToo) {
+    TempDir dir;
+    const Recorded rec = Record(
+        "--scene Arcade --seed 3 --periodic off --aims \"-1.0,-1.5\" --field "
+        "\"0:0=0;1:0=1;2:0=0;3:0=1;4:0=0;5:0=1;6:0=0;7:0=1;8:0=0;\"",
+        dir);
+    ASSERT_TRUE(rec.replay.is_object());
+    ASSERT_FALSE(rec.replay.contains("landings")) << "the fixture changed";
+    ExpectOutcomes(rec.replay, {{"other events", OtherEvents, kCells}}, dir);
+}
+
 }  // namespace
 
 namespace {
