@@ -9,8 +9,21 @@
 
 namespace app {
 
-ArcadeReach ArcadeReachNow(const arcade::GameController& controller, const ArcadeShotGeometry& geo,
-                           ReachCell target) {
+ArcadeCells ArcadeCellsNow(const arcade::GameController& controller) {
+    ArcadeCells cells;
+    if (!controller._gameField.alive()) return cells;
+    const arcade::GameField& field = *controller._gameField;
+    cells.width = field.Width();
+    cells.height = field.Height();
+    cells.held.assign(static_cast<size_t>(cells.width * cells.height), 0);
+    for (int x = 0; x < cells.width; ++x)
+        for (int y = 0; y < cells.height; ++y)
+            cells.held[static_cast<size_t>(x * cells.height + y)] = field.GetBubble({x, y}) != nullptr;
+    return cells;
+}
+
+ArcadeReach ArcadeReachOn(const arcade::GameController& controller, const ArcadeShotGeometry& geo,
+                          const ArcadeCells& cells, ReachCell target) {
     ArcadeReach r;
     const arcade::GameField& field = *controller._gameField;
     const arcade::MovedBubbleController& shot = *controller.MovedBubble();
@@ -37,13 +50,13 @@ ArcadeReach ArcadeReachNow(const arcade::GameController& controller, const Arcad
     };
     const double slack = r.lane.slack;
     ReachContact bubble;
-    bubble.meets = [&field, pollPoint, pollCell, size, distance](ReachPoint p, double s) {
+    bubble.meets = [cells, pollPoint, pollCell, size, distance](ReachPoint p, double s) {
         const ReachPoint local = pollPoint(p);
         const ReachCell cell = pollCell(local);
         static const int kAround[5][2] = {{0, 0}, {0, -1}, {0, 1}, {-1, 0}, {1, 0}};
         for (const auto& o : kAround) {
             const arcade::Point n{cell.column + o[0], cell.row + o[1]};
-            if (!field.GetBubble(n)) continue;
+            if (!cells.At(n.X, n.Y)) continue;
             const double cx = size * (n.X + 0.5);
             const double cy = -size * (n.Y + 0.5);
             if (std::hypot(local.x - cx, local.y - cy) < distance + s) return true;
@@ -82,6 +95,7 @@ bool ArcadeCellLander::NewThrow(int& kind) {
     wasMoving_ = moving;
     if (!started) return false;
     kind = shot->CurrentBubble() ? static_cast<int>(shot->CurrentBubble()->BubbleType) : -1;
+    atThrow_ = ArcadeCellsNow(*controller);
     return true;
 }
 
@@ -97,12 +111,9 @@ std::string ArcadeCellLander::Land(const bubbles::ReplayLanding& l, std::optiona
                                   arcade::Point{-1, 0}, arcade::Point{1, 0}})
         held = held || field.GetBubble(cell + o) != nullptr;
     if (!held) return "nothing holds the cell (it floats)";
-    const ArcadeReach reach = ArcadeReachNow(*controller, geometry, {l.column, l.row});
     const ReachCell target{l.column, l.row};
-    if (!FindReach(reach.lane, reach.contacts, target, reach.targetCentre, [&](const ReachResult& r) {
-             return !flight || FlightTakes(r.pathLength, geometry.stepLength, *flight);
-         }).reached) {
-        if (flight && FindReach(reach.lane, reach.contacts, target, reach.targetCentre).reached)
+    if (!Reaches(target, flight)) {
+        if (flight && Reaches(target, std::nullopt))
             return "no aim from the launcher reaches the cell in its " + std::to_string(*flight) +
                    " frames of flight";
         return "no aim from the launcher reaches the cell";
@@ -110,6 +121,19 @@ std::string ArcadeCellLander::Land(const bubbles::ReplayLanding& l, std::optiona
     shot->AttachNow(cell);
     wasMoving_ = false;
     return {};
+}
+
+bool ArcadeCellLander::Reaches(ReachCell target, std::optional<std::uint64_t> flight) const {
+    const ArcadeCells now = ArcadeCellsNow(*controller);
+    for (const ArcadeCells* cells : {&now, &atThrow_}) {
+        if (cells == &atThrow_ && atThrow_ == now) break;
+        const ArcadeReach reach = ArcadeReachOn(*controller, geometry, *cells, target);
+        if (FindReach(reach.lane, reach.contacts, target, reach.targetCentre, [&](const ReachResult& r) {
+                return !flight || FlightTakes(r.pathLength, geometry.stepLength, *flight);
+            }).reached)
+            return true;
+    }
+    return false;
 }
 
 std::string ArcadeCellLander::EndMatch() {
@@ -122,8 +146,7 @@ std::string ArcadeCellLander::EndMatch() {
     for (int x = 0; x < field.Width(); ++x)
         for (int y = last; y >= 0; --y) {
             if (y < last && !field.GetBubble({x, y})) break;
-            const ArcadeReach reach = ArcadeReachNow(*controller, geometry, {x, y});
-            if (!FindReach(reach.lane, reach.contacts, {x, y}, reach.targetCentre).reached) continue;
+            if (!Reaches({x, y}, std::nullopt)) continue;
             shot->AttachNow({x, y});
             wasMoving_ = false;
             return {};

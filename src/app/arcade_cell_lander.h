@@ -1,7 +1,9 @@
 #pragma once
 // The arcade's lander for a replay checked by its landing cells (app/cell_lander.h): a shot leaves the
 // launcher unpushed and, at its frame, attaches at its cell as the flight poll would have attached it.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/cell_lander.h"
 #include "app/throw_reach.h"
@@ -22,6 +24,18 @@ struct ArcadeShotGeometry {
     float stepLength = 0.0f;  // how far a shot moves in one frame
 };
 
+// Which cells of the field hold a bubble, column by column (X * height + Y).
+struct ArcadeCells {
+    int width = 0;
+    int height = 0;
+    std::vector<char> held;
+    bool At(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height && held[static_cast<size_t>(x * height + y)];
+    }
+    bool operator==(const ArcadeCells&) const = default;
+};
+ArcadeCells ArcadeCellsNow(const arcade::GameController& controller);
+
 class ArcadeCellLander : public CellLander {
   public:
     platform::Ref<arcade::GameController> controller;
@@ -38,17 +52,22 @@ class ArcadeCellLander : public CellLander {
     std::uint64_t EndingFrames() const override { return 0; }
 
   private:
+    // Whether an aim reaches the flight cell through the field as it is now or as it was when the shot
+    // left (a descent meanwhile may have brought the field onto the shot).
+    bool Reaches(ReachCell target, std::optional<std::uint64_t> flight) const;
+
     bool wasMoving_ = false;
+    ArcadeCells atThrow_;
 };
 
-// How a shot reaches a flight cell of the field as it is now: the lane from the launcher between the
-// walls and the two things it can meet (0: a field bubble, 1: the top border).
+// How a shot reaches a flight cell of a field (the scene's, holding these cells): the lane from the
+// launcher between the walls and the two things it can meet (0: a field bubble, 1: the top border).
 struct ArcadeReach {
     ThrowLane lane;
     std::vector<ReachContact> contacts;
     ReachPoint targetCentre;
 };
-ArcadeReach ArcadeReachNow(const arcade::GameController& controller, const ArcadeShotGeometry& geometry,
-                           ReachCell target);
+ArcadeReach ArcadeReachOn(const arcade::GameController& controller, const ArcadeShotGeometry& geometry,
+                          const ArcadeCells& cells, ReachCell target);
 
 }  // namespace app

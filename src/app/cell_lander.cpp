@@ -79,7 +79,7 @@ void CellLander::Update() {
         // A landing of a file that names no frame comes as soon as a flight could end.
         thrownAt_ = FrameNow();
         landAt_ = l.frame > 0 ? l.frame : FrameNow() + 1;
-        if (landAt_ <= FrameNow() - 1)
+        if (landAt_ < FrameNow())
             return CellLanding::Refuse(throwName + " lands at frame " + std::to_string(landAt_) +
                                        ", before it was thrown at frame " + std::to_string(FrameNow()));
         inFlight_ = true;

@@ -29,6 +29,14 @@ SnapCell BoardCell(Vec2Int c) {
                : SnapCell::Empty;
 }
 
+std::vector<char> HeldNow(const bubbles::BoardGeometry& g) {
+    std::vector<char> held(static_cast<size_t>(std::max(0, g.rows * g.columns)));
+    for (int y = 0; y < g.rows; ++y)
+        for (int x = 0; x < g.columns; ++x)
+            held[static_cast<size_t>(y * g.columns + x)] = BoardCell({x, y}) != SnapCell::Empty;
+    return held;
+}
+
 bubbles::BoardGeometry BoardNow() {
     const auto& board = bubbles::MatrixController::Instance;
     return board.alive() ? board->Geometry() : bubbles::BoardGeometry{};
@@ -114,14 +122,43 @@ bool GunCellLander::NewThrow(int& kind) {
     seenThrows_ = thrower->Throws();
     const bubbles::BubbleRef bubble = launcher.alive() ? launcher->lastSpawnBubble : bubbles::BubbleRef{};
     kind = bubble.alive() ? bubble->BubbleGroup : -1;
+    atThrow_ = HeldNow(BoardNow());
     return true;
 }
 
-GunReach GunCellLander::ReachNow(const bubbles::BubbleRef& bubble) const {
+GunReach GunCellLander::ReachOn(const bubbles::BubbleRef& bubble,
+                                const bubbles::SnapCellLookup& cells) const {
     const auto* collider = bubble->GetComponent<platform::CircleCollider2D>();
     const double radius = collider ? collider->WorldShape().radius : 0.0;
     const platform::Vec2 at = launcher->SpawnPosition();
-    return GunReachOn(config, BoardNow(), BoardCell, {at.x, at.y}, thrower->minsin, radius);
+    return GunReachOn(config, BoardNow(), cells, {at.x, at.y}, thrower->minsin, radius);
+}
+
+int GunCellLander::Reaches(const bubbles::BubbleRef& bubble, ReachCell target,
+                           std::optional<std::uint64_t> flight) const {
+    const bubbles::BoardGeometry g = BoardNow();
+    const platform::Vec2 centre = g.CellCentre({target.column, target.row});
+    const std::vector<char> now = HeldNow(g);
+    for (const std::vector<char>* held : {&now, &atThrow_}) {
+        if (held == &atThrow_ && (atThrow_ == now || atThrow_.size() != now.size())) break;
+        const bubbles::SnapCellLookup cells = [&g, held](Vec2Int n) {
+            return g.Inside(n) && (*held)[static_cast<size_t>(n.y * g.columns + n.x)] ? SnapCell::Other
+                                                                                      : SnapCell::Empty;
+        };
+        const GunReach reach = ReachOn(bubble, cells);
+        // A cell reached by meeting a bubble is snapped and checked for a group; only one that just the
+        // ceiling reaches is pinned.
+        bool viaCeiling = false;
+        const ReachResult found =
+            FindReach(reach.lane, reach.contacts, target, {centre.x, centre.y}, [&](const ReachResult& r) {
+                if (flight && !FlightTakes(r.pathLength, reach.perFrame, *flight)) return false;
+                if (r.contact == 1) viaCeiling = true;
+                return r.contact == 0;
+            });
+        if (found.reached) return 0;
+        if (viaCeiling) return 1;
+    }
+    return -1;
 }
 
 void GunCellLander::Put(const bubbles::BubbleRef& bubble, platform::Vec2 at, bool pinned) {
@@ -146,27 +183,14 @@ std::string GunCellLander::Land(const bubbles::ReplayLanding& l, std::optional<s
     if (!g.Inside(cell)) return "the cell is off the board";
     if (BoardCell(cell) != SnapCell::Empty) return "the cell is taken";
     if (!bubbles::SnapSupported(g, BoardCell, cell)) return "nothing holds the cell (it floats)";
-    const GunReach reach = ReachNow(bubble);
-    const platform::Vec2 centre = g.CellCentre(cell);
-    // A cell reached by meeting a bubble is snapped and checked for a group; only one that just the
-    // ceiling reaches is pinned.
-    auto timely = [&](const ReachResult& r) {
-        return !flight || FlightTakes(r.pathLength, reach.perFrame, *flight);
-    };
-    bool viaCeiling = false;
-    const ReachResult found = FindReach(reach.lane, reach.contacts, {l.column, l.row}, {centre.x, centre.y},
-                                        [&](const ReachResult& r) {
-                                            if (!timely(r)) return false;
-                                            if (r.contact == 1) viaCeiling = true;
-                                            return r.contact == 0;
-                                        });
-    if (!found.reached && !viaCeiling) {
-        if (flight && FindReach(reach.lane, reach.contacts, {l.column, l.row}, {centre.x, centre.y}).reached)
+    const int via = Reaches(bubble, {l.column, l.row}, flight);
+    if (via < 0) {
+        if (flight && Reaches(bubble, {l.column, l.row}, std::nullopt) >= 0)
             return "no aim from the launcher reaches the cell in its " + std::to_string(*flight) +
                    " frames of flight";
         return "no aim from the launcher reaches the cell";
     }
-    Put(bubble, centre, !found.reached);
+    Put(bubble, g.CellCentre(cell), via == 1);
     return {};
 }
 
@@ -176,7 +200,7 @@ std::string GunCellLander::EndMatch() {
         return "no throw is in flight";
     // A throw ends the match when it comes to rest nearer a cell below the last row than any on the board.
     const bubbles::BoardGeometry g = BoardNow();
-    const GunReach reach = ReachNow(bubble);
+    const GunReach reach = ReachOn(bubble, BoardCell);
     for (int x = 0; x < g.columns; ++x) {
         if (BoardCell({x, g.rows - 1}) == SnapCell::Empty) continue;
         const platform::Vec2 below = g.CellCentre({x, g.rows});

@@ -2,7 +2,9 @@
 // The gun game's lander for a replay checked by its landing cells (app/cell_lander.h): a throw leaves
 // the launcher unpushed and, at its frame, is put on its cell by the game's own snap (a bubble met) or
 // ceiling pin, whichever an aim reaching the cell meets first.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/cell_lander.h"
 #include "app/throw_reach.h"
@@ -53,10 +55,16 @@ class GunCellLander : public CellLander {
   private:
     // Puts the throw in flight at the cell's centre and lets the game meet the board from there.
     void Put(const bubbles::BubbleRef& bubble, platform::Vec2 at, bool pinned);
-    // The reach of a throw on the board as it is now.
-    GunReach ReachNow(const bubbles::BubbleRef& bubble) const;
+    // The reach of a throw on a board holding these cells.
+    GunReach ReachOn(const bubbles::BubbleRef& bubble, const bubbles::SnapCellLookup& cells) const;
+    // Whether an aim reaches the cell through the board as it is now or as it was when the bubble left
+    // (a step down meanwhile may have brought the board onto it): 0 meeting a bubble, 1 only the ceiling,
+    // -1 none.
+    int Reaches(const bubbles::BubbleRef& bubble, ReachCell target,
+                std::optional<std::uint64_t> flight) const;
 
     int seenThrows_ = 0;
+    std::vector<char> atThrow_;  // the board's cells when the bubble left, row by row
 };
 
 }  // namespace app
