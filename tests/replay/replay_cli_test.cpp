@@ -416,6 +416,31 @@ TEST(ShooterReplay, ArcadeLandingCellsAreCheckedByTheRules) {
     ExpectOutcomes(rec.replay, edits, dir);
 }
 
+// A player's drags: seed 2's fifth shot is still flying when the field steps down onto it, and attaches
+// in a cell the step filled (its flight cell was free when it left).
+TEST(ShooterReplay, AShotTheFieldCameDownOntoIsAcceptedByItsCells) {
+    TempDir dir;
+    std::ofstream(dir / "drags.txt") << "1 tap 270 480\n1.2 tap 270 480\n2 drag 270 800 120 300 0.2\n"
+                                        "3.5 drag 270 800 400 280 0.2\n5 tap 200 500\n5.2 tap 200 500\n"
+                                        "6.5 drag 270 800 260 250 0.2\n";
+    const Recorded rec = Record("--scene Arcade --seed 2 --seconds 900 --input " + (dir / "drags.txt"), dir);
+    ASSERT_TRUE(rec.replay.is_object());
+    bool ontoTheShot = false;
+    std::istringstream lines(rec.run.out);
+    for (std::string line; std::getline(lines, line);) {
+        const nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+        if (!e.is_object() || e.value("event", "") != "attached") continue;
+        const std::string cell =
+            std::to_string(e["cell"][1].get<int>()) + ":" + std::to_string(e["cell"][0].get<int>()) + "=";
+        const std::string before = e["before"];
+        const auto at = before.find(";" + cell);
+        ontoTheShot =
+            ontoTheShot || (at != std::string::npos && before.compare(at + 1 + cell.size(), 2, "-1") != 0);
+    }
+    ASSERT_TRUE(ontoTheShot) << "the fixture changed: no shot attached in a taken cell";
+    ExpectOutcomes(rec.replay, {{"other events", OtherEvents, kCells}}, dir);
+}
+
 // A shot that goes into the last row ends the arcade match and leaves no landing: the cell check lets a
 // throw after the last landing end it only where an aim sends it there.
 TEST(ShooterReplay, AnArcadeShotThatEndsTheMatchIsCheckedToo) {
