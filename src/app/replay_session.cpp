@@ -1,5 +1,6 @@
 #include "app/replay_session.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "match/replay/daily_seed.h"
@@ -166,7 +167,12 @@ void ReplaySession::OnSceneBuild(const std::string& scene, const SceneContext& c
         mirror.input.clear();
         mirror.landings.clear();
         s.recorder = std::make_unique<bubbles::ReplayRecorder>(std::move(mirror));
-        if (scene == "GunGame") FollowGunLandings(*s.recorder);
+        // A file whose landings name no frame was written when a gun game's landings were its printed
+        // lines; it is compared with those.
+        const auto& landings = s.playing->landings;
+        const bool fromLines = !landings.empty() && std::none_of(landings.begin(), landings.end(),
+                                                                 [](const auto& l) { return l.frame > 0; });
+        if (scene == "GunGame" && !fromLines) FollowGunLandings(*s.recorder);
         s.recorder->onFinished = [](const bubbles::Replay& done) { S().playedResult = done; };
         return;
     }

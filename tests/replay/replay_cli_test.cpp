@@ -416,6 +416,26 @@ TEST(ShooterReplay, ArcadeLandingCellsAreCheckedByTheRules) {
     ExpectOutcomes(rec.replay, edits, dir);
 }
 
+// A gun game prints one landed line for throws that land in quick succession; a file written when its
+// landings were those lines (without frames) is still compared with them.
+TEST(ShooterReplay, AnOlderGunReplayWhoseLandingsAreItsLinesIsAccepted) {
+    TempDir dir;
+    const Recorded rec =
+        Record("--scene GunGame --seed 2 --input " + (dir / "input.txt") + " --seconds 900", dir);
+    ASSERT_TRUE(rec.replay.is_object());
+    nlohmann::json lines = nlohmann::json::array();
+    std::istringstream out(rec.run.out);
+    for (std::string line; std::getline(out, line);) {
+        const nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+        if (e.is_object() && e.value("event", "") == "landed")
+            lines.push_back({e["cell"][0], e["cell"][1], e["kind"]});
+    }
+    ASSERT_LT(lines.size(), rec.replay["landings"].size()) << "the fixture changed: every throw has its line";
+    nlohmann::json older = rec.replay;
+    older["landings"] = lines;
+    ExpectOutcomes(older, {{"landings as the lines were", [](nlohmann::json&) {}, kPhysics}}, dir);
+}
+
 // A player's drags: seed 2's fifth shot is still flying when the field steps down onto it, and attaches
 // in a cell the step filled (its flight cell was free when it left).
 TEST(ShooterReplay, AShotTheFieldCameDownOntoIsAcceptedByItsCells) {
