@@ -42,6 +42,28 @@ bubbles::BoardGeometry BoardNow() {
     return board.alive() ? board->Geometry() : bubbles::BoardGeometry{};
 }
 
+// The board as a re-reading of the scene finds it, the thrown bubble left out.
+std::vector<char> SceneHeld(const bubbles::BoardGeometry& g, const bubbles::BubbleRef& thrown) {
+    std::vector<char> held(static_cast<size_t>(std::max(0, g.rows * g.columns)));
+    const auto& board = bubbles::MatrixController::Instance;
+    if (!board.alive()) return held;
+    for (int y = 0; y < g.rows; ++y)
+        for (int x = 0; x < g.columns; ++x) {
+            const platform::Vec2 at = g.CellCentre({x, y});
+            const bubbles::BubbleRef b = board->RaycasterMatrix(at.x, at.y);
+            held[static_cast<size_t>(y * g.columns + x)] =
+                bubbles::MatrixStatic::IsOccupied(b) && b != thrown;
+        }
+    return held;
+}
+
+bubbles::SnapCellLookup HeldLookup(const bubbles::BoardGeometry& g, const std::vector<char>& held) {
+    return [g, &held](Vec2Int n) {
+        return g.Inside(n) && held[static_cast<size_t>(n.y * g.columns + n.x)] ? SnapCell::Other
+                                                                               : SnapCell::Empty;
+    };
+}
+
 std::optional<ReachCell> SnapFrom(const bubbles::BoardGeometry& g, const bubbles::SnapCellLookup& cells,
                                   ReachPoint p) {
     const bubbles::SnapChoice c =
@@ -135,30 +157,59 @@ GunReach GunCellLander::ReachOn(const bubbles::BubbleRef& bubble,
 }
 
 int GunCellLander::Reaches(const bubbles::BubbleRef& bubble, ReachCell target,
-                           std::optional<std::uint64_t> flight) const {
+                           std::optional<std::uint64_t> flight, const std::vector<char>& now,
+                           std::optional<bool> pinned) const {
     const bubbles::BoardGeometry g = BoardNow();
     const platform::Vec2 centre = g.CellCentre({target.column, target.row});
-    const std::vector<char> now = HeldNow(g);
     for (const std::vector<char>* held : {&now, &atThrow_}) {
         if (held == &atThrow_ && (atThrow_ == now || atThrow_.size() != now.size())) break;
-        const bubbles::SnapCellLookup cells = [&g, held](Vec2Int n) {
-            return g.Inside(n) && (*held)[static_cast<size_t>(n.y * g.columns + n.x)] ? SnapCell::Other
-                                                                                      : SnapCell::Empty;
-        };
-        const GunReach reach = ReachOn(bubble, cells);
+        const GunReach reach = ReachOn(bubble, HeldLookup(g, *held));
         // A cell reached by meeting a bubble is snapped and checked for a group; only one that just the
         // ceiling reaches is pinned.
         bool viaCeiling = false;
         const ReachResult found =
             FindReach(reach.lane, reach.contacts, target, {centre.x, centre.y}, [&](const ReachResult& r) {
                 if (flight && !FlightTakes(r.pathLength, reach.perFrame, *flight)) return false;
+                if (pinned) return r.contact == (*pinned ? 1 : 0);
                 if (r.contact == 1) viaCeiling = true;
                 return r.contact == 0;
             });
-        if (found.reached) return 0;
+        if (found.reached) return found.contact;
         if (viaCeiling) return 1;
     }
     return -1;
+}
+
+std::string GunCellLander::Check(const bubbles::BubbleRef& bubble, const bubbles::ReplayLanding& l,
+                                 std::optional<std::uint64_t> flight, const std::vector<char>& held,
+                                 int& via) const {
+    const bubbles::BoardGeometry g = BoardNow();
+    const bubbles::SnapCellLookup cells = HeldLookup(g, held);
+    const Vec2Int cell{l.column, l.row};
+    if (!g.Inside(cell)) return "the cell is off the board";
+    if (cells(cell) != SnapCell::Empty) return "the cell is taken";
+    if (!bubbles::SnapSupported(g, cells, cell)) return "nothing holds the cell (it floats)";
+    // A landing with its own frame says whether the ceiling pinned it; an older file's does not.
+    const std::optional<bool> pinned = flight ? std::optional<bool>(l.pinned) : std::nullopt;
+    via = Reaches(bubble, {l.column, l.row}, flight, held, pinned);
+    if (via >= 0) return {};
+    if (pinned && Reaches(bubble, {l.column, l.row}, flight, held, std::nullopt) >= 0)
+        return l.pinned ? "the ceiling does not pin a throw there" : "only the ceiling reaches the cell";
+    if (flight && Reaches(bubble, {l.column, l.row}, std::nullopt, held, std::nullopt) >= 0)
+        return "no aim from the launcher reaches the cell in its " + std::to_string(*flight) +
+               " frames of flight";
+    return "no aim from the launcher reaches the cell";
+}
+
+platform::Routine GunCellLander::CheckAtSnap(bubbles::BubbleRef bubble, bubbles::ReplayLanding l,
+                                             std::optional<std::uint64_t> flight, std::string refusal) {
+    auto next = platform::NextFrame();
+    co_await next;
+    int via = -1;
+    if (bubble.alive() && launcher.alive() && thrower.alive() &&
+        Check(bubble, l, flight, SceneHeld(BoardNow(), bubble), via).empty())
+        co_return;
+    CellLanding::Refuse(std::move(refusal));
 }
 
 void GunCellLander::Put(const bubbles::BubbleRef& bubble, platform::Vec2 at, bool pinned) {
@@ -180,17 +231,14 @@ std::string GunCellLander::Land(const bubbles::ReplayLanding& l, std::optional<s
         return "no throw is in flight";
     const bubbles::BoardGeometry g = BoardNow();
     const Vec2Int cell{l.column, l.row};
-    if (!g.Inside(cell)) return "the cell is off the board";
-    if (BoardCell(cell) != SnapCell::Empty) return "the cell is taken";
-    if (!bubbles::SnapSupported(g, BoardCell, cell)) return "nothing holds the cell (it floats)";
-    const int via = Reaches(bubble, {l.column, l.row}, flight);
-    if (via < 0) {
-        if (flight && Reaches(bubble, {l.column, l.row}, std::nullopt) >= 0)
-            return "no aim from the launcher reaches the cell in its " + std::to_string(*flight) +
-                   " frames of flight";
-        return "no aim from the launcher reaches the cell";
-    }
+    int via = -1;
+    const std::string error = Check(bubble, l, flight, HeldNow(g), via);
+    if (!g.Inside(cell)) return error;
     Put(bubble, g.CellCentre(cell), via == 1);
+    if (!error.empty())
+        StartRoutine(CheckAtSnap(bubble, l, flight,
+                                 "throw " + std::to_string(CellLanding::Throws()) + " at " +
+                                     CellName(l.column, l.row) + ": " + error));
     return {};
 }
 

@@ -12,6 +12,7 @@
 #include "board/bubble_behaviour.h"
 #include "platform/math.h"
 #include "platform/ref.h"
+#include "platform/routine.h"
 #include "shooter/gungame_config.h"
 
 namespace bubbles {
@@ -57,11 +58,20 @@ class GunCellLander : public CellLander {
     void Put(const bubbles::BubbleRef& bubble, platform::Vec2 at, bool pinned);
     // The reach of a throw on a board holding these cells.
     GunReach ReachOn(const bubbles::BubbleRef& bubble, const bubbles::SnapCellLookup& cells) const;
-    // Whether an aim reaches the cell through the board as it is now or as it was when the bubble left
-    // (a step down meanwhile may have brought the board onto it): 0 meeting a bubble, 1 only the ceiling,
-    // -1 none.
-    int Reaches(const bubbles::BubbleRef& bubble, ReachCell target,
-                std::optional<std::uint64_t> flight) const;
+    // Whether an aim reaches the cell through the board holding these cells or as it was when the bubble
+    // left (a step down meanwhile may have brought the board onto it): 0 meeting a bubble, 1 only the
+    // ceiling, -1 none.
+    // pinned: the replay says how the throw ended (its flight met the ceiling first, or a bubble); unset
+    // for an older file, where meeting a bubble goes first.
+    int Reaches(const bubbles::BubbleRef& bubble, ReachCell target, std::optional<std::uint64_t> flight,
+                const std::vector<char>& held, std::optional<bool> pinned) const;
+    // The landing's checks on the board holding these cells (row by row); what is wrong, or empty.
+    std::string Check(const bubbles::BubbleRef& bubble, const bubbles::ReplayLanding& landing,
+                      std::optional<std::uint64_t> flight, const std::vector<char>& held, int& via) const;
+    // The same a frame later, on the board as the snap reads it from the scene: a step down in the frame
+    // of the contact moves the board before the snap.
+    platform::Routine CheckAtSnap(bubbles::BubbleRef bubble, bubbles::ReplayLanding landing,
+                                  std::optional<std::uint64_t> flight, std::string refusal);
 
     int seenThrows_ = 0;
     std::vector<char> atThrow_;  // the board's cells when the bubble left, row by row

@@ -44,7 +44,7 @@ void FollowGunLandings(bubbles::ReplayRecorder& recorder) {
     recorder.landingLines = false;
     bubbles::BubbleGunController::landingObserver = [](const bubbles::GunLanding& l) {
         if (l.outside || l.cell.x < 0 || l.cell.y < 0 || !S().recorder) return;
-        S().recorder->AddLanding({l.cell.x, l.cell.y, l.kind}, l.frame);
+        S().recorder->AddLanding({l.cell.x, l.cell.y, l.kind, 0, l.viaTop}, l.frame);
     };
 }
 
