@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/arcade_cell_lander.h"
 #include "app/arcade_hud.h"
 #include "app/arcade_result_provider.h"
 #include "app/arcade_script_driver.h"
@@ -22,6 +23,7 @@
 #include "arcade/field_text.h"
 #include "arcade/game_controller.h"
 #include "arcade/game_field.h"
+#include "arcade/moved_bubble_controller.h"
 #include "arcade/score_on_scene.h"
 #include "arcade/visualize_trajectory_controller.h"
 #include "board/bubble_sprite_animation.h"
@@ -277,8 +279,18 @@ void BuildArcadeScene(const SceneContext& context) {
     line.sortingOrder = 4;
     trajectory._lineRenderer = &line;
 
+    // Ahead of the controller, so a shot put on its cell attaches where the flight poll would have.
+    ArcadeCellLander* lander =
+        CellLanding::Active() ? &w.CreateObject("CellLander").AddComponent<ArcadeCellLander>() : nullptr;
     GameObject& controllerObject = w.CreateObject("GameController");
     auto& controller = controllerObject.AddComponent<arcade::GameController>();
+    if (lander) {
+        lander->baseFrame = w.frame();
+        lander->controller = &controller;
+        lander->geometry = {kFieldTopLeft.x, kFieldTopLeft.x + cell * kColumns, kFieldTopLeft.y,
+                            kColliderRadius,
+                            arcade::MovedBubbleController::kShotForce * 0.02f / config.shotMass / 60.0f};
+    }
     controller._soundsPlay = &sounds;
     controller._gameField = &field;
     controller._bubbleGenerator = &generator;

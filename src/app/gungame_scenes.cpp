@@ -1,6 +1,7 @@
 #include "app/gungame_scenes.h"
 
 #include "app/art/art_catalogue.h"
+#include "app/gun_cell_lander.h"
 #include "app/gungame_script_driver.h"
 #include "app/gungame_view.h"
 #include "app/leaderboard_window.h"
@@ -140,6 +141,15 @@ void BuildGunGameScene(const SceneContext& context) {
         auto& driver = w.CreateObject("ScriptDriver").AddComponent<GunGameScriptDriver>();
         if (o.aims) driver.SetAims(ParsePointList(*o.aims).points);
         driver.quitWhenDone = o.headless;
+    }
+    if (CellLanding::Active()) {
+        auto& lander = w.CreateObject("CellLander").AddComponent<GunCellLander>();
+        lander.baseFrame = w.frame();
+        lander.config = scene.config;
+        lander.thrower = scene.thrower;
+        lander.launcher = scene.launcher;
+        lander.gun = scene.gun;
+        lander.ceiling = scene.ceiling;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/replay_session.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "match/replay/daily_seed.h"
@@ -12,6 +13,7 @@
 #include "platform/system.h"
 #include "platform/world.h"
 #include "profile/personal_bests.h"
+#include "shooter/bubble_gun_controller.h"
 
 namespace app {
 namespace {
@@ -34,6 +36,16 @@ struct SessionState {
 SessionState& S() {
     static SessionState state;
     return state;
+}
+
+// Every throw of a gun game lands as the gun reports it (its printed lines may sum up several); one that
+// snapped off the board ended the match and lands nowhere.
+void FollowGunLandings(bubbles::ReplayRecorder& recorder) {
+    recorder.landingLines = false;
+    bubbles::BubbleGunController::landingObserver = [](const bubbles::GunLanding& l) {
+        if (l.outside || l.cell.x < 0 || l.cell.y < 0 || !S().recorder) return;
+        S().recorder->AddLanding({l.cell.x, l.cell.y, l.kind, 0, l.viaTop}, l.frame);
+    };
 }
 
 nlohmann::json SceneOptions(const CommandLine& o) {
@@ -112,6 +124,7 @@ void StartRecording(SessionState& s, const std::string& scene, const SceneContex
         if (!r.practice) platform::Prefs::SetString(key, *r.day);
     }
     s.recorder = std::make_unique<bubbles::ReplayRecorder>(std::move(r));
+    if (scene == "GunGame") FollowGunLandings(*s.recorder);
     s.recorder->onFinished = [](const bubbles::Replay& done) {
         SessionState& st = S();
         st.lastRecorded = done;
@@ -141,6 +154,7 @@ void ReplaySession::Configure(const CommandLine& options, bool record,
 void ReplaySession::OnSceneBuild(const std::string& scene, const SceneContext& context) {
     SessionState& s = S();
     s.recorder.reset();  // a match left before its end leaves no replay
+    bubbles::BubbleGunController::landingObserver = nullptr;
     // An online match depends on what the other device sent and when; it is not recorded.
     if (bubbles::ModeOfScene(scene).empty() || scene == "OnlineGame") return;
     if (s.playing) {
@@ -153,6 +167,12 @@ void ReplaySession::OnSceneBuild(const std::string& scene, const SceneContext& c
         mirror.input.clear();
         mirror.landings.clear();
         s.recorder = std::make_unique<bubbles::ReplayRecorder>(std::move(mirror));
+        // A file whose landings name no frame was written when a gun game's landings were its printed
+        // lines; it is compared with those.
+        const auto& landings = s.playing->landings;
+        const bool fromLines = !landings.empty() && std::none_of(landings.begin(), landings.end(),
+                                                                 [](const auto& l) { return l.frame > 0; });
+        if (scene == "GunGame" && !fromLines) FollowGunLandings(*s.recorder);
         s.recorder->onFinished = [](const bubbles::Replay& done) { S().playedResult = done; };
         return;
     }
@@ -162,6 +182,7 @@ void ReplaySession::OnSceneBuild(const std::string& scene, const SceneContext& c
 void ReplaySession::Shutdown() {
     SessionState& s = S();
     s.recorder.reset();
+    bubbles::BubbleGunController::landingObserver = nullptr;
     if (s.player) platform::World::Get().RemoveSystem(s.player.get());
     s.player.reset();
     platform::Input::SetWindowInputIgnored(false);

@@ -34,13 +34,17 @@ void MovedBubbleController::Shot(Vec2 targetPos) {
     if (!b || _isMoving) return;
     _isMoving = true;
     const Vec2 direction = (targetPos - b->gameObject().position()).Normalized();
-    if (b->_rigidbody2D.alive()) b->_rigidbody2D->AddForce(direction * kShotForce);
+    if (b->_rigidbody2D.alive() && shotsFly) b->_rigidbody2D->AddForce(direction * kShotForce);
+}
+
+void MovedBubbleController::AttachNow(Point cell) {
+    if (_isMoving) Attach(cell);
 }
 
 void MovedBubbleController::InputSystemOnTapUp(Vector3 tap) { Shot({tap.x, tap.y}); }
 
 void MovedBubbleController::Update() {
-    if (!_isActive || !_isMoving) return;
+    if (!_isActive || !_isMoving || !shotsFly) return;
     Bubble* b = _currentBubble.get();
     if (!b) {
         _isMoving = false;

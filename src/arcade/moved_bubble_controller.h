@@ -25,6 +25,9 @@ class MovedBubbleController : public ISystem, public IController {
     CollideBubbleHandler StopMove;
     // The push of a shot: a one-off force along the aim.
     static constexpr float kShotForce = 200.0f;
+    // Off: a shot is in flight but unpushed and never attaches by itself; AttachNow puts it on its cell
+    // (a replay checked by its landing cells).
+    bool shotsFly = true;
 
     // gameField and inputSystem must outlive this object. distance: contact distance between centres;
     // size: used to find the flying bubble's centre from its corner (world units).
@@ -42,6 +45,8 @@ class MovedBubbleController : public ISystem, public IController {
     void Shot(platform::Vec2 targetPos);
     // The flight poll, once per frame.
     void Update() override;
+    // The shot in flight attaches at this cell now, as its flight would have attached it there.
+    void AttachNow(Point cell);
     void InputSystemOnTapUp(Vector3 tap);
 
     // Where a bubble whose corner is at this world point would attach now, by the flight poll's rule:
@@ -49,6 +54,10 @@ class MovedBubbleController : public ISystem, public IController {
     bool ProbeAttach(platform::Vec2 cornerWorld, float radius, Point& cell) const;
 
     Bubble* CurrentBubble() const { return _currentBubble.get(); }
+    // The flight poll's contact distance between centres, and the size it finds a centre from a corner
+    // with (world units).
+    float ContactDistance() const { return _distance; }
+    float CentreSize() const { return _size; }
     bool IsMoving() const { return _isMoving; }
     bool IsActive() const { return _isActive; }
 

@@ -34,6 +34,8 @@ class BubbleColliderHandler : public platform::Component {
     float ProbeRadius() const;
     // True once the probe has met a bubble (the bubble stands still from then on).
     bool Met() const { return met_; }
+    // The next sweep starts where the bubble is now: it was put there and did not fly the way between.
+    void Rebase() { hasLast_ = false; }
 
   private:
     bool hasLast_ = false;

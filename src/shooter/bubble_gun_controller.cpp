@@ -28,10 +28,12 @@ void BubbleGunController::OnBubbleCollide(const BubbleRef& bubbleThis, const Bub
 
 void BubbleGunController::ReportLanding(GunLanding landing) {
     landing.serial = ++landings_;
+    if (landingObserver) landingObserver(landing);
     lastLanding_ = std::move(landing);
 }
 
 platform::Routine BubbleGunController::CollideLogic(BubbleRef bubbleThis, BubbleRef bubbleCollide) {
+    const std::uint64_t contactFrame = platform::World::Get().frame();
     auto frame = platform::NextFrame();
     co_await frame;
     if (!bubbleThis.alive()) co_return;
@@ -84,6 +86,7 @@ platform::Routine BubbleGunController::CollideLogic(BubbleRef bubbleThis, Bubble
     landing.popped = popped;
     landing.dropped = dropped;
     landing.outside = snap.outside;
+    landing.frame = contactFrame;
     const std::vector<BubbleRef> popping = BubbleGlobalContainer::Instance.alive()
                                                ? BubbleGlobalContainer::Instance->SelectedBubbles
                                                : std::vector<BubbleRef>{};

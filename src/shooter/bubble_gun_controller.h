@@ -1,6 +1,7 @@
 #pragma once
 // The gun game's reaction to a thrown bubble meeting the board: snap, group check, floating search and
 // the pop, once per throw.
+#include <functional>
 #include <optional>
 
 #include "board/bubble_behaviour.h"
@@ -34,6 +35,8 @@ class BubbleGunController : public platform::Component {
     const std::optional<GunLanding>& LastLanding() const { return lastLanding_; }
     // A top-border pin reports here too.
     void ReportLanding(GunLanding landing);
+    // Hears every landing as it is reported (a replay's recorder).
+    static inline std::function<void(const GunLanding&)> landingObserver;
     void AddPending(int delta) { pending_ += delta; }
 
   private:

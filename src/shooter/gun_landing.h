@@ -1,5 +1,6 @@
 #pragma once
 // What one throw did, as the gun game reports it once its pops and drops are done.
+#include <cstdint>
 #include <string>
 
 #include "platform/math.h"
@@ -17,6 +18,7 @@ struct GunLanding {
     int popped = 0;                    // bubbles of the popped group, the thrown one included
     int dropped = 0;                   // bubbles cut off and removed without score
     bool outside = false;              // the snap fell outside the board (the match ended)
+    std::uint64_t frame = 0;           // the world frame its contact (or its entry into the ceiling) began
 };
 
 }  // namespace bubbles

@@ -216,7 +216,7 @@ GunGameScene BuildGunGameBoard(const GunGameSceneOptions& options) {
     platform::GameObject& top = MakeBox("TopBorder", {(left + right) * 0.5f, ceiling + c.offsetY * 0.5f},
                                         {right - left + 2.0f * kWall, c.offsetY}, true, 0.0f);
     top.SetTag("TopOrder");
-    top.AddComponent<TopBorderTrigger>();
+    scene.ceiling = Add<TopBorderTrigger>(top);
 
     platform::GameObject& generatorObject = world.CreateObject("Generator");
     auto& generator = generatorObject.AddComponent<BubbleGridGenerator>();

@@ -29,6 +29,7 @@ class BubbleVisualiseTrojectory;
 class MatrixController;
 class ThrowBallSystem;
 class ThrowBubbleCreator;
+class TopBorderTrigger;
 
 using GunSpriteLookup = std::function<platform::SpriteRef(const std::string&)>;
 
@@ -63,6 +64,7 @@ struct GunGameScene {
     platform::Ref<ThrowBubbleCreator> launcher;
     platform::Ref<ThrowBallSystem> thrower;
     platform::Ref<BubbleVisualiseTrojectory> preview;
+    platform::Ref<TopBorderTrigger> ceiling;
     // Empty on success; otherwise why the options were refused (nothing was built).
     std::string error;
 };

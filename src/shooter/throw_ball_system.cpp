@@ -99,7 +99,7 @@ void ThrowBallSystem::StartFlyBubble(Vec2 pos) {
     isMoving = true;
     startPos = InitStartPos();
     if (auto* collider = bubble->GetComponent<platform::CircleCollider2D>()) collider->SetEnabled(true);
-    if (auto* body = bubble->GetComponent<platform::Rigidbody2D>())
+    if (auto* body = bubble->GetComponent<platform::Rigidbody2D>(); body && pushThrows)
         body->AddForce(ThrowForce(targetPos), platform::ForceMode2D::Force);
     ++throws_;
     StartRoutine(WaitingMoving());

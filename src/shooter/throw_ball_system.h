@@ -22,6 +22,9 @@ class ThrowBallSystem : public platform::Component {
     bool isPlaying = true;
     // Smallest sine of the aim's elevation above the horizontal.
     float minsin = 0.4f;
+    // Off: a throw leaves the bubble on the launcher, in flight but unpushed, for whoever puts it on its
+    // cell (a replay checked by its landing cells).
+    bool pushThrows = true;
 
     bool IsMoving() const { return isMoving; }
 

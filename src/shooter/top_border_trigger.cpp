@@ -6,6 +6,7 @@
 #include "board/matrix_static.h"
 #include "platform/collider2d.h"
 #include "platform/rigidbody2d.h"
+#include "platform/world.h"
 #include "shooter/bubble_collider_handler.h"
 #include "shooter/bubble_gun_controller.h"
 
@@ -36,6 +37,7 @@ platform::Routine TopBorderTrigger::BubbleEnter(BubbleRef bubble) {
 
     GunLanding landing;
     landing.viaTop = true;
+    landing.frame = platform::World::Get().frame();
     landing.rest = position;
     landing.kind = bubble->BubbleGroup;
     auto& board = MatrixController::Instance;

@@ -272,32 +272,206 @@ TEST(DailyBoard, AReplayOfTheDayIsAcceptedWithItsDay) {
 
 namespace {
 
-// A shooter's replay names where each throw landed; a moved cell or kind is refused as against the rules.
-TEST(ShooterReplay, AMovedLandingCellIsRefused) {
-    TempDir dir;
-    const Recorded rec =
-        Record("--scene Arcade --seed 5 --input " + (dir / "input.txt") + " --seconds 900", dir);
-    ASSERT_TRUE(rec.replay.is_object());
-    ASSERT_TRUE(rec.replay.contains("landings"));
-    ASSERT_FALSE(rec.replay["landings"].empty());
-    const std::vector<std::function<void(nlohmann::json&)>> edits = {
-        [](nlohmann::json& l) { l[0] = l[0].get<int>() + 1; },       // a column to the side
-        [](nlohmann::json& l) { l[1] = 40; },                        // a row off the field
-        [](nlohmann::json& l) { l[2] = (l[2].get<int>() + 1) % 6; }  // another kind
-    };
+// What a shooter's replay comes to: accepted by the physics or by its cells (`checked`), or refused with
+// a reason whose detail names what failed.
+struct Outcome {
+    const char* checked;  // "physics" or "cells" when accepted
+    const char* reason;   // when refused
+    const char* detail;   // a part of the refusal's detail
+};
+
+struct LandingEdit {
+    const char* what;
+    std::function<void(nlohmann::json&)> edit;
+    Outcome outcome;
+};
+
+void ExpectOutcomes(const nlohmann::json& replay, const std::vector<LandingEdit>& edits, const TempDir& dir) {
     for (std::size_t i = 0; i < edits.size(); ++i) {
-        nlohmann::json j = rec.replay;
-        edits[i](j["landings"][0]);
-        const std::string path = dir / ("moved" + std::to_string(i) + ".json");
+        const LandingEdit& e = edits[i];
+        SCOPED_TRACE(e.what);
+        nlohmann::json j = replay;
+        e.edit(j);
+        const std::string path = dir / ("edited" + std::to_string(i) + ".json");
         Write(path, j);
         const RunResult r = Verify(path, dir);
-        EXPECT_EQ(r.exitCode, 1) << i;
-        EXPECT_EQ(VerdictOf(r).value("reason", ""), "rules") << i << ": " << r.out;
+        const nlohmann::json v = VerdictOf(r);
+        if (e.outcome.checked) {
+            EXPECT_EQ(r.exitCode, 0) << r.out;
+            EXPECT_EQ(v.value("checked", ""), e.outcome.checked) << r.out;
+            EXPECT_EQ(v.value("score", -1), j["score"].get<int>());
+            // The digest of a match put on its cells says nothing; the file's is handed on.
+            EXPECT_EQ(v.value("digest", ""), j["digest"].get<std::string>());
+        } else {
+            EXPECT_EQ(r.exitCode, 1) << r.out;
+            EXPECT_EQ(v.value("reason", ""), e.outcome.reason) << r.out;
+            EXPECT_NE(v.value("detail", "").find(e.outcome.detail), std::string::npos) << r.out;
+        }
     }
-    nlohmann::json extra = rec.replay;
-    extra["landings"].push_back({0, 0, 1});
-    Write(dir / "extra.json", extra);
-    EXPECT_EQ(VerdictOf(Verify(dir / "extra.json", dir)).value("reason", ""), "rules");
+}
+
+// A landing of the first throw, moved or changed.
+std::function<void(nlohmann::json&)> FirstLanding(nlohmann::json landing) {
+    return [landing](nlohmann::json& j) { j["landings"][0] = landing; };
+}
+// Events another device's physics would have printed differently.
+void OtherEvents(nlohmann::json& j) { j["digest"] = std::string(64, 'a'); }
+
+const Outcome kPhysics{"physics", nullptr, nullptr};
+const Outcome kCells{"cells", nullptr, nullptr};
+Outcome Refused(const char* reason, const char* detail) { return {nullptr, reason, detail}; }
+
+// Three rows: kind 0 at (1,0) and (2,0), a pocket at (0,1) closed by the wall and three bubbles, a column
+// at the right whose foot sits in the last row. Seed 1's first throw (kind 0) meets (2,0) at (3,0) and
+// pops three; the second meets the column's foot from below and ends the match.
+const char* const kGunBoard = "0:0=3;0:1=0;0:2=0;0:5=3;0:6=3;0:8=3;1:1=3;1:8=3;2:0=3;2:8=3;";
+const char* const kGunAims = "-0.6,3.5 2.4,2.3";
+
+TEST(ShooterReplay, GunLandingCellsAreCheckedByTheRules) {
+    TempDir dir;
+    const Recorded rec = Record(
+        "--scene GunGame --seed 1 --board \"" + std::string(kGunBoard) + "\" --aims \"" + kGunAims + "\"",
+        dir);
+    ASSERT_TRUE(rec.replay.is_object());
+    ASSERT_EQ(rec.replay["landings"], nlohmann::json::parse("[[3,0,0,103]]")) << "the fixture changed";
+    ASSERT_EQ(rec.replay["score"], 30);
+    const std::vector<LandingEdit> edits = {
+        {"as recorded", [](nlohmann::json&) {}, kPhysics},
+        {"other events", OtherEvents, kCells},
+        {"other events, landings of an older file without frames",
+         [](nlohmann::json& j) {
+             OtherEvents(j);
+             j["landings"][0].erase(3);
+         },
+         kCells},
+        {"moved to (4,0), where it pops nothing, with the score it gives",
+         [](nlohmann::json& j) {
+             FirstLanding({4, 0, 0, 103})(j);
+             j["score"] = 0;
+         },
+         kCells},
+        {"moved to (4,0) with the score of (3,0)", FirstLanding({4, 0, 0, 103}),
+         Refused("score_mismatch", "plays to 0")},
+        {"a higher score", [](nlohmann::json& j) { j["score"] = 40; },
+         Refused("score_mismatch", "plays to 30")},
+        {"the pocket, behind a wall of bubbles", FirstLanding({0, 1, 0, 103}),
+         Refused("rules", "throw 1 at 0,1: no aim from the launcher reaches the cell")},
+        {"a cell in the air", FirstLanding({3, 1, 0, 103}),
+         Refused("rules", "throw 1 at 3,1: nothing holds the cell")},
+        {"a cell taken", FirstLanding({2, 0, 0, 103}), Refused("rules", "throw 1 at 2,0: the cell is taken")},
+        {"off the board", FirstLanding({3, 7, 0, 103}), Refused("rules", "off the board")},
+        {"another kind", FirstLanding({3, 0, 1, 103}), Refused("rules", "the launcher offered kind 0")},
+        {"a flight too short",
+         [](nlohmann::json& j) {
+             OtherEvents(j);
+             FirstLanding({3, 0, 0, 90})(j);
+         },
+         Refused("rules", "frames of flight")},
+        {"a throw added",
+         [](nlohmann::json& j) {
+             j["landings"].push_back({4, 0, 2, 150});
+         },
+         Refused("rules", "throw 2")},
+        // Left out, the throw is the one that ended the match: it may, meeting the column's foot.
+        {"the throw left out", [](nlohmann::json& j) { j["landings"] = nlohmann::json::array(); },
+         Refused("score_mismatch", "plays to 0")},
+    };
+    ExpectOutcomes(rec.replay, edits, dir);
+}
+
+// Another device's physics flies the same aim to another cell: its landings, score and events (here those
+// of a throw aimed elsewhere) are not what this build flies, and its cells are accepted by the rules.
+TEST(ShooterReplay, AThrowAnotherDeviceFlewElsewhereIsAcceptedByItsCells) {
+    TempDir dir;
+    const std::string board = std::string("--scene GunGame --seed 1 --board \"") + kGunBoard + "\" --aims ";
+    const Recorded here = Record(board + "\"" + kGunAims + "\"", dir, "here.json");
+    const Recorded there = Record(board + "\"0.6,3.5 2.4,2.3\"", dir, "there.json");
+    ASSERT_TRUE(here.replay.is_object() && there.replay.is_object());
+    ASSERT_NE(here.replay["landings"], there.replay["landings"]);
+    nlohmann::json device = here.replay;
+    for (const char* key : {"landings", "score", "digest", "frames"}) device[key] = there.replay[key];
+    ExpectOutcomes(device, {{"the other device's match", [](nlohmann::json&) {}, kCells}}, dir);
+}
+
+// The arcade's field: a pocket at (2,0) and (2,1) closed by three bubbles; seed 3's first shot (kind 2)
+// goes under the pair in column 5 and pops three.
+TEST(ShooterReplay, ArcadeLandingCellsAreCheckedByTheRules) {
+    TempDir dir;
+    const Recorded rec = Record(
+        "--scene Arcade --seed 3 --field \"0:0=0;0:1=0;0:3=1;0:4=1;0:5=2;1:5=2;1:1=3;1:3=3;2:2=3;\" --aims "
+        "\"0.9,1 0.5,1\"",
+        dir);
+    ASSERT_TRUE(rec.replay.is_object());
+    ASSERT_EQ(rec.replay["landings"][0], nlohmann::json::parse("[5,2,2,23]")) << "the fixture changed";
+    const std::vector<LandingEdit> edits = {
+        {"as recorded", [](nlohmann::json&) {}, kPhysics},
+        {"other events", OtherEvents, kCells},
+        {"the pocket", FirstLanding({2, 0, 2, 23}), Refused("rules", "throw 1 at 2,0: no aim")},
+        {"a cell in the air", FirstLanding({0, 5, 2, 23}), Refused("rules", "nothing holds the cell")},
+        {"off the field", FirstLanding({1, 40, 2, 23}), Refused("rules", "off the field")},
+        {"another kind", FirstLanding({5, 2, 1, 23}), Refused("rules", "the launcher offered kind 2")},
+        {"a higher score", [](nlohmann::json& j) { j["score"] = j["score"].get<int>() + 10; },
+         Refused("score_mismatch", "it says")},
+    };
+    ExpectOutcomes(rec.replay, edits, dir);
+}
+
+// A gun game prints one landed line for throws that land in quick succession; a file written when its
+// landings were those lines (without frames) is still compared with them.
+TEST(ShooterReplay, AnOlderGunReplayWhoseLandingsAreItsLinesIsAccepted) {
+    TempDir dir;
+    const Recorded rec =
+        Record("--scene GunGame --seed 2 --input " + (dir / "input.txt") + " --seconds 900", dir);
+    ASSERT_TRUE(rec.replay.is_object());
+    nlohmann::json lines = nlohmann::json::array();
+    std::istringstream out(rec.run.out);
+    for (std::string line; std::getline(out, line);) {
+        const nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+        if (e.is_object() && e.value("event", "") == "landed")
+            lines.push_back({e["cell"][0], e["cell"][1], e["kind"]});
+    }
+    ASSERT_LT(lines.size(), rec.replay["landings"].size()) << "the fixture changed: every throw has its line";
+    nlohmann::json older = rec.replay;
+    older["landings"] = lines;
+    ExpectOutcomes(older, {{"landings as the lines were", [](nlohmann::json&) {}, kPhysics}}, dir);
+}
+
+// A player's drags: seed 2's fifth shot is still flying when the field steps down onto it, and attaches
+// in a cell the step filled (its flight cell was free when it left).
+TEST(ShooterReplay, AShotTheFieldCameDownOntoIsAcceptedByItsCells) {
+    TempDir dir;
+    std::ofstream(dir / "drags.txt") << "1 tap 270 480\n1.2 tap 270 480\n2 drag 270 800 120 300 0.2\n"
+                                        "3.5 drag 270 800 400 280 0.2\n5 tap 200 500\n5.2 tap 200 500\n"
+                                        "6.5 drag 270 800 260 250 0.2\n";
+    const Recorded rec = Record("--scene Arcade --seed 2 --seconds 900 --input " + (dir / "drags.txt"), dir);
+    ASSERT_TRUE(rec.replay.is_object());
+    bool ontoTheShot = false;
+    std::istringstream lines(rec.run.out);
+    for (std::string line; std::getline(lines, line);) {
+        const nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+        if (!e.is_object() || e.value("event", "") != "attached") continue;
+        const std::string cell =
+            std::to_string(e["cell"][1].get<int>()) + ":" + std::to_string(e["cell"][0].get<int>()) + "=";
+        const std::string before = e["before"];
+        const auto at = before.find(";" + cell);
+        ontoTheShot =
+            ontoTheShot || (at != std::string::npos && before.compare(at + 1 + cell.size(), 2, "-1") != 0);
+    }
+    ASSERT_TRUE(ontoTheShot) << "the fixture changed: no shot attached in a taken cell";
+    ExpectOutcomes(rec.replay, {{"other events", OtherEvents, kCells}}, dir);
+}
+
+// A shot that goes into the last row ends the arcade match and leaves no landing: the cell check lets a
+// throw after the last landing end it only where an aim sends it there.
+TEST(ShooterReplay, AnArcadeShotThatEndsTheMatchIsCheckedToo) {
+    TempDir dir;
+    const Recorded rec = Record(
+        "--scene Arcade --seed 3 --periodic off --aims \"-1.0,-1.5\" --field "
+        "\"0:0=0;1:0=1;2:0=0;3:0=1;4:0=0;5:0=1;6:0=0;7:0=1;8:0=0;\"",
+        dir);
+    ASSERT_TRUE(rec.replay.is_object());
+    ASSERT_FALSE(rec.replay.contains("landings")) << "the fixture changed";
+    ExpectOutcomes(rec.replay, {{"other events", OtherEvents, kCells}}, dir);
 }
 
 }  // namespace

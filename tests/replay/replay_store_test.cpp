@@ -67,10 +67,19 @@ TEST(ReplayFile, WritesWhatItReads) {
     key.kind = platform::InputEvent::Kind::KeyDown;
     key.key = platform::KeyCode::Space;
     r.input.push_back({4, key});
+    // An older file's landing names no frame; a newer one's does.
     r.landings.push_back({2, 3, 1});
+    r.landings.push_back({4, 0, 2, 60});
+    r.landings.push_back({5, 0, 1, 90, true});
     Replay back;
     ASSERT_EQ(bubbles::ParseReplay(bubbles::ReplayToText(r), back), "");
     EXPECT_EQ(bubbles::ReplayToText(back), bubbles::ReplayToText(r));
+    EXPECT_NE(bubbles::ReplayToText(r).find("\"landings\":[[2,3,1],[4,0,2,60],[5,0,1,90,\"top\"]]"),
+              std::string::npos);
+    EXPECT_EQ(back.landings[0].frame, 0u);
+    EXPECT_EQ(back.landings[1].frame, 60u);
+    EXPECT_FALSE(back.landings[1].pinned);
+    EXPECT_TRUE(back.landings[2].pinned);
     EXPECT_EQ(back.input[0].event.pos.y, 20.25f);
     EXPECT_EQ(back.input[1].event.key, platform::KeyCode::Space);
 }
@@ -88,6 +97,13 @@ TEST(ReplayFile, RefusesBrokenFields) {
         {"\"score\":40", "\"score\":\"40\""},
         {"\"format\":\"bubbles-replay\"", "\"format\":7"},
         {"\"frames\":100", "\"frames\":100,\"practice\":\"yes\""},
+        {"\"input\":[]", "\"input\":[],\"landings\":[[1,2]]"},
+        {"\"input\":[]", "\"input\":[],\"landings\":[[1,2,3,4,5]]"},
+        {"\"input\":[]", "\"input\":[],\"landings\":[[1,2,3,4,\"top\",6]]"},
+        {"\"input\":[]", "\"input\":[],\"landings\":[[1,2,3,0]]"},
+        {"\"input\":[]", "\"input\":[],\"landings\":[[1,2,3,101]]"},
+        {"\"input\":[]", "\"input\":[],\"landings\":[[1,2,3,-4]]"},
+        {"\"input\":[]", "\"input\":[],\"landings\":[[1,2,3,\"4\"]]"},
     };
     for (const auto& [from, to] : edits) {
         std::string text = good;

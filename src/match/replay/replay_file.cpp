@@ -143,7 +143,12 @@ std::string ReplayToText(const Replay& r) {
     j["input"] = std::move(input);
     if (!r.landings.empty()) {
         nlohmann::ordered_json landings = nlohmann::ordered_json::array();
-        for (const ReplayLanding& l : r.landings) landings.push_back({l.column, l.row, l.kind});
+        for (const ReplayLanding& l : r.landings) {
+            nlohmann::ordered_json entry = {l.column, l.row, l.kind};
+            if (l.frame > 0) entry.push_back(l.frame);
+            if (l.frame > 0 && l.pinned) entry.push_back("top");
+            landings.push_back(std::move(entry));
+        }
         j["landings"] = std::move(landings);
     }
     return j.dump();
@@ -228,10 +233,21 @@ std::string ParseChecked(const std::string& text, Replay& out) {
     if (j.contains("landings")) {
         if (!j["landings"].is_array()) return "\"landings\" is not a list";
         for (const auto& l : j["landings"]) {
-            if (!l.is_array() || l.size() != 3 || !l[0].is_number_integer() || !l[1].is_number_integer() ||
-                !l[2].is_number_integer())
-                return "a landing is not [column, row, kind]";
-            r.landings.push_back({l[0].get<int>(), l[1].get<int>(), l[2].get<int>()});
+            if (!l.is_array() || l.size() < 3 || l.size() > 5 || !l[0].is_number_integer() ||
+                !l[1].is_number_integer() || !l[2].is_number_integer())
+                return "a landing is not [column, row, kind], [column, row, kind, frame] or [..., \"top\"]";
+            ReplayLanding landing{l[0].get<int>(), l[1].get<int>(), l[2].get<int>()};
+            if (l.size() == 5) {
+                if (l[4] != "top") return "a landing's fifth entry is not \"top\"";
+                landing.pinned = true;
+            }
+            if (l.size() >= 4) {
+                if (!l[3].is_number_unsigned() || l[3].get<std::uint64_t>() == 0 ||
+                    l[3].get<std::uint64_t>() > r.frames)
+                    return "a landing's frame is not within the match";
+                landing.frame = l[3].get<std::uint64_t>();
+            }
+            r.landings.push_back(landing);
         }
     }
     out = std::move(r);

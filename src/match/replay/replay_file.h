@@ -22,11 +22,15 @@ struct ReplayInput {
     platform::InputEvent event;
 };
 
-// Where a shooter's throw ended: the cell and the kind that landed there, in throw order.
+// Where a shooter's throw ended: the cell and the kind that landed there, in throw order, the scene
+// frame its contact began (0: not recorded, as in files written before it was) and, for the gun game,
+// whether the ceiling pinned it instead of a bubble it met.
 struct ReplayLanding {
     int column = 0;
     int row = 0;
     int kind = 0;
+    std::uint64_t frame = 0;
+    bool pinned = false;
 };
 
 struct Replay {

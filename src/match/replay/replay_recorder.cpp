@@ -48,6 +48,12 @@ void ReplayRecorder::OnInput(const platform::InputEvent& event, bool afterPoll) 
     replay_.input.push_back({frame, event});
 }
 
+void ReplayRecorder::AddLanding(ReplayLanding landing, std::uint64_t worldFrame) {
+    if (finished_) return;
+    landing.frame = worldFrame > baseFrame_ ? worldFrame - baseFrame_ : FrameNow();
+    replay_.landings.push_back(landing);
+}
+
 void ReplayRecorder::OnLine(const std::string& line) {
     if (finished_) return;
     crypto_hash_sha256_update(&hash_->state, reinterpret_cast<const unsigned char*>(line.data()),
@@ -59,8 +65,9 @@ void ReplayRecorder::OnLine(const std::string& line) {
     const std::string event = j["event"].get<std::string>();
     if (event == "landed" || event == "attached") {
         const auto& cell = j.value("cell", nlohmann::json::array());
-        if (cell.is_array() && cell.size() == 2)
-            replay_.landings.push_back({cell[0].get<int>(), cell[1].get<int>(), j.value("kind", 0)});
+        if (landingLines && cell.is_array() && cell.size() == 2)
+            replay_.landings.push_back(
+                {cell[0].get<int>(), cell[1].get<int>(), j.value("kind", 0), FrameNow()});
         return;
     }
     const bool end = event == "end" && j.contains("score");

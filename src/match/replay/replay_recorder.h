@@ -23,6 +23,9 @@ class ReplayRecorder {
 
     // Called once with the finished replay, from inside the frame of the match's last line.
     std::function<void(const Replay&)> onFinished;
+    // Off: the scene's landing lines are not its landings; the scene reports every throw through
+    // AddLanding instead (the gun game prints one line for throws that land in quick succession).
+    bool landingLines = true;
 
     bool Finished() const { return finished_; }
     const Replay& replay() const { return replay_; }
@@ -30,6 +33,8 @@ class ReplayRecorder {
     std::uint64_t FrameNow() const;
     // Feeds one event line (the recorder listens to StateOutput itself; tests may call it).
     void OnLine(const std::string& line);
+    // One throw's landing; worldFrame: the world frame its contact began.
+    void AddLanding(ReplayLanding landing, std::uint64_t worldFrame);
 
   private:
     void OnInput(const platform::InputEvent& event, bool afterPoll);
