@@ -1,17 +1,22 @@
 #pragma once
 // Records the match of the scene being built: every input event queued before a frame's input pass
 // (the window's, a script's), numbered by the scene's frames, and a digest of the scene's event lines
-// until the match's last one ("end", or "result" for matches against an opponent), which gives the
-// score. Events queued after the pass are the game's own answers to earlier input and come again when
-// the replay is played.
+// until the match's last one ("end"; "result" for matches against an opponent, or "opponent_left" when
+// the other player left an online match after this device's end, or the "OpponentLeft" notice when they
+// left in its course, at the score the lines showed last), which gives the score. An online match's traffic
+// with the room service is recorded too (RecordRoom). Events queued after the pass are the game's own answers
+// to earlier input and come again when the replay is played.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "match/replay/replay_file.h"
 
 namespace bubbles {
+
+class ReplayRoomRecorder;
 
 class ReplayRecorder {
   public:
@@ -30,6 +35,8 @@ class ReplayRecorder {
     std::uint64_t FrameNow() const;
     // Feeds one event line (the recorder listens to StateOutput itself; tests may call it).
     void OnLine(const std::string& line);
+    // Records what `service` hands the game and what the game sends, until the match's end.
+    void RecordRoom(platform::RoomService& service, std::set<std::string> secretServerCalls);
 
   private:
     void OnInput(const platform::InputEvent& event, bool afterPoll);
@@ -38,7 +45,9 @@ class ReplayRecorder {
     std::uint64_t baseFrame_ = 0;
     struct Hash;
     std::unique_ptr<Hash> hash_;
+    std::unique_ptr<ReplayRoomRecorder> room_;
     bool finished_ = false;
+    long long lastScore_ = 0;  // the last score a line showed
 };
 
 }  // namespace bubbles
