@@ -101,6 +101,8 @@ std::string ReadReplay(const std::string& path, bubbles::Replay& replay) {
     if (read == ReadResult::Unreadable) return "cannot read replay '" + path + "'";
     if (std::string err = bubbles::ParseReplay(text, replay); !err.empty())
         return path + ": not a replay: " + err;
+    if (replay.mode == "online" && !replay.room)
+        return path + ": not a replay: an online match without its \"room\" cannot be played";
     if (replay.gameVersion != platform::Application::Version())
         return path + ": a replay of bubbles " + replay.gameVersion + " cannot be played by bubbles " +
                platform::Application::Version();

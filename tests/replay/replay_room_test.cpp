@@ -187,7 +187,6 @@ TEST(ReplayFileOnline, TheRoomAndItsTrafficSurviveTheFile) {
 
     // What does not fit the match is refused.
     const std::vector<std::pair<const char*, std::function<void(nlohmann::json&)>>> edits = {
-        {"no room", [](nlohmann::json& j) { j.erase("room"); }},
         {"a room in another mode",
          [](nlohmann::json& j) {
              j["mode"] = "tap";
@@ -197,6 +196,7 @@ TEST(ReplayFileOnline, TheRoomAndItsTrafficSurviveTheFile) {
         {"a message after the match", [](nlohmann::json& j) { j["messages"][1][0] = 601; }},
         {"a send at frame 0", [](nlohmann::json& j) { j["sent"][0][0] = 0; }},
         {"no sent list", [](nlohmann::json& j) { j.erase("sent"); }},
+        {"a malformed message", [](nlohmann::json& j) { j["messages"][0][1] = "hello"; }},
         {"an unknown client state", [](nlohmann::json& j) { j["room"]["state"] = "Flying"; }},
     };
     for (const auto& [name, edit] : edits) {

@@ -163,9 +163,9 @@ std::string ParseChecked(const std::string& text, Replay& out);
 
 // An online replay's room, messages and sends, each list in frame order within the match.
 std::string ParseRoomTraffic(const nlohmann::json& j, Replay& r) {
-    if ((r.mode == "online") != j.contains("room"))
-        return "\"room\" belongs to online replays, and only to them";
+    // An online replay without its room is still one (the verifier refuses its mode); playing needs it.
     if (!j.contains("room")) return {};
+    if (r.mode != "online") return "\"room\" belongs to online replays only";
     ReplayRoom room;
     if (std::string err = JsonToRoom(j["room"], room); !err.empty()) return err;
     r.room = std::move(room);
