@@ -201,11 +201,22 @@ TEST_F(OnlineMatchE2ETest, EachSideRecordsTheMatchAndItsReplayPlaysItAgainWithou
         ASSERT_EQ(verdict.size(), 1u);
         EXPECT_EQ(nlohmann::json::parse(verdict[0], nullptr, false).value("reason", ""), "mode");
     }
-    // A window plays it the same (one under a virtual display, when the machine has one).
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run for the window";
+    // A window plays it the same, on a virtual display of its own when the machine has one (Xvfb names
+    // the display it took, so runs side by side never share one).
+    if (!std::filesystem::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "no Xvfb for the window";
+    ChildProcess display(
+        {"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "800x1000x24", "-nolisten", "tcp"});
+    // Its output is the display's number on a line of its own, among whatever it says on standard error.
+    std::optional<std::string> number;
+    for (int i = 0; i < 1000 && !number && display.Running(); ++i) {
+        for (const auto& line : display.Lines())
+            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) number = line;
+        if (!number) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(number) << "Xvfb did not start";
     const nlohmann::json replay = ReadJson(dir / "b.json");
     const std::string frames = std::to_string(replay["frames"].get<int>() + 2);
-    EXPECT_EQ(Replayed("b", "--frames " + frames, "xvfb-run -a"), MatchLines(b->Lines()));
+    EXPECT_EQ(Replayed("b", "--frames " + frames, "env DISPLAY=:" + *number), MatchLines(b->Lines()));
 }
 
 TEST_F(OnlineMatchE2ETest, NobodyJoiningLeadsToTheComputerMatch) {
