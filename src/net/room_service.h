@@ -4,7 +4,7 @@
 //
 // The socket is the transport's (net/room_link.h). Everything it receives waits in a queue until
 // Dispatch(), which the frame loop calls on the main thread (the shared service is a WorldSystem and
-// dispatches in the input phase of every frame), so callbacks and remote calls run between the game's own
+// dispatches at the start of every frame), so callbacks and remote calls run between the game's own
 // updates and game code stays single-threaded. Every other member must also be called on the main thread.
 #include <cstdint>
 #include <deque>
@@ -220,7 +220,9 @@ class RoomService : public WorldSystem {
     // Null: the socket again. Set, the socket is left alone (a connection on it stays as it is).
     void SetTrafficSource(RoomTrafficSource* source) { source_ = source; }
 
-    void PollInput() override { Dispatch(); }
+    // Messages reach the game at the frame's start, before any of its logic: the frame each one came in
+    // is the same when a replay plays the match again.
+    void BeginFrame() override { Dispatch(); }
 
   private:
     struct RpcEntry {
