@@ -227,8 +227,10 @@ std::unique_ptr<GameRun> GameRun::Start(const std::vector<std::string>& args, in
     }
 
     if (replay) {
-        // A replay plays with the settings it names and records nothing into the player's.
+        // A replay plays with the settings it names and records nothing into the player's, nor into
+        // their protected store (an online match keeps its place's token there).
         platform::Prefs::OpenInMemory();
+        platform::CredentialStore::OpenInMemory();
     } else if (!o.prefsFile.empty()) {
         platform::Prefs::Open(o.prefsFile);
         const auto dir = std::filesystem::path(o.prefsFile).parent_path();

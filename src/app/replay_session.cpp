@@ -9,7 +9,6 @@
 #include "net/auth_service.h"
 #include "net/room_service.h"
 #include "online/online_comeback.h"
-#include "platform/credential_store.h"
 #include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -170,7 +169,6 @@ void ReplaySession::Configure(const CommandLine& options, bool record,
         platform::World::Get().AddSystem(s.player.get());
         platform::Input::SetWindowInputIgnored(true);
         // A replay meets nobody: the room service hears the recording and sends nowhere, the whole run.
-        platform::CredentialStore::OpenInMemory();
         if (s.playing->room) {
             s.roomPlayer = std::make_unique<bubbles::ReplayRoomPlayer>(s.playing->messages, s.playing->sent,
                                                                        s.playing->frames);
