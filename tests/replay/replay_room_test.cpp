@@ -124,8 +124,10 @@ TEST(ReplayRoomEntries, MalformedEntriesAreRefused) {
         R"([1,"rpc",2,2,"M",[true]])",                      // an argument of no protocol type
         R"([1,"rpc",2,2,"M",[{"float":"big"}]])",           // no such float
         R"([1,"rpc",2,2,"M",[4294967296]])",                // beyond 32 bits
+        R"([1,"rpc",2,2,"M",[18446744073709551615]])",      // beyond a signed 64-bit number
+        R"([1,"gone",18446744073709551615,1])",             // an actor beyond 32 bits
         R"([1,"gone",2])",                                  // a field missing
-        R"([1,"joined","R",300,true,true,false,1,1,[]])",   // more players than a byte
+        R"([1,"joined","R",300,true,true,false,1,1,[]])",   // a room size beyond a byte
         R"([1,"joined","R",2,true,true,false,1,1,[[1]]])",  // a player without a name
         R"([1,"failed","joinLobby",1,"x"])",                // no such operation
         R"([1,"closed"])",                                  // no reason

@@ -22,6 +22,13 @@ constexpr ClientState kStates[] = {ClientState::Disconnected,   ClientState::Con
                                    ClientState::Joining,        ClientState::Joined,
                                    ClientState::Leaving,        ClientState::Disconnecting};
 
+// An integer as a signed 64-bit number; none for an unsigned one beyond that.
+std::optional<std::int64_t> IntegerOf(const nlohmann::json& j) {
+    if (j.is_number_unsigned() && j.get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max())
+        return std::nullopt;
+    return j.get<std::int64_t>();
+}
+
 // A float that JSON cannot hold as a number (a peer may send one) goes as {"float":"nan"}.
 Json ArgToJson(const net::RpcArg& arg) {
     if (const auto* s = std::get_if<std::string>(&arg)) return *s;
@@ -42,10 +49,11 @@ Json ArgToJson(const net::RpcArg& arg) {
 std::optional<net::RpcArg> JsonToArg(const nlohmann::json& j) {
     if (j.is_string()) return j.get<std::string>();
     if (j.is_number_integer()) {
-        const auto v = j.get<std::int64_t>();
-        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        const auto v = IntegerOf(j);
+        if (!v || *v < std::numeric_limits<std::int32_t>::min() ||
+            *v > std::numeric_limits<std::int32_t>::max())
             return std::nullopt;
-        return static_cast<std::int32_t>(v);
+        return static_cast<std::int32_t>(*v);
     }
     if (j.is_number_float()) return static_cast<float>(j.get<double>());
     if (j.is_object() && j.size() == 1 && j.contains("float") && j["float"].is_string()) {
@@ -114,9 +122,9 @@ struct Reader {
     bool Bool(std::size_t i) { return Has(i, &nlohmann::json::is_boolean) && a[i].get<bool>(); }
     std::int64_t Int(std::size_t i, std::int64_t lo, std::int64_t hi) {
         if (!Has(i, &nlohmann::json::is_number_integer)) return 0;
-        const auto v = a[i].get<std::int64_t>();
-        if (v < lo || v > hi) ok = false;
-        return v;
+        const auto v = IntegerOf(a[i]);
+        if (!v || *v < lo || *v > hi) ok = false;
+        return v.value_or(0);
     }
     std::int32_t Actor(std::size_t i) {
         return static_cast<std::int32_t>(
