@@ -1,11 +1,11 @@
 #pragma once
 // Records the match of the scene being built: every input event queued before a frame's input pass
 // (the window's, a script's), numbered by the scene's frames, and a digest of the scene's event lines
-// until the match's last one ("end"; "result" for matches against an opponent, or "opponent_left" when
-// the other player left an online match after this device's end, or the "OpponentLeft" notice when they
-// left in its course, at the score the lines showed last), which gives the score. An online match's traffic
-// with the room service is recorded too (RecordRoom). Events queued after the pass are the game's own answers
-// to earlier input and come again when the replay is played.
+// until the match's last one, which gives the score: "end"; "result" for matches against an opponent;
+// online also "opponent_left" (the other player left after this device's end) or the "OpponentLeft"
+// notice (they left during the match; the score is the last one a line showed). An online match's
+// traffic with the room service is recorded too (RecordRoom). Events queued after the pass are the
+// game's own answers to earlier input and come again when the replay is played.
 #include <cstdint>
 #include <functional>
 #include <memory>
