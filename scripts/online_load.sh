@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays N simultaneous headless online matches (2N game processes) against one bubbles-server on
-# loopback and prints moves per second, the relay round trip (tap sent -> echoed back) percentiles and
-# every disagreement between the two devices of a match (boards after a move, or results).
+# loopback and prints moves per second, the relay round trip (tap sent -> echoed back, in the games'
+# whole frames) percentiles and every disagreement between the two devices of a match (boards after a move, or results).
 # Usage: scripts/online_load.sh [N=100] [build dir=build]
 set -euo pipefail
 N=${1:-100}

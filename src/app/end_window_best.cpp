@@ -63,6 +63,21 @@ void EndWindowBest::Watch() {
     Application::StartAnotherRun({"--replay", last->storedPath});
 }
 
+namespace {
+Button& MakeWatchButton(GameObject& window, EndWindowBest& best, float buttonY) {
+    Button& watch = MakeButton(window, "WatchReplay", "", UIAnchor::Center, {0, buttonY}, {320, 64});
+    shell::LocalizedText::Set(*watch.gameObject().FindChild("Label")->GetComponent<UIText>(), "Watch replay");
+    watch.onClick.Add(&best, "watch", [&best] { best.Watch(); });
+    best.watch = &watch;
+    watch.gameObject().SetActive(false);
+    return watch;
+}
+}  // namespace
+
+void BuildEndWindowWatch(GameObject& window, float buttonY) {
+    MakeWatchButton(window, window.AddComponent<EndWindowBest>(), buttonY);
+}
+
 void BuildEndWindowBest(GameObject& window, float lineY, float buttonY) {
     auto& best = window.AddComponent<EndWindowBest>();
     UIText& caption = MakeCaption(window, "BestCaption", "Best so far", UIAnchor::Center, {kCaptionX, lineY},
@@ -73,15 +88,11 @@ void BuildEndWindowBest(GameObject& window, float lineY, float buttonY) {
     UIText& digits = MakeLabel(window, "BestDigits", "00000000", UIAnchor::Center, {134, lineY}, {140, 30},
                                24, palette::kTextDark);
     digits.shadow = false;
-    Button& watch = MakeButton(window, "WatchReplay", "", UIAnchor::Center, {0, buttonY}, {320, 64});
-    shell::LocalizedText::Set(*watch.gameObject().FindChild("Label")->GetComponent<UIText>(), "Watch replay");
-    watch.onClick.Add(&best, "watch", [&best] { best.Watch(); });
+    MakeWatchButton(window, best, buttonY);
     best.caption = &caption;
     best.digits = &digits;
-    best.watch = &watch;
     caption.SetEnabled(false);
     digits.SetEnabled(false);
-    watch.gameObject().SetActive(false);
 }
 
 }  // namespace app

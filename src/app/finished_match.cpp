@@ -16,7 +16,9 @@ std::optional<FinishedMatch>& Last() {
 void KeepFinishedMatch(const bubbles::Replay& replay) {
     FinishedMatch done;
     done.replay = replay;
-    if (!replay.practice)
+    // An online match's score rests on another device: it sets no best and goes to no leaderboard.
+    const bool online = replay.mode == "online";
+    if (!replay.practice && !online)
         done.best = bubbles::PersonalBests::Record(bubbles::PersonalBests::CurrentAccount(), replay.mode,
                                                    static_cast<int>(replay.score));
     const std::string prefs = platform::Prefs::Path();
@@ -24,7 +26,7 @@ void KeepFinishedMatch(const bubbles::Replay& replay) {
         const bubbles::ReplayStore store(
             bubbles::ReplayStore::DefaultFolder(std::filesystem::path(prefs).parent_path().string()));
         done.storedPath = store.Save(replay);
-        if (!done.storedPath.empty()) bubbles::ReplayStore::Announce({done.storedPath, replay});
+        if (!done.storedPath.empty() && !online) bubbles::ReplayStore::Announce({done.storedPath, replay});
     }
     Last() = std::move(done);
 }

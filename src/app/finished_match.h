@@ -1,6 +1,7 @@
 #pragma once
 // What becomes of a recorded match when it ends: its personal best is taken (a daily practice attempt
-// scores none), it is kept in the data folder's replay store and announced to the store's listeners.
+// and an online match score none), it is kept in the data folder's replay store and announced to the
+// store's listeners (an online match is not: the leaderboards do not take it).
 // The end window reads the outcome back (best so far, "New best!", the file to watch).
 #include <optional>
 #include <string>

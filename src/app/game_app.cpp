@@ -101,6 +101,8 @@ std::string ReadReplay(const std::string& path, bubbles::Replay& replay) {
     if (read == ReadResult::Unreadable) return "cannot read replay '" + path + "'";
     if (std::string err = bubbles::ParseReplay(text, replay); !err.empty())
         return path + ": not a replay: " + err;
+    if (replay.mode == "online" && !replay.room)
+        return path + ": not a replay: an online match without its \"room\" cannot be played";
     if (replay.gameVersion != platform::Application::Version())
         return path + ": a replay of bubbles " + replay.gameVersion + " cannot be played by bubbles " +
                platform::Application::Version();
@@ -225,8 +227,10 @@ std::unique_ptr<GameRun> GameRun::Start(const std::vector<std::string>& args, in
     }
 
     if (replay) {
-        // A replay plays with the settings it names and records nothing into the player's.
+        // A replay plays with the settings it names and records nothing into the player's, nor into
+        // their protected store (an online match keeps its place's token there).
         platform::Prefs::OpenInMemory();
+        platform::CredentialStore::OpenInMemory();
     } else if (!o.prefsFile.empty()) {
         platform::Prefs::Open(o.prefsFile);
         const auto dir = std::filesystem::path(o.prefsFile).parent_path();
@@ -239,12 +243,10 @@ std::unique_ptr<GameRun> GameRun::Start(const std::vector<std::string>& args, in
     platform::StateOutput::SetEnabled(o.printState);
     platform::oauth::SystemBrowser::SetHeadless(o.headless);
 
-    // Game logic runs on whole 1/60 s frames, in a window too (RunGame keeps them in step with the real
-    // clock), so a match plays the same again from its input; only online runs meet the real clock.
-    if (!RunFollowsRealTime(o))
-        platform::Time::UseFixedFrameTime(kFrameSec);
-    else
-        platform::Time::UseRealClock();
+    // Game logic runs on whole 1/60 s frames in every run, a window's and an online one's too (RunGame
+    // keeps them in step with the real clock), so a match plays the same again from its input and its
+    // network messages.
+    platform::Time::UseFixedFrameTime(kFrameSec);
 
     platform::VideoOptions video;
     video.headless = o.headless;
@@ -296,7 +298,7 @@ std::unique_ptr<GameRun> GameRun::Start(const std::vector<std::string>& args, in
 
 GameRun::GameRun(CommandLine options, const RunHost& host) : options_(std::move(options)), host_(host) {
     // An online run meets another device over the network, which keeps real time: such a headless run
-    // follows the real clock too, at most 60 frames a second.
+    // keeps its frames in step with the real clock too.
     realTime_ = !options_.headless || RunFollowsRealTime(options_);
 }
 
@@ -359,37 +361,39 @@ int RunGame(const std::vector<std::string>& args) {
     // A window shows only the frames that change, so the display no longer paces the loop by itself.
     platform::FramePacer pacer(platform::FramePacer::DisplayPeriodSec());
     const bool headless = run->Options().headless;
-    const bool realTime = run->RealTime();
-    const bool fixedWindow = !headless && !RunFollowsRealTime(run->Options());
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     double owed = kFrameSec;  // real time not yet played as frames; the first frame runs at once
     for (;;) {
         const auto frameStart = Clock::now();
-        if (fixedWindow) {
-            // As many whole frames as the real clock has moved on; only the last of them is drawn.
-            owed += std::min(std::chrono::duration<double>(frameStart - last).count(), 0.25);
-            last = frameStart;
-            int due = static_cast<int>(owed / kFrameSec);
-            if (due > kMaxCatchUpFrames) {
-                due = kMaxCatchUpFrames;
-                owed = due * static_cast<double>(kFrameSec);
-            }
-            bool more = true;
-            for (int i = 0; i < due && more; ++i) {
-                platform::Renderer::SetSkipDraw(i + 1 < due);
-                more = run->Frame();
-                owed -= kFrameSec;
-            }
-            platform::Renderer::SetSkipDraw(false);
-            if (!more) break;
-            pacer.WaitForNextFrame();
+        if (!run->RealTime()) {
+            // A scripted headless run plays its frames as fast as they come.
+            if (!run->Frame()) break;
             continue;
         }
-        if (!run->Frame()) break;
-        if (!headless) pacer.WaitForNextFrame();
-        if (headless && realTime)
-            std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
+        // As many whole frames as the real clock has moved on; only the last of them is drawn.
+        owed += std::min(std::chrono::duration<double>(frameStart - last).count(), 0.25);
+        last = frameStart;
+        int due = static_cast<int>(owed / kFrameSec);
+        if (due > kMaxCatchUpFrames) {
+            due = kMaxCatchUpFrames;
+            owed = due * static_cast<double>(kFrameSec);
+        }
+        bool more = true;
+        for (int i = 0; i < due && more; ++i) {
+            platform::Renderer::SetSkipDraw(i + 1 < due);
+            more = run->Frame();
+            owed -= kFrameSec;
+        }
+        platform::Renderer::SetSkipDraw(false);
+        if (!more) break;
+        if (!headless) {
+            pacer.WaitForNextFrame();
+        } else {
+            // Nobody sees a headless frame: it sleeps until the next one is due.
+            const double wait = std::max(0.0, kFrameSec - owed);
+            std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(wait));
+        }
     }
     return run->Finish();
 }

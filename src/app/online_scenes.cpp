@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/brand.h"
+#include "app/end_window_best.h"
 #include "app/leaderboard_window.h"
 #include "app/match_hud.h"
 #include "app/menu_ui.h"
@@ -315,6 +316,7 @@ void BuildOnlineGameScene(const SceneContext& context) {
     again.onClick.Add(&exitRoom, &bubbles::MultiplayerExitRoom::OnClickRestart);
     Button& exit = MakeTextButton(*v.window, "Exit", "Menu", {0, 196}, {320, 72});
     exit.onClick.Add(&exitRoom, &bubbles::MultiplayerExitRoom::OnClickExitInGame);
+    BuildEndWindowWatch(*v.window, 280);
     AddEndWindowLeaderboards(*v.window, "online", {0, 280});
 
     // The loading indicator until this device's board exists.
@@ -375,16 +377,17 @@ void BuildOnlineGameScene(const SceneContext& context) {
     parts.settings->leaveToMenu = [&exitRoom] { exitRoom.OnClickExitInGame(); };
     parts.shellRoot->GetComponent<shell::SoundButton>()->FindButtons();
 
+    // The match's event lines come in a window too: its replay is recorded from them.
     const CommandLine& o = context.options;
-    if (o.headless || !o.autoplay.empty() || o.printState) {
-        auto& driver = w.CreateObject("OnlineScriptDriver").AddComponent<OnlineScriptDriver>();
-        driver.input = &input;
-        if (!o.autoplay.empty()) driver.autoplayBest = o.autoplay == "best";
-        driver.quitWhenDone = o.headless;
-    }
+    auto& driver = w.CreateObject("OnlineScriptDriver").AddComponent<OnlineScriptDriver>();
+    driver.input = &input;
+    if (!o.autoplay.empty()) driver.autoplayBest = o.autoplay == "best";
+    driver.quitWhenDone = o.headless;
 }
 
 bool RunFollowsRealTime(const CommandLine& o) {
+    // A replay meets nobody: it plays from its recording.
+    if (!o.replayFile.empty()) return false;
     if (!o.serverHost.empty()) return true;
     return o.scene == kMatchmakingScene || o.scene == "MatchmakingClassic" || o.scene == kOnlineGameScene;
 }

@@ -6,7 +6,10 @@
 #include "match/replay/daily_seed.h"
 #include "match/replay/replay_input_player.h"
 #include "match/replay/replay_recorder.h"
+#include "match/replay/replay_room_player.h"
 #include "net/auth_service.h"
+#include "net/room_service.h"
+#include "online/online_comeback.h"
 #include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -20,6 +23,12 @@ namespace {
 
 // The stored settings a match reads when it starts.
 const char* const kMatchSettings[] = {"bubbleCount", "bubbleTime"};
+// The server's call that hands this device a token for its place in the room: a secret, not recorded.
+const char* const kRejoinTokenCall = "RejoinToken";
+// The stored profile an online match reads: the account's id, then its fields under "{id}{field}".
+const char* const kProfileIdKey = "Id";
+const char* const kProfileTexts[] = {"UserName", "Email"};
+const char* const kProfileNumbers[] = {"Icon", "Rank", "ScoreClassic", "ScoreArcade", "ScoreMultiplayer"};
 
 struct SessionState {
     CommandLine options;
@@ -27,6 +36,7 @@ struct SessionState {
     std::optional<bubbles::Replay> playing;
     bool playbackStarted = false;
     std::unique_ptr<bubbles::ReplayInputPlayer> player;
+    std::unique_ptr<bubbles::ReplayRoomPlayer> roomPlayer;
     std::unique_ptr<bubbles::ReplayRecorder> recorder;
     std::optional<bubbles::Replay> playedResult;
     std::optional<bubbles::Replay> lastRecorded;
@@ -64,13 +74,23 @@ nlohmann::json SceneOptions(const CommandLine& o) {
     put("descent", o.descent);
     if (o.field) j["field"] = *o.field;
     put("periodic", o.periodic);
+    if (o.boardWaitSec) j["board-wait"] = std::to_string(*o.boardWaitSec);
     return j;
 }
 
-nlohmann::json StoredMatchSettings() {
+nlohmann::json StoredMatchSettings(bool online) {
     nlohmann::json j = nlohmann::json::object();
     for (const char* key : kMatchSettings)
         if (platform::Prefs::HasKey(key)) j[key] = platform::Prefs::GetInt(key);
+    if (!online) return j;
+    // An online match sends the player's profile to the other device and shows it beside theirs.
+    const std::string id = platform::Prefs::GetString(kProfileIdKey);
+    if (id.empty()) return j;
+    j[kProfileIdKey] = id;
+    for (const char* field : kProfileTexts)
+        if (platform::Prefs::HasKey(id + field)) j[id + field] = platform::Prefs::GetString(id + field);
+    for (const char* field : kProfileNumbers)
+        if (platform::Prefs::HasKey(id + field)) j[id + field] = platform::Prefs::GetInt(id + field);
     return j;
 }
 
@@ -83,13 +103,21 @@ std::optional<std::string> SignedInUser() {
 
 void StartPlayback(const SessionState& s) {
     const bubbles::Replay& r = *s.playing;
+    if (r.room && s.roomPlayer) {
+        // The room as the match found it; from here on the recording speaks for the server.
+        platform::RoomService::Shared().Restore(r.room->state);
+        bubbles::RejoinTicket::rejoining = r.room->rejoining;
+        s.roomPlayer->Begin();
+    }
     if (!r.randomState.empty())
         platform::Random::RestoreState(r.randomState);
     else
         platform::Random::Seed(bubbles::MatchSeed(r.seed, r.sceneBuild));
     platform::Prefs::OpenInMemory();
-    for (const auto& [key, value] : r.settings.items())
+    for (const auto& [key, value] : r.settings.items()) {
         if (value.is_number_integer()) platform::Prefs::SetInt(key, value.get<int>());
+        if (value.is_string()) platform::Prefs::SetString(key, value.get<std::string>());
+    }
 }
 
 void StartRecording(SessionState& s, const std::string& scene, const SceneContext& context) {
@@ -109,7 +137,7 @@ void StartRecording(SessionState& s, const std::string& scene, const SceneContex
         r.randomState = platform::Random::SaveState();
     }
     r.options = SceneOptions(context.options);
-    r.settings = StoredMatchSettings();
+    r.settings = StoredMatchSettings(r.mode == "online");
     if (r.mode == "daily") {
         // The day's board is the same everywhere: its seed is the day's, and stored settings do not apply.
         r.day = bubbles::UtcToday();
@@ -123,8 +151,13 @@ void StartRecording(SessionState& s, const std::string& scene, const SceneContex
         r.practice = platform::Prefs::GetString(key) == *r.day;
         if (!r.practice) platform::Prefs::SetString(key, *r.day);
     }
+    const bool online = r.mode == "online";
+    if (online)
+        r.room =
+            bubbles::ReplayRoom{platform::RoomService::Shared().State(), bubbles::RejoinTicket::rejoining};
     s.recorder = std::make_unique<bubbles::ReplayRecorder>(std::move(r));
     if (scene == "GunGame") FollowGunLandings(*s.recorder);
+    if (online) s.recorder->RecordRoom(platform::RoomService::Shared(), {kRejoinTokenCall});
     s.recorder->onFinished = [](const bubbles::Replay& done) {
         SessionState& st = S();
         st.lastRecorded = done;
@@ -148,6 +181,12 @@ void ReplaySession::Configure(const CommandLine& options, bool record,
         // Registered ahead of the input system, which the first scene installs.
         platform::World::Get().AddSystem(s.player.get());
         platform::Input::SetWindowInputIgnored(true);
+        // A replay meets nobody: the room service hears the recording and sends nowhere, the whole run.
+        if (s.playing->room) {
+            s.roomPlayer = std::make_unique<bubbles::ReplayRoomPlayer>(s.playing->messages, s.playing->sent,
+                                                                       s.playing->frames);
+            platform::RoomService::Shared().SetTrafficSource(s.roomPlayer.get());
+        }
     }
 }
 
@@ -155,8 +194,7 @@ void ReplaySession::OnSceneBuild(const std::string& scene, const SceneContext& c
     SessionState& s = S();
     s.recorder.reset();  // a match left before its end leaves no replay
     bubbles::BubbleGunController::landingObserver = nullptr;
-    // An online match depends on what the other device sent and when; it is not recorded.
-    if (bubbles::ModeOfScene(scene).empty() || scene == "OnlineGame") return;
+    if (bubbles::ModeOfScene(scene).empty()) return;
     if (s.playing) {
         if (s.playbackStarted || scene != s.playing->scene) return;
         s.playbackStarted = true;
@@ -166,6 +204,8 @@ void ReplaySession::OnSceneBuild(const std::string& scene, const SceneContext& c
         bubbles::Replay mirror = *s.playing;
         mirror.input.clear();
         mirror.landings.clear();
+        mirror.messages.clear();
+        mirror.sent.clear();
         s.recorder = std::make_unique<bubbles::ReplayRecorder>(std::move(mirror));
         // A file whose landings name no frame was written when a gun game's landings were its printed
         // lines; it is compared with those.
@@ -185,6 +225,8 @@ void ReplaySession::Shutdown() {
     bubbles::BubbleGunController::landingObserver = nullptr;
     if (s.player) platform::World::Get().RemoveSystem(s.player.get());
     s.player.reset();
+    if (s.roomPlayer) platform::RoomService::Shared().SetTrafficSource(nullptr);
+    s.roomPlayer.reset();
     platform::Input::SetWindowInputIgnored(false);
     s.playing.reset();
     s.playbackStarted = false;

@@ -31,7 +31,8 @@ const std::vector<std::string> kTapGameOptions = {"--mode",   "--motion",       
                                                   "--refill", "--unlimited-time", "--autoplay"};
 
 const std::vector<std::string> kOnlineOptions = {"--server", "--wait", "--board-wait"};
-const std::vector<std::string> kOnlineGameOptions = {"--mode", "--motion", "--board", "--autoplay"};
+const std::vector<std::string> kOnlineGameOptions = {"--mode", "--motion", "--board", "--autoplay",
+                                                     "--board-wait"};
 const std::vector<std::string> kGunGameOptions = {"--board", "--aims", "--descent"};
 
 // One line per scene, in build order; a new scene adds its line here (see SceneEntry). The way back to

@@ -93,14 +93,24 @@ bool RoomService::Connect(const RoomServiceSettings& settings) {
             std::to_string(target.port));
     }
     moveTo_.reset();
-    link_->Connect(connection_, target, std::move(*hello));
+    const RoomSend open{RoomSend::Kind::Connect, net::Hello{settings.roomType, gameVersion_, nickName_}, {}};
+    if (tap_) tap_->Sent(open);
+    if (source_)
+        source_->Sent(open);
+    else
+        link_->Connect(connection_, target, std::move(*hello));
     return true;
 }
 
 bool RoomService::Disconnect() {
     if (state_ == ClientState::Disconnected || state_ == ClientState::Disconnecting) return false;
     state_ = ClientState::Disconnecting;
-    link_->Close(connection_, "disconnected by client");
+    const RoomSend close{RoomSend::Kind::Close, std::nullopt, "disconnected by client"};
+    if (tap_) tap_->Sent(close);
+    if (source_)
+        source_->Sent(close);
+    else
+        link_->Close(connection_, close.reason);
     return true;
 }
 
@@ -125,6 +135,14 @@ bool RoomService::Send(const net::Message& message) {
         LogWarning(std::string("Room service: message too large or malformed, not sent: ") +
                    net::KindName(net::KindOf(message)));
         return false;
+    }
+    if (tap_ || source_) {
+        const RoomSend sent{RoomSend::Kind::Message, message, {}};
+        if (tap_) tap_->Sent(sent);
+        if (source_) {
+            source_->Sent(sent);
+            return true;
+        }
     }
     link_->Send(connection_, std::move(*frame));
     return true;
@@ -237,11 +255,29 @@ void RoomService::Raise(F&& call) {
 }
 
 void RoomService::Dispatch() {
-    auto inbox = link_->Take();
+    auto inbox = source_ ? source_->Take() : link_->Take();
     for (auto& in : inbox) {
+        // A replay's traffic is the current connection's by its recording.
+        if (source_) in.connection = connection_;
         if (in.connection != connection_ || state_ == ClientState::Disconnected) continue;
+        if (tap_) tap_->Received(in);
         Handle(in);
     }
+}
+
+RoomServiceState RoomService::State() const {
+    return {state_, nickName_, inLobby_, serverRestarted_, room_, localActor_};
+}
+
+void RoomService::Restore(const RoomServiceState& s) {
+    state_ = s.state;
+    nickName_ = s.nickName;
+    inLobby_ = s.inLobby;
+    serverRestarted_ = s.serverRestarted;
+    room_ = s.room;
+    localActor_ = s.localActor;
+    refusal_.clear();
+    moveTo_.reset();
 }
 
 void RoomService::Handle(RoomLinkEvent& in) {

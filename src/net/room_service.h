@@ -4,9 +4,10 @@
 //
 // The socket is the transport's (net/room_link.h). Everything it receives waits in a queue until
 // Dispatch(), which the frame loop calls on the main thread (the shared service is a WorldSystem and
-// dispatches in the input phase of every frame), so callbacks and remote calls run between the game's own
+// dispatches at the start of every frame), so callbacks and remote calls run between the game's own
 // updates and game code stays single-threaded. Every other member must also be called on the main thread.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -103,6 +104,40 @@ bool IsServerRestart(const std::string& reason);
 struct RpcInfo {
     NetPlayer Sender;
 };
+
+// What the service sends on the socket: a connection opened with its hello, a message, a close.
+struct RoomSend {
+    enum class Kind { Connect, Message, Close };
+    Kind kind = Kind::Message;
+    std::optional<net::Message> message;  // the hello for Connect
+    std::string reason;                   // Close
+};
+
+// Hears the service's traffic as it goes: each event of the socket as the service handles it (in
+// Dispatch, so at the frame it reaches the game) and each thing it sends. A replay's recorder listens.
+class RoomTrafficTap {
+  public:
+    virtual ~RoomTrafficTap() = default;
+    virtual void Received(const RoomLinkEvent& /*event*/) {}
+    virtual void Sent(const RoomSend& /*send*/) {}
+};
+
+// Takes the socket's place: Dispatch handles what Take() hands over, and what the service would send
+// goes to Sent() instead. A replay played back without network is one.
+class RoomTrafficSource : public RoomTrafficTap {
+  public:
+    virtual std::deque<RoomLinkEvent> Take() = 0;
+};
+
+// The client's protocol state, as a match scene finds it when it is built.
+struct RoomServiceState {
+    ClientState state = ClientState::Disconnected;
+    std::string nickName;
+    bool inLobby = false;
+    bool serverRestarted = false;
+    NetRoom room;
+    int localActor = 0;
+};
 using RpcHandler = std::function<void(const std::vector<RpcArg>& args, const RpcInfo& info)>;
 
 class RoomService : public WorldSystem {
@@ -177,7 +212,17 @@ class RoomService : public WorldSystem {
     // Test hook: sends a raw frame as it stands, bypassing every client-side check.
     void SendRawFrameForTesting(std::string frame);
 
-    void PollInput() override { Dispatch(); }
+    // The protocol state (not the socket); Restore puts one back, for a replay's traffic to build on.
+    RoomServiceState State() const;
+    void Restore(const RoomServiceState& state);
+    // Null: nothing listens. The tap must outlive its setting.
+    void SetTrafficTap(RoomTrafficTap* tap) { tap_ = tap; }
+    // Null: the socket again. Set, the socket is left alone (a connection on it stays as it is).
+    void SetTrafficSource(RoomTrafficSource* source) { source_ = source; }
+
+    // Messages reach the game at the frame's start, before any of its logic: the frame each one came in
+    // is the same when a replay plays the match again.
+    void BeginFrame() override { Dispatch(); }
 
   private:
     struct RpcEntry {
@@ -213,6 +258,8 @@ class RoomService : public WorldSystem {
     std::map<int, RpcEntry> rpcs_;
     int nextRpcToken_ = 1;
     std::uint64_t connection_ = 0;  // which connection attempt the link's news belongs to
+    RoomTrafficTap* tap_ = nullptr;
+    RoomTrafficSource* source_ = nullptr;
 };
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "online/tap_system_online.h"
 
+#include <cmath>
+
 #include "board/bubble_behaviour.h"
 #include "net/network_view.h"
 #include "online/grid_generator_online.h"
@@ -8,6 +10,7 @@
 #include "platform/collider2d.h"
 #include "platform/input.h"
 #include "platform/physics2d.h"
+#include "platform/time.h"
 #include "tapgame/bubble_tap_game_controller.h"
 #include "tapgame/tapgame_scene.h"
 
@@ -25,10 +28,12 @@ void TapSystemOnline::Awake() {
                       const float y = std::get<float>(a[1]);
                       const bool mine = info.Sender.IsLocal;
                       if (mine && !sentAt_.empty()) {
-                          const std::chrono::duration<double, std::milli> rtt =
-                              std::chrono::steady_clock::now() - sentAt_.front();
+                          // Counted in the game's frames, the time the match saw the tap travel: a
+                          // replay of the match sees it the same.
+                          const std::uint64_t frames = platform::Time::frameCount() - sentAt_.front();
                           sentAt_.pop_front();
-                          lastRoundTripMs_ = rtt.count();
+                          lastRoundTripMs_ = std::round(static_cast<double>(frames) *
+                                                        platform::Time::unscaledDeltaTime() * 1000.0);
                       }
                       platform::Ref<TapSystemOnline> self(this);
                       RunInOrder(
@@ -65,7 +70,7 @@ bool TapSystemOnline::SendWorldTap(platform::Vec2 world) {
     if (!IsTapBoardSettled() || !GridGeneratorOnline::MatchReady() || !Idle() || !view_.alive()) return false;
     if (!view_->RPC("TryTapBubble", platform::RpcTarget::All, {world.x, world.y})) return false;
     ++tapsInFlight_;
-    sentAt_.push_back(std::chrono::steady_clock::now());
+    sentAt_.push_back(platform::Time::frameCount());
     return true;
 }
 

@@ -2,7 +2,7 @@
 // The online match's touch input, enabled only during this device's turn: a touch on a settled board is
 // sent to both devices as a world point, and each device applies it to its own board when it arrives
 // (the sender's own board too, so both apply it in the same order).
-#include <chrono>
+#include <cstdint>
 #include <deque>
 
 #include "platform/game_object.h"
@@ -30,13 +30,14 @@ class TapSystemOnline : public platform::Component {
     void TryTapBubble(float posX, float posY);
     // True while none of this device's taps is on its way and nothing received waits.
     bool Idle() const;
-    // Milliseconds from sending this device's last tap to the server's echo of it; -1 before any.
+    // Milliseconds from sending this device's last tap to the server's echo of it, in whole frames as the
+    // game saw them (rounded to the millisecond); -1 before any.
     double LastRoundTripMs() const { return lastRoundTripMs_; }
 
   private:
     platform::Ref<platform::NetworkView> view_;
     int tapsInFlight_ = 0;
-    std::deque<std::chrono::steady_clock::time_point> sentAt_;
+    std::deque<std::uint64_t> sentAt_;  // the frame each tap in flight was sent in
     double lastRoundTripMs_ = -1.0;
 };
 

@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -32,6 +34,8 @@ struct CredentialState {
     bool opened = false;  // false: the next use opens the default folder
     SqliteDb db;
     Key key{};
+    // Set: the secrets live here only, for a run that must leave the stored ones alone.
+    std::optional<std::map<std::string, std::string>> memory;
 };
 
 CredentialState& State() {
@@ -160,6 +164,7 @@ bool OpenStore(SqliteDb& db, const std::string& path, std::string& error, std::v
 }
 
 void CloseLocked(CredentialState& state) {
+    state.memory.reset();
     state.db.Close();
     sodium_memzero(state.key.data(), state.key.size());
 }
@@ -277,6 +282,14 @@ bool CredentialStore::Open(const std::string& dir) {
     return open;
 }
 
+void CredentialStore::OpenInMemory() {
+    CredentialState& state = State();
+    std::lock_guard lock(state.mutex);
+    CloseLocked(state);
+    state.opened = true;
+    state.memory.emplace();
+}
+
 void CredentialStore::Close() {
     CredentialState& state = State();
     std::lock_guard lock(state.mutex);
@@ -286,6 +299,10 @@ void CredentialStore::Close() {
 
 bool CredentialStore::Store(const std::string& name, const std::string& secret) {
     Access access;
+    if (access->memory) {
+        (*access->memory)[name] = secret;
+        return true;
+    }
     if (!access->db.IsOpen()) return false;
     std::vector<unsigned char> plain = Frame(name, secret);
     std::array<unsigned char, crypto_secretbox_NONCEBYTES> nonce;
@@ -303,6 +320,10 @@ bool CredentialStore::Store(const std::string& name, const std::string& secret) 
 
 std::optional<std::string> CredentialStore::Read(const std::string& name) {
     Access access;
+    if (access->memory) {
+        const auto it = access->memory->find(name);
+        return it == access->memory->end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
     if (!access->db.IsOpen()) return std::nullopt;
     SqliteStatement select(access->db, "SELECT nonce, box FROM secrets WHERE name = ?1");
     select.BindText(1, name);
@@ -330,6 +351,10 @@ std::optional<std::string> CredentialStore::Read(const std::string& name) {
 
 bool CredentialStore::Delete(const std::string& name) {
     Access access;
+    if (access->memory) {
+        access->memory->erase(name);
+        return true;
+    }
     if (!access->db.IsOpen()) return false;
     SqliteStatement remove(access->db, "DELETE FROM secrets WHERE name = ?1");
     remove.BindText(1, name);

@@ -12,6 +12,8 @@ class CredentialStore {
     // Logs an error and returns false when the folder, key or database cannot be used. Any use before Open
     // opens the default folder.
     static bool Open(const std::string& dir = "");
+    // Nothing on disk is read or written until the next Open or Close (a replay played back).
+    static void OpenInMemory();
     static void Close();
     // Returns false (and logs an error) when the store is unusable.
     static bool Store(const std::string& name, const std::string& secret);

@@ -222,6 +222,8 @@ void World::RunFrame() {
     ++frame_;
     Time::Advance(Time::NextFrameDelta());
 
+    phase_ = FramePhase::Begin;
+    EachSystem(systems_, [](WorldSystem& s) { s.BeginFrame(); });
     phase_ = FramePhase::Fixed;
     RunFixedSteps();
     phase_ = FramePhase::Input;

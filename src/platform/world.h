@@ -19,6 +19,8 @@ namespace platform {
 class WorldSystem {
   public:
     virtual ~WorldSystem() = default;
+    // At the frame's start, before any of its logic (what came from outside since the last frame).
+    virtual void BeginFrame() {}
     virtual void FixedStep(float /*dt*/) {}
     virtual void PollInput() {}
     virtual void Render() {}
@@ -28,7 +30,7 @@ class WorldSystem {
     virtual void OnWorldReset() {}
 };
 
-enum class FramePhase { Idle, Fixed, Input, Start, Update, Routines, Render, EndOfFrame, Removal };
+enum class FramePhase { Idle, Begin, Fixed, Input, Start, Update, Routines, Render, EndOfFrame, Removal };
 
 class World {
   public:

@@ -6,6 +6,7 @@
 #include <set>
 #include <thread>
 
+#include "../app/cli_runner.h"
 #include "../board/board_fixture.h"
 #include "../platform/temp_dir.h"
 #include "../server/raw_websocket.h"
@@ -70,6 +71,37 @@ class OnlineMatchE2ETest : public ::testing::Test {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return p.Stop();
     }
+    // The run's lines from its (last) match scene on: what its replay prints again.
+    static std::vector<std::string> MatchLines(const std::vector<std::string>& lines) {
+        const std::string scene = R"({"event":"scene","name":"OnlineGame"})";
+        const auto from = std::find(lines.rbegin(), lines.rend(), scene);
+        if (from == lines.rend()) return {};
+        return std::vector<std::string>(from.base() - 1, lines.end());
+    }
+    static std::vector<std::string> SplitLines(const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    static nlohmann::json ReadJson(const std::string& path) {
+        return nlohmann::json::parse(testing_support::ReadAll(path), nullptr, false);
+    }
+    // Plays name's replay headless (or in a window, under envPrefix's X server) and returns its match lines;
+    // the log of the run is kept to look for a departure from the recording.
+    std::vector<std::string> Replayed(const std::string& name, const std::string& extra = "",
+                                      const std::string& envPrefix = "") {
+        const testing_support::RunResult r =
+            testing_support::RunBubbles("--print-state --log " + (dir / (name + "-replay.log")) +
+                                            " --replay " + (dir / (name + ".json")) + " " + extra,
+                                        dir, envPrefix);
+        EXPECT_EQ(r.exitCode, 0) << name;
+        EXPECT_EQ(testing_support::ReadAll(dir / (name + "-replay.log")).find("left its recorded course"),
+                  std::string::npos)
+            << name << " sent what its recording did not";
+        return MatchLines(SplitLines(r.out));
+    }
+
     int StoredInt(const std::string& name, const std::string& key) {
         platform::Prefs::Open(dir / (name + ".db"));
         const int v = platform::Prefs::GetInt(key);
@@ -127,6 +159,66 @@ TEST_F(OnlineMatchE2ETest, TwoGamesPlayAWholeMatchOnEqualBoardsAndAgreeOnTheResu
     EXPECT_EQ(StoredInt("b", "GuestScoreMultiplayer"), (*resultB)["my"].get<int>());
 }
 
+TEST_F(OnlineMatchE2ETest, EachSideRecordsTheMatchAndItsReplayPlaysItAgainWithoutTheServer) {
+    auto a = Game("a", {"--wait", "15", "--autoplay", "best", "--board", kBoard, "--record", dir / "a.json"});
+    ASSERT_TRUE(a->WaitForLine("\"event\":\"room\"", std::chrono::seconds(10)));
+    auto b =
+        Game("b", {"--wait", "15", "--autoplay", "random", "--board", kBoard, "--record", dir / "b.json"});
+    ASSERT_TRUE(a->WaitForLine("\"event\":\"result\"", std::chrono::seconds(25)));
+    ASSERT_TRUE(b->WaitForLine("\"event\":\"result\"", std::chrono::seconds(10)));
+    EXPECT_EQ(ExitStatus(*a), 0);
+    EXPECT_EQ(ExitStatus(*b), 0);
+    server.process().Stop();  // the replays meet nobody
+
+    for (const std::string name : {"a", "b"}) {
+        SCOPED_TRACE(name);
+        ChildProcess& run = name == "a" ? *a : *b;
+        const std::vector<std::string> match = MatchLines(run.Lines());
+        ASSERT_GE(match.size(), 4u);
+        ASSERT_NE(match.back().find("\"event\":\"result\""), std::string::npos);
+        const nlohmann::json replay = ReadJson(dir / (name + ".json"));
+        ASSERT_TRUE(replay.is_object()) << "no replay written";
+        EXPECT_EQ(replay["mode"], "online");
+        EXPECT_EQ(replay["scene"], "OnlineGame");
+        EXPECT_EQ(replay["score"], Find(run, "result").value()["my"]);
+        EXPECT_EQ(replay["room"]["local"] == replay["room"]["master"], name == "a");
+        // The opponent's taps came as calls; the token for this device's place is not kept.
+        int taps = 0;
+        for (const auto& m : replay["messages"]) {
+            if (m[1] == "rpc" && m[4] == "TryTapBubble") ++taps;
+            if (m[1] == "rpc" && m[4] == "RejoinToken") {
+                EXPECT_EQ(m[5], nlohmann::json::array({""}));
+            }
+        }
+        EXPECT_GE(taps, 2);
+        EXPECT_FALSE(replay["sent"].empty());
+
+        EXPECT_EQ(Replayed(name, "--headless"), match);
+        // bubbles-verify does not take it: the opponent's moves cannot be checked here.
+        ChildProcess verify({BUBBLES_VERIFY_EXE, dir / (name + ".json")});
+        EXPECT_EQ(verify.WaitForExit(std::chrono::seconds(10)), 1);
+        const auto verdict = verify.Lines();
+        ASSERT_EQ(verdict.size(), 1u);
+        EXPECT_EQ(nlohmann::json::parse(verdict[0], nullptr, false).value("reason", ""), "mode");
+    }
+    // A window plays it the same, on a virtual display of its own when the machine has one (Xvfb names
+    // the display it took, so runs side by side never share one).
+    if (!std::filesystem::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "no Xvfb for the window";
+    ChildProcess display(
+        {"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "800x1000x24", "-nolisten", "tcp"});
+    // Its output is the display's number on a line of its own, among whatever it says on standard error.
+    std::optional<std::string> number;
+    for (int i = 0; i < 1000 && !number && display.Running(); ++i) {
+        for (const auto& line : display.Lines())
+            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) number = line;
+        if (!number) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(number) << "Xvfb did not start";
+    const nlohmann::json replay = ReadJson(dir / "b.json");
+    const std::string frames = std::to_string(replay["frames"].get<int>() + 2);
+    EXPECT_EQ(Replayed("b", "--frames " + frames, "env DISPLAY=:" + *number), MatchLines(b->Lines()));
+}
+
 TEST_F(OnlineMatchE2ETest, NobodyJoiningLeadsToTheComputerMatch) {
     auto a = Game("a", {"--wait", "0", "--autoplay", "best"});
     ASSERT_TRUE(a->WaitForLine("\"event\":\"room\"", std::chrono::seconds(10)));
@@ -141,9 +233,9 @@ TEST_F(OnlineMatchE2ETest, AnOpponentLeavingMidMatchIsToldThenSendsThePlayerBack
         std::ofstream script(dir / "leave.txt");
         script << "5 key escape\n5.5 tap \"Menu\"\n";
     }
-    auto a = Game("a", {"--wait", "15", "--autoplay", "best"});
+    auto a = Game("a", {"--wait", "15", "--autoplay", "best", "--record", dir / "a.json"});
     ASSERT_TRUE(a->WaitForLine("\"event\":\"room\"", std::chrono::seconds(10)));
-    auto b = Game("b", {"--wait", "15", "--input", dir / "leave.txt"});
+    auto b = Game("b", {"--wait", "15", "--input", dir / "leave.txt", "--record", dir / "b.json"});
     ASSERT_TRUE(a->WaitForLine("\"event\":\"move\"", std::chrono::seconds(15)));
     ASSERT_TRUE(b->WaitForLine("\"name\":\"Menu\"", std::chrono::seconds(15)));
     ASSERT_TRUE(a->WaitForLine("\"name\":\"OpponentLeft\"", std::chrono::seconds(10)))
@@ -152,6 +244,23 @@ TEST_F(OnlineMatchE2ETest, AnOpponentLeavingMidMatchIsToldThenSendsThePlayerBack
     EXPECT_EQ(ExitStatus(*a), 0) << "the headless run ends in the menu";
     EXPECT_FALSE(Find(*a, "result"));
     EXPECT_EQ(StoredInt("a", "GuestScoreMultiplayer"), 0) << "a match left unfinished records nothing";
+
+    // The match ended with the notice, and its replay plays it again up to there.
+    EXPECT_FALSE(std::filesystem::exists(dir / "b.json")) << "the one who left has no match to replay";
+    const nlohmann::json replay = ReadJson(dir / "a.json");
+    ASSERT_TRUE(replay.is_object());
+    std::vector<std::string> match = MatchLines(a->Lines());
+    const auto notice = std::find(match.begin(), match.end(), R"({"event":"window","name":"OpponentLeft"})");
+    ASSERT_NE(notice, match.end());
+    match.erase(notice + 1, match.end());
+    int lastScore = 0;
+    for (const auto& e : Events(*a))
+        if (e["event"] == "move") lastScore = e["my"];
+    EXPECT_EQ(replay["score"], lastScore);
+    bool gone = false;
+    for (const auto& m : replay["messages"]) gone = gone || m[1] == "gone";
+    EXPECT_TRUE(gone) << "the departure is part of the recording";
+    EXPECT_EQ(Replayed("a", "--headless"), match);
 }
 
 TEST_F(OnlineMatchE2ETest, AKilledGameRestartedWithinAMinuteTakesItsPlaceBackAndTheMatchGoesOn) {
@@ -159,15 +268,18 @@ TEST_F(OnlineMatchE2ETest, AKilledGameRestartedWithinAMinuteTakesItsPlaceBackAnd
     for (const bool killMaster : {false, true}) {
         SCOPED_TRACE(killMaster ? "the master is killed" : "the other player is killed");
         const std::string tag = killMaster ? "m" : "c";
-        auto a = Game("a" + tag, {"--wait", "15", "--autoplay", "best", "--board", kBoard});
+        auto a = Game("a" + tag, {"--wait", "15", "--autoplay", "best", "--board", kBoard, "--record",
+                                  dir / ("a" + tag + ".json")});
         ASSERT_TRUE(a->WaitForLine("\"event\":\"room\"", std::chrono::seconds(10)));
-        auto b = Game("b" + tag, {"--wait", "15", "--autoplay", "random", "--board", kBoard});
+        auto b = Game("b" + tag, {"--wait", "15", "--autoplay", "random", "--board", kBoard, "--record",
+                                  dir / ("b" + tag + ".json")});
         ASSERT_TRUE(b->WaitForLine("\"event\":\"move\"", std::chrono::seconds(15)));
         auto& killed = killMaster ? a : b;
         const std::string name = (killMaster ? "a" : "b") + tag;
         killed->Kill();  // its connection drops without a goodbye
         ASSERT_TRUE(server.process().WaitForLine("is kept 60 s", std::chrono::seconds(5)));
-        auto back = Game(name, {"--wait", "15", "--autoplay", "random", "--board", kBoard});
+        auto back = Game(name, {"--wait", "15", "--autoplay", "random", "--board", kBoard, "--record",
+                                dir / (name + ".json")});
         ASSERT_TRUE(back->WaitForLine("\"event\":\"rejoined\"", std::chrono::seconds(10)));
         auto& stayed = killMaster ? b : a;
         ASSERT_TRUE(stayed->WaitForLine("\"event\":\"result\"", std::chrono::seconds(30)));
@@ -186,6 +298,21 @@ TEST_F(OnlineMatchE2ETest, AKilledGameRestartedWithinAMinuteTakesItsPlaceBackAnd
         const auto from = std::find(boardsS.begin(), boardsS.end(), boardsB.front());
         ASSERT_NE(from, boardsS.end());
         EXPECT_EQ(std::vector<std::string>(from, boardsS.end()), boardsB);
+
+        // Both matches play again from their replays: the one that saw its opponent away and back, and
+        // the one that came back into a running match.
+        const std::string stayedName = (killMaster ? "b" : "a") + tag;
+        const nlohmann::json stayedReplay = ReadJson(dir / (stayedName + ".json"));
+        const nlohmann::json backReplay = ReadJson(dir / (name + ".json"));
+        ASSERT_TRUE(stayedReplay.is_object() && backReplay.is_object());
+        std::set<std::string> serverCalls;
+        for (const auto& m : stayedReplay["messages"])
+            if (m[1] == "rpc" && m[2] == 0) serverCalls.insert(m[4].get<std::string>());
+        EXPECT_TRUE(serverCalls.contains("PlayerAway") && serverCalls.contains("PlayerBack"));
+        EXPECT_FALSE(stayedReplay["room"]["rejoining"]);
+        EXPECT_TRUE(backReplay["room"]["rejoining"]);
+        EXPECT_EQ(Replayed(stayedName, "--headless"), MatchLines(stayed->Lines()));
+        EXPECT_EQ(Replayed(name, "--headless"), MatchLines(back->Lines()));
     }
 }
 

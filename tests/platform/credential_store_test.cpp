@@ -139,6 +139,25 @@ TEST_F(CredentialStoreTest, DeleteRemovesOnlyThatName) {
     EXPECT_EQ(CredentialStore::Read("token"), kToken);
 }
 
+TEST_F(CredentialStoreTest, InMemoryTheStoredSecretsAreNeitherReadNorTouched) {
+    ASSERT_TRUE(CredentialStore::Open(dir.Path().string()));
+    ASSERT_TRUE(CredentialStore::Store("token", kToken));
+    CredentialStore::Close();
+    const std::string before = AllBytesUnder(dir.Path());
+
+    CredentialStore::OpenInMemory();
+    EXPECT_EQ(CredentialStore::Read("token"), std::nullopt);
+    ASSERT_TRUE(CredentialStore::Store("place", "kept-in-memory"));
+    EXPECT_EQ(CredentialStore::Read("place"), "kept-in-memory");
+    EXPECT_TRUE(CredentialStore::Delete("token"));
+    EXPECT_TRUE(AllBytesUnder(dir.Path()) == before) << "nothing on disk changed";
+    CredentialStore::Close();
+
+    ASSERT_TRUE(CredentialStore::Open(dir.Path().string()));
+    EXPECT_EQ(CredentialStore::Read("token"), kToken);
+    EXPECT_EQ(CredentialStore::Read("place"), std::nullopt);
+}
+
 TEST_F(CredentialStoreTest, TamperedDataReadsAsAbsent) {
     const std::string db = dir / "credentials.db";
     const std::string keyFile = dir / "credentials.key";

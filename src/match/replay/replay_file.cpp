@@ -151,11 +151,51 @@ std::string ReplayToText(const Replay& r) {
         }
         j["landings"] = std::move(landings);
     }
+    if (r.room) {
+        j["room"] = RoomToJson(*r.room);
+        nlohmann::ordered_json messages = nlohmann::ordered_json::array();
+        for (const ReplayMessage& m : r.messages) messages.push_back(MessageToJson(m));
+        j["messages"] = std::move(messages);
+        nlohmann::ordered_json sent = nlohmann::ordered_json::array();
+        for (const ReplaySend& m : r.sent) sent.push_back(SendToJson(m));
+        j["sent"] = std::move(sent);
+    }
     return j.dump();
 }
 
 namespace {
 std::string ParseChecked(const std::string& text, Replay& out);
+
+// An online replay's room, messages and sends, each list in frame order within the match.
+std::string ParseRoomTraffic(const nlohmann::json& j, Replay& r) {
+    // An online replay without its room is still one (the verifier refuses its mode); playing needs it.
+    if (!j.contains("room")) return {};
+    if (r.mode != "online") return "\"room\" belongs to online replays only";
+    ReplayRoom room;
+    if (std::string err = JsonToRoom(j["room"], room); !err.empty()) return err;
+    r.room = std::move(room);
+    for (const char* key : {"messages", "sent"})
+        if (!j.contains(key) || !j[key].is_array()) return std::string("\"") + key + "\" is not a list";
+    std::uint64_t last = 0;
+    for (const auto& a : j["messages"]) {
+        ReplayMessage m;
+        if (!JsonToMessage(a, m)) return "a message entry is malformed: " + a.dump().substr(0, 80);
+        if (m.frame < last || m.frame == 0 || m.frame > r.frames)
+            return "message frames are out of order or beyond the match";
+        last = m.frame;
+        r.messages.push_back(std::move(m));
+    }
+    last = 0;
+    for (const auto& a : j["sent"]) {
+        ReplaySend s;
+        if (!JsonToSend(a, s)) return "a sent entry is malformed: " + a.dump().substr(0, 80);
+        if (s.frame < last || s.frame == 0 || s.frame > r.frames)
+            return "sent frames are out of order or beyond the match";
+        last = s.frame;
+        r.sent.push_back(std::move(s));
+    }
+    return {};
+}
 }  // namespace
 
 std::string ParseReplay(const std::string& text, Replay& out) {
@@ -250,6 +290,7 @@ std::string ParseChecked(const std::string& text, Replay& out) {
             r.landings.push_back(landing);
         }
     }
+    if (std::string err = ParseRoomTraffic(j, r); !err.empty()) return err;
     out = std::move(r);
     return {};
 }

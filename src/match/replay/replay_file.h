@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "match/replay/replay_room.h"
 #include "platform/input.h"
 
 namespace bubbles {
@@ -52,6 +53,11 @@ struct Replay {
     std::uint64_t frames = 0;  // the frame of the match's last event line
     std::vector<ReplayInput> input;
     std::vector<ReplayLanding> landings;
+    // An online match: the room service as the scene found it, every event it handed the game and
+    // everything the game sent, by frame.
+    std::optional<ReplayRoom> room;
+    std::vector<ReplayMessage> messages;
+    std::vector<ReplaySend> sent;
 };
 
 // The shared random source's seed for the sceneBuild-th build of a scene in a run of this seed (the

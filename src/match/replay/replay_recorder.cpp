@@ -5,6 +5,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
+#include "match/replay/replay_room_recorder.h"
 #include "platform/input.h"
 #include "platform/state_output.h"
 #include "platform/world.h"
@@ -26,6 +27,11 @@ ReplayRecorder::ReplayRecorder(Replay replay) : replay_(std::move(replay)), hash
 ReplayRecorder::~ReplayRecorder() {
     platform::Input::SetQueueObserver(nullptr);
     platform::StateOutput::SetObserver(nullptr);
+}
+
+void ReplayRecorder::RecordRoom(platform::RoomService& service, std::set<std::string> secretServerCalls) {
+    room_ = std::make_unique<ReplayRoomRecorder>(
+        service, [this] { return FrameNow(); }, std::move(secretServerCalls));
 }
 
 std::uint64_t ReplayRecorder::FrameNow() const { return platform::World::Get().frame() - baseFrame_; }
@@ -71,9 +77,20 @@ void ReplayRecorder::OnLine(const std::string& line) {
         return;
     }
     const bool end = event == "end" && j.contains("score");
-    const bool result = event == "result" && j.contains("my");
-    if (!end && !result) return;
-    replay_.score = end ? j["score"].get<long long>() : j["my"].get<long long>();
+    const bool result = (event == "result" || event == "opponent_left") && j.contains("my");
+    // An online match whose opponent left in its course ends with the notice, at the score shown last.
+    const bool left = replay_.mode == "online" && event == "window" && j.value("name", "") == "OpponentLeft";
+    if (!end && !result && !left) {
+        for (const char* key : {"my", "score"})
+            if (j.contains(key) && j[key].is_number_integer()) lastScore_ = j[key].get<long long>();
+        return;
+    }
+    replay_.score = left ? lastScore_ : end ? j["score"].get<long long>() : j["my"].get<long long>();
+    if (room_) {
+        replay_.messages = std::move(room_->messages);
+        replay_.sent = std::move(room_->sent);
+        room_.reset();
+    }
     replay_.frames = FrameNow();
     std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
     crypto_hash_sha256_final(&hash_->state, digest.data());

@@ -1,17 +1,22 @@
 #pragma once
 // Records the match of the scene being built: every input event queued before a frame's input pass
 // (the window's, a script's), numbered by the scene's frames, and a digest of the scene's event lines
-// until the match's last one ("end", or "result" for matches against an opponent), which gives the
-// score. Events queued after the pass are the game's own answers to earlier input and come again when
-// the replay is played.
+// until the match's last one, which gives the score: "end"; "result" for matches against an opponent;
+// online also "opponent_left" (the other player left after this device's end) or the "OpponentLeft"
+// notice (they left during the match; the score is the last one a line showed). An online match's
+// traffic with the room service is recorded too (RecordRoom). Events queued after the pass are the
+// game's own answers to earlier input and come again when the replay is played.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "match/replay/replay_file.h"
 
 namespace bubbles {
+
+class ReplayRoomRecorder;
 
 class ReplayRecorder {
   public:
@@ -35,6 +40,8 @@ class ReplayRecorder {
     void OnLine(const std::string& line);
     // One throw's landing; worldFrame: the world frame its contact began.
     void AddLanding(ReplayLanding landing, std::uint64_t worldFrame);
+    // Records what `service` hands the game and what the game sends, until the match's end.
+    void RecordRoom(platform::RoomService& service, std::set<std::string> secretServerCalls);
 
   private:
     void OnInput(const platform::InputEvent& event, bool afterPoll);
@@ -43,7 +50,9 @@ class ReplayRecorder {
     std::uint64_t baseFrame_ = 0;
     struct Hash;
     std::unique_ptr<Hash> hash_;
+    std::unique_ptr<ReplayRoomRecorder> room_;
     bool finished_ = false;
+    long long lastScore_ = 0;  // the last score a line showed
 };
 
 }  // namespace bubbles
