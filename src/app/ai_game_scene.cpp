@@ -9,6 +9,7 @@
 #include "ai/tap_system_ai.h"
 #include "ai/turn_informer_ai.h"
 #include "app/ai_game_state_printer.h"
+#include "app/end_window_best.h"
 #include "app/leaderboard_window.h"
 #include "app/match_hud.h"
 #include "app/score_popups.h"
@@ -61,6 +62,7 @@ void BuildResultWindow(UIText& turnLabel) {
 
     BuildPlayAgainButton(*v.window, {0, 112});
     BuildBackToMenuButton(*v.window, {0, 200});
+    BuildEndWindowWatch(*v.window, 288);
     AddEndWindowLeaderboards(*v.window, "computer", {0, 288});
 }
 

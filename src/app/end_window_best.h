@@ -33,7 +33,7 @@ class EndWindowBest : public platform::Component {
 
 // Adds the line and the button to an end window at these heights.
 void BuildEndWindowBest(platform::GameObject& window, float lineY, float buttonY);
-// Adds only the button (a match that keeps no best: an online one).
+// Adds only the button (a window without the best line: an online match, the computer match).
 void BuildEndWindowWatch(platform::GameObject& window, float buttonY);
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "app/art/app_icon.h"
 #include "app/command_line.h"
 #include "app/finished_match.h"
+#include "app/frame_clock.h"
 #include "app/house_ad_provider.h"
 #include "app/input_script_player.h"
 #include "app/online_scenes.h"
@@ -361,29 +362,21 @@ int RunGame(const std::vector<std::string>& args) {
     // A window shows only the frames that change, so the display no longer paces the loop by itself.
     platform::FramePacer pacer(platform::FramePacer::DisplayPeriodSec());
     const bool headless = run->Options().headless;
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    double owed = kFrameSec;  // real time not yet played as frames; the first frame runs at once
+    FrameClock clock(kFrameSec, kMaxCatchUpFrames);
+    const auto start = std::chrono::steady_clock::now();
     for (;;) {
-        const auto frameStart = Clock::now();
         if (!run->RealTime()) {
             // A scripted headless run plays its frames as fast as they come.
             if (!run->Frame()) break;
             continue;
         }
         // As many whole frames as the real clock has moved on; only the last of them is drawn.
-        owed += std::min(std::chrono::duration<double>(frameStart - last).count(), 0.25);
-        last = frameStart;
-        int due = static_cast<int>(owed / kFrameSec);
-        if (due > kMaxCatchUpFrames) {
-            due = kMaxCatchUpFrames;
-            owed = due * static_cast<double>(kFrameSec);
-        }
+        const auto frameStart = std::chrono::steady_clock::now();
+        const int due = clock.Due(std::chrono::duration<double>(frameStart - start).count());
         bool more = true;
         for (int i = 0; i < due && more; ++i) {
             platform::Renderer::SetSkipDraw(i + 1 < due);
             more = run->Frame();
-            owed -= kFrameSec;
         }
         platform::Renderer::SetSkipDraw(false);
         if (!more) break;
@@ -391,8 +384,7 @@ int RunGame(const std::vector<std::string>& args) {
             pacer.WaitForNextFrame();
         } else {
             // Nobody sees a headless frame: it sleeps until the next one is due.
-            const double wait = std::max(0.0, kFrameSec - owed);
-            std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(wait));
+            std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(kFrameSec));
         }
     }
     return run->Finish();

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/frame_clock.h"
 #include "app/game_app.h"
 #include "app/query_args.h"
 #include "platform/audio.h"
@@ -35,6 +36,10 @@ constexpr double kRestingJobBudgetSec = 0.04;
 // frames until it changes or the player touches it: a page at rest then costs next to nothing.
 constexpr int kFramesBeforeRest = 30;
 constexpr int kRestingFrameMs = 100;
+constexpr double kFrameSec = 1.0 / 60.0;
+// A page that fell further behind lets the rest of the time go; more than the resting timer's 6 frames,
+// as a browser's timers come late.
+constexpr int kMaxCatchUpFrames = 9;
 int framesUnchanged = 0;
 bool resting = false;
 std::uint64_t presentedBefore = 0;
@@ -144,15 +149,34 @@ void FollowChanges() {
     if (!resting && ++framesUnchanged >= kFramesBeforeRest) Rest(true);
 }
 
+// A page's frames come at the display's rate (or the resting timer's); the game plays the whole 1/60 s
+// frames the real time covered, drawing only the last.
+bool PlayDueFrames() {
+    static app::FrameClock clock(kFrameSec, kMaxCatchUpFrames);
+    static const auto start = std::chrono::steady_clock::now();
+    const int due = clock.Due(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    bool more = true;
+    for (int i = 0; i < due && more; ++i) {
+        platform::Renderer::SetSkipDraw(i + 1 < due);
+        more = run->Frame();
+    }
+    platform::Renderer::SetSkipDraw(false);
+    return more;
+}
+
 void Step() {
     if (!run) return;
     const bool fast = !run->RealTime();
-    const auto end =
-        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                               std::chrono::duration<double>(kScriptedFrameBudgetSec));
-    do {
-        if (!run->Frame()) return EndRun();
-    } while (fast && std::chrono::steady_clock::now() < end);
+    if (fast) {
+        const auto end = std::chrono::steady_clock::now() +
+                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                             std::chrono::duration<double>(kScriptedFrameBudgetSec));
+        do {
+            if (!run->Frame()) return EndRun();
+        } while (std::chrono::steady_clock::now() < end);
+    } else if (!PlayDueFrames()) {
+        return EndRun();
+    }
     platform::BackgroundJobs::RunQueued(resting ? kRestingJobBudgetSec : kJobBudgetSec);
     PersistIfChanged();
     // Only a page that draws can tell a screen at rest; a headless run keeps its pace.
