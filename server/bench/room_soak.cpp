@@ -148,7 +148,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         std::cerr
             << "usage: bubbles-room-soak --port P [--server-pid PID] [--rooms N] [--seconds S] "
                "[--malformed all|quick|none] [--seed N] [--keep-server] [--port-b P --server-pid-b PID] "
-               "[--address-per-slot] [--squat N] [--slow-readers N] [--redis-pid-file F [--redis-host H] --redis-port P "
+               "[--address-per-slot] [--squat N] [--slow-readers N] [--redis-pid-file F [--redis-host H] "
+               "--redis-port P "
                "--redis-restart-at S [--redis-down S]] [--p99-goal-ms MS]\n";
         return false;
     }

@@ -100,8 +100,8 @@ bool RedisRestart::Launch() {
         }
         const long limit = sysconf(_SC_OPEN_MAX);
         for (long fd = 3; fd < (limit > 0 ? limit : 65536); ++fd) close(static_cast<int>(fd));
-        execl(o_.executable.c_str(), "redis-server", "--port", port.c_str(), "--bind", o_.host.c_str(), "--save",
-              "", "--appendonly", "no", static_cast<char*>(nullptr));
+        execl(o_.executable.c_str(), "redis-server", "--port", port.c_str(), "--bind", o_.host.c_str(),
+              "--save", "", "--appendonly", "no", static_cast<char*>(nullptr));
         _exit(127);
     }
     std::ofstream(o_.pidFile, std::ios::trunc) << pid << "\n";

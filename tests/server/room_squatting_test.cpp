@@ -194,8 +194,9 @@ namespace {
 
 // A field of a room as the shared directory holds it, read with redis-cli; 0 when it is not there.
 long long DirectoryField(const RedisProcess& redis, const std::string& room, const char* field) {
-    const std::string command = "/usr/bin/redis-cli -h " + redis.host() + " -p " + std::to_string(redis.port()) +
-                                " HGET 'bubbles:room:" + room + "' " + field + " 2>/dev/null";
+    const std::string command = "/usr/bin/redis-cli -h " + redis.host() + " -p " +
+                                std::to_string(redis.port()) + " HGET 'bubbles:room:" + room + "' " + field +
+                                " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return 0;
     char line[64] = {};

@@ -65,8 +65,7 @@ class DrainTest : public ::testing::Test {
         ASSERT_TRUE(redis->ready()) << "redis-server did not start";
     }
     std::vector<std::string> Node(const std::string& name, const std::string& drainSec) {
-        return {"--redis", redis->address(), "--name", name, "--drain-sec",
-                drainSec};
+        return {"--redis", redis->address(), "--name", name, "--drain-sec", drainSec};
     }
     std::optional<RedisProcess> redis;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Starts a real bubbles-server (or redis-server) on a loopback port for one test and stops it afterwards.
-#include <fcntl.h>
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -240,8 +240,8 @@ class RedisProcess {
     // Redis leaves the port free meanwhile: another test's Redis on that port would take its nodes in.
     static std::string OwnLoopbackHost() {
         const unsigned pid = static_cast<unsigned>(getpid());
-        return "127." + std::to_string(2 + pid / (250 * 250) % 250) + "." + std::to_string(1 + pid / 250 % 250) +
-               "." + std::to_string(1 + pid % 250);
+        return "127." + std::to_string(2 + pid / (250 * 250) % 250) + "." +
+               std::to_string(1 + pid / 250 % 250) + "." + std::to_string(1 + pid % 250);
     }
 
     std::string _host;
