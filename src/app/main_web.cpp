@@ -154,7 +154,8 @@ void FollowChanges() {
 bool PlayDueFrames() {
     static app::FrameClock clock(kFrameSec, kMaxCatchUpFrames);
     static const auto start = std::chrono::steady_clock::now();
-    const int due = clock.Due(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    const int due =
+        clock.Due(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     bool more = true;
     for (int i = 0; i < due && more; ++i) {
         platform::Renderer::SetSkipDraw(i + 1 < due);
