@@ -222,16 +222,23 @@ Button& AddEndWindowLeaderboards(GameObject& endWindow, const std::string& mode,
     }
     GameObject* panelObject = endWindow.FindChild("Panel");
     UIRect* panel = panelObject ? panelObject->GetComponent<UIRect>() : nullptr;
-    const Rect panelBefore =
-        panel ? Rect{panel->anchoredPosition.x, panel->anchoredPosition.y, panel->size.x, panel->size.y}
-              : Rect{};
-    if (panel) {
-        const float bottom = panel->anchoredPosition.y + panel->size.y / 2;
-        const float needed = position.y + size.y / 2 + 30;
+    // The panel as it must be to hold the button at y: grown downwards when the button would stick out.
+    auto fitting = [&](float y) {
+        Rect r{panel->anchoredPosition.x, panel->anchoredPosition.y, panel->size.x, panel->size.y};
+        const float bottom = r.y + r.height / 2;
+        const float needed = y + size.y / 2 + 30;
         if (needed > bottom) {
-            panel->size.y += needed - bottom;
-            panel->anchoredPosition.y += (needed - bottom) / 2;
+            r.height += needed - bottom;
+            r.y += (needed - bottom) / 2;
         }
+        return r;
+    };
+    const Rect panelInstead =
+        panel && watch ? fitting(watch->GetComponent<UIRect>()->anchoredPosition.y) : Rect{};
+    if (panel) {
+        const Rect r = fitting(position.y);
+        panel->anchoredPosition = {r.x, r.y};
+        panel->size = {r.width, r.height};
     }
     Button& open = MakeButton(endWindow, "LeaderboardsButton", "", UIAnchor::Center, position, size);
     if (watch) {
@@ -243,7 +250,7 @@ Button& AddEndWindowLeaderboards(GameObject& endWindow, const std::string& mode,
             place.panel = panel;
             place.panelUnder = {panel->anchoredPosition.x, panel->anchoredPosition.y, panel->size.x,
                                 panel->size.y};
-            place.panelInstead = panelBefore;
+            place.panelInstead = panelInstead;
         }
     }
     shell::LocalizedText::Set(*open.gameObject().FindChild("Label")->GetComponent<UIText>(), "Leaderboards");
