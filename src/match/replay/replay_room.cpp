@@ -1,7 +1,8 @@
 #include "match/replay/replay_room.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -37,11 +38,14 @@ Json ArgToJson(const net::RpcArg& arg) {
     if (std::isfinite(f)) {
         // The shortest text that reads back as this float ("0.55", not "0.5499999523162842"), kept only
         // when the double it reads as still narrows to the same float.
+        // (printf's digits, not std::to_chars: the browser build's library has no floating-point one.)
         char text[32];
-        const auto end = std::to_chars(text, text + sizeof text, f).ptr;
-        double shortest = 0.0;
-        std::from_chars(text, end, shortest);
-        return static_cast<float>(shortest) == f ? shortest : static_cast<double>(f);
+        for (int digits = 1; digits <= 9; ++digits) {
+            std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(f));
+            const double shortest = std::strtod(text, nullptr);
+            if (static_cast<float>(shortest) == f) return shortest;
+        }
+        return static_cast<double>(f);
     }
     return Json{{"float", std::isnan(f) ? "nan" : f > 0 ? "inf" : "-inf"}};
 }
