@@ -29,6 +29,7 @@
 #include "platform/credential_store.h"
 #include "platform/frame_pacer.h"
 #include "platform/image_io.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -378,10 +379,12 @@ int RunGame(const std::vector<std::string>& args) {
             bool more = true;
             for (int i = 0; i < due && more; ++i) {
                 platform::Renderer::SetSkipDraw(i + 1 < due);
+                platform::Input::SetDisplayPollSkipped(i > 0);
                 more = run->Frame();
                 owed -= kFrameSec;
             }
             platform::Renderer::SetSkipDraw(false);
+            platform::Input::SetDisplayPollSkipped(false);
             if (!more) break;
             pacer.WaitForNextFrame();
             continue;
