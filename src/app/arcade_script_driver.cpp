@@ -88,7 +88,7 @@ void ArcadeScriptDriver::OnEnd() {
 bool ArcadeScriptDriver::AtRest() const {
     const arcade::MovedBubbleController* launcher = controller->MovedBubble();
     if (!launcher || launcher->IsMoving() || !launcher->CurrentBubble()) return false;
-    for (const arcade::Bubble* b : platform::FindObjectsOfType<arcade::Bubble>())
+    for (const arcade::Bubble* b : platform::World::Get().ObjectsOfType<arcade::Bubble>())
         if (b->IsDisposed()) return false;  // still popping or falling away
     return true;
 }

@@ -17,7 +17,7 @@ void CellSlide::Update() {
     GameObject* parent = gameObject().parent();
     if (!parent) return;
     const Vec2 now = parent->position();
-    const auto* body = parent->GetComponent<Rigidbody2D>();
+    const auto* body = parentBody_.Of(*parent);
     const bool resting = body && body->bodyType == RigidbodyType2D::Static && body->simulated();
     // Only a resting bubble lags; one in flight or falling shows where it is.
     lag_ = resting ? lag_ + (lastParent_ - now) : Vec2{};

@@ -1,8 +1,10 @@
 #pragma once
 // Makes a resting bubble's picture glide to its new cell instead of jumping there (a descent, a shot
 // settling), so the field's moves read as motion. Purely visual: the cell and body move at once.
+#include "platform/component_cache.h"
 #include "platform/game_object.h"
 #include "platform/math.h"
+#include "platform/rigidbody2d.h"
 
 namespace app {
 
@@ -19,6 +21,7 @@ class CellSlide : public platform::Component {
   private:
     platform::Vec2 lastParent_{};
     platform::Vec2 lag_{};
+    platform::ComponentCache<platform::Rigidbody2D> parentBody_;
 };
 
 }  // namespace app

@@ -30,6 +30,7 @@
 #include "platform/credential_store.h"
 #include "platform/frame_pacer.h"
 #include "platform/image_io.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -376,9 +377,11 @@ int RunGame(const std::vector<std::string>& args) {
         bool more = true;
         for (int i = 0; i < due && more; ++i) {
             platform::Renderer::SetSkipDraw(i + 1 < due);
+            platform::Input::SetDisplayPollSkipped(i > 0);
             more = run->Frame();
         }
         platform::Renderer::SetSkipDraw(false);
+        platform::Input::SetDisplayPollSkipped(false);
         if (!more) break;
         if (!headless) {
             pacer.WaitForNextFrame();

@@ -18,6 +18,7 @@
 #include "app/query_args.h"
 #include "platform/audio.h"
 #include "platform/background_jobs.h"
+#include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/renderer.h"
 
@@ -159,9 +160,11 @@ bool PlayDueFrames() {
     bool more = true;
     for (int i = 0; i < due && more; ++i) {
         platform::Renderer::SetSkipDraw(i + 1 < due);
+        platform::Input::SetDisplayPollSkipped(i > 0);
         more = run->Frame();
     }
     platform::Renderer::SetSkipDraw(false);
+    platform::Input::SetDisplayPollSkipped(false);
     return more;
 }
 

@@ -2,6 +2,7 @@
 // The bubble component of the tap game and the gun game, as the board sees it.
 #include <cstdint>
 
+#include "platform/component_cache.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
@@ -9,6 +10,7 @@
 namespace bubbles {
 
 class BubbleVisualContainer;
+class BubbleMoverDownSystem;
 class BubbleGlobalContainerController;
 class MatrixController;
 class BubbleBehaviour;
@@ -28,6 +30,8 @@ class BubbleBehaviour : public platform::Component {
     bool IsDestroy = false;
     // The scene's list controller, taken when the bubble is created; final destruction goes through it.
     platform::Ref<BubbleGlobalContainerController> _containerController;
+    // Its downward mover, if it has one; the board's rest test asks for it every frame.
+    platform::ComponentCache<BubbleMoverDownSystem> mover;
 
     bool IsMoving() const { return isMoving; }
     // The shooter's flight state: a flying bubble has a solid collider, a resting one a trigger, and the

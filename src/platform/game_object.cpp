@@ -47,7 +47,9 @@ GameObject::GameObject(World& world, std::string name) : world_(world), name_(st
 GameObject::~GameObject() { life_->alive = false; }
 
 void GameObject::RefreshActiveInHierarchy() {
-    activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    const bool active = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (active != activeInHierarchy_) world_.MarkStructureChanged();
+    activeInHierarchy_ = active;
     for (GameObject* child : children_) child->RefreshActiveInHierarchy();
 }
 
@@ -155,6 +157,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(component));
+    ++componentsAdded_;
     world_.OnComponentAdded(raw);
 }
 

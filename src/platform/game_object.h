@@ -146,6 +146,8 @@ class GameObject {
         return out;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // How many components were ever added (never goes down): a search that found none holds until it moves.
+    std::uint64_t componentsAdded() const { return componentsAdded_; }
 
     World& world() const { return world_; }
     const std::shared_ptr<LifeToken>& LifeTokenOf() const { return life_; }
@@ -193,6 +195,7 @@ class GameObject {
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::uint64_t componentsAdded_ = 0;
     std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
 };
 

@@ -89,6 +89,12 @@ Input::QueueObserver& Observer() {
     return observer;
 }
 bool windowInputIgnored = false;
+bool displayPollSkipped = false;
+
+bool NextWindowEvent(SDL_Event& e) {
+    if (displayPollSkipped) return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+    return SDL_PollEvent(&e) == 1;
+}
 
 void Push(State& s, Pending p) {
     if (Observer()) Observer()(ToEvent(p), s.polledFrame == World::Get().frame());
@@ -166,7 +172,7 @@ bool ValidKey(KeyCode k) { return k != KeyCode::None && static_cast<int>(k) < kK
 // fingers normalised to the logical viewport).
 void TakeWindowEvents(State& s) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (NextWindowEvent(e)) {
         Pending p;
         switch (e.type) {
             case SDL_QUIT:
@@ -353,6 +359,8 @@ void Input::Queue(const InputEvent& event) {
 void Input::SetQueueObserver(QueueObserver observer) { Observer() = std::move(observer); }
 
 void Input::SetWindowInputIgnored(bool ignored) { windowInputIgnored = ignored; }
+
+void Input::SetDisplayPollSkipped(bool skipped) { displayPollSkipped = skipped; }
 
 int Input::touchCount() { return static_cast<int>(S().touches.size()); }
 

@@ -110,6 +110,9 @@ class Input {
     // Keeps the window's pointer and key events out of the game (a recording drives it); closing the
     // window still quits.
     static void SetWindowInputIgnored(bool ignored);
+    // A frame that follows another within microseconds (a window catching up on fixed frames) takes the
+    // events SDL already holds without asking the display server again, which had nothing new a moment ago.
+    static void SetDisplayPollSkipped(bool skipped);
 
     // Events still waiting for a later frame.
     static std::size_t pendingEventCount();

@@ -56,6 +56,27 @@ bool WholePixelRect(Vec2 origin, float w, float h, bool upright, PixelRect& out)
     return true;
 }
 
+// Copies a picture of exactly the rect's size pixel for pixel, only the part inside the clip (or the
+// output): the same pixels as the whole copy, clipped. A copy reaching past the output's edge would
+// otherwise be made whole on a scratch surface first, however little of it the clip lets through.
+bool CopyOneToOne(SDL_Renderer* r, SDL_Texture* texture, const PixelRect& px) {
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0 || tw != px.w || th != px.h) return false;
+    SDL_Rect area{};
+    if (SDL_RenderIsClipEnabled(r)) {
+        SDL_RenderGetClipRect(r, &area);
+    } else {
+        SDL_RenderGetLogicalSize(r, &area.w, &area.h);
+        if (area.w <= 0 || area.h <= 0) SDL_GetRendererOutputSize(r, &area.w, &area.h);
+    }
+    const SDL_Rect whole{px.x, px.y, px.w, px.h};
+    SDL_Rect dst;
+    if (!SDL_IntersectRect(&whole, &area, &dst)) return true;
+    const SDL_Rect src{dst.x - px.x, dst.y - px.y, dst.w, dst.h};
+    SDL_RenderCopy(r, texture, &src, &dst);
+    return true;
+}
+
 }  // namespace
 
 Vec2 SpriteRenderer::CachedOrigin(const CameraView& view) const {
@@ -106,9 +127,11 @@ void SpriteRenderer::Draw(const WorldDrawContext& context) {
     SDL_SetTextureAlphaMod(texture, ColorByte(color.a));
     SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
     if (PixelRect px;
-        Renderer::DrawsWholePixels() && WholePixelRect(CachedOrigin(context.view), w, h, upright, px))
+        Renderer::DrawsWholePixels() && WholePixelRect(CachedOrigin(context.view), w, h, upright, px)) {
+        if (upright && CopyOneToOne(context.renderer, texture, px)) return;
         dst = {static_cast<float>(px.x), static_cast<float>(px.y), static_cast<float>(px.w),
                static_cast<float>(px.h)};
+    }
     // World rotation is counter-clockwise with y up; SDL turns clockwise with y down.
     const double angle = -static_cast<double>(gameObject().rotationDeg());
     SDL_RenderCopyExF(context.renderer, texture, nullptr, &dst, angle, nullptr,

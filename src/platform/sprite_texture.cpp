@@ -61,8 +61,20 @@ bool DrawsOnProcessor(SDL_Renderer* renderer) {
     return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
+// A window drawn on the processor blends a picture in its own channel order several times faster (SDL
+// has a fast blitter only for that order), so its pictures are kept so.
+SDL_Surface* InWindowOrder(SDL_Surface* surface) {
+    SDL_Window* window = Video::window();
+    if (!window || Video::IsHeadless() || !DrawsOnProcessor(Video::renderer())) return nullptr;
+    const Uint32 format = SDL_GetWindowPixelFormat(window);
+    if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) return nullptr;
+    return SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+}
+
 SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_Surface* ordered = InWindowOrder(surface);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, ordered ? ordered : surface);
+    if (ordered) SDL_FreeSurface(ordered);
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);

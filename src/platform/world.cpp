@@ -72,6 +72,7 @@ void World::Reset() {
     w.phase_ = FramePhase::Idle;
     w.deferAwake_ = 0;
     w.sceneSerial_ = 1;
+    w.MarkStructureChanged();
     Time::Reset();
     EachSystem(w.systems_, [](WorldSystem& s) { s.OnWorldReset(); });
 }
@@ -81,6 +82,7 @@ GameObject& World::CreateObject(const std::string& name, GameObject* parent) {
     GameObject& o = *owned;
     o.sceneSerial_ = parent ? parent->sceneSerial_ : sceneSerial_;
     objects_.push_back(std::move(owned));
+    MarkStructureChanged();
     if (parent) o.SetParent(parent, false);
     return o;
 }
@@ -119,6 +121,7 @@ void World::Destroy(GameObject* object) {
         destroyedObjects_.push_back(o);
     }
     anyDestroyed_ = true;
+    MarkStructureChanged();
 }
 
 void World::Destroy(Component* component) {
@@ -128,6 +131,7 @@ void World::Destroy(Component* component) {
     component->destroyRequested_ = true;
     destroyedComponents_.push_back(component);
     anyDestroyed_ = true;
+    MarkStructureChanged();
 }
 
 void World::DontDestroyOnLoad(GameObject* object) {
@@ -178,6 +182,7 @@ void World::AwakeComponent(Component* c) {
 void World::OnComponentAdded(Component* c) {
     components_.push_back(c);
     MarkCallListsDirty();
+    MarkStructureChanged();
     if (deferAwake_ > 0) {
         pendingAwake_.push_back(c);
         return;
@@ -321,6 +326,7 @@ void World::RemoveDestroyed() {
     // OnDestroy may destroy more; keep going until nothing is left.
     while (anyDestroyed_) {
         anyDestroyed_ = false;
+        MarkStructureChanged();
         auto objects = std::move(destroyedObjects_);
         destroyedObjects_.clear();
         auto comps = std::move(destroyedComponents_);
@@ -372,6 +378,8 @@ void World::RemoveDestroyed() {
         objects_.erase(
             std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return !o->life_->alive; }),
             objects_.end());
+        // OnDestroy may have searched the world while the dead were still in it.
+        MarkStructureChanged();
     }
 }
 

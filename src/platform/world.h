@@ -58,23 +58,55 @@ class World {
     // Objects in creation order (including ones marked for destruction this frame).
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
+    // Searches by type. An answer stays valid while no object or component came, went or changed its
+    // activity (structureVersion()), so a resting frame's repeated searches cost a comparison.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
+        struct Found {
+            std::uint64_t version = 0;
+            T* result = nullptr;
+        };
+        static Found found[2];
+        Found& f = found[includeInactive ? 1 : 0];
+        if (f.version == structureVersion_) return f.result;
+        f = {structureVersion_, nullptr};
         for (const auto& o : objects_) {
             if (o->destroyRequested_ || (!includeInactive && !o->activeInHierarchy())) continue;
-            if (auto* c = o->GetComponent<T>()) return c;
+            if (auto* c = o->GetComponent<T>()) {
+                f.result = c;
+                break;
+            }
         }
-        return nullptr;
+        return f.result;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
-        std::vector<T*> out;
+        return ObjectsOfType<T>(includeInactive);
+    }
+    // FindObjectsOfType without the copy: valid until the next change of structureVersion().
+    template <class T>
+    const std::vector<T*>& ObjectsOfType(bool includeInactive = false) const {
+        struct Found {
+            std::uint64_t version = 0;
+            std::vector<T*> result;
+        };
+        static Found found[2];
+        Found& f = found[includeInactive ? 1 : 0];
+        if (f.version == structureVersion_) return f.result;
+        f.version = structureVersion_;
+        f.result.clear();
         for (const auto& o : objects_) {
             if (o->destroyRequested_ || (!includeInactive && !o->activeInHierarchy())) continue;
-            for (auto* c : o->GetComponents<T>()) out.push_back(c);
+            for (const auto& c : o->components())
+                if (!c->destroyRequested_)
+                    if (auto* p = dynamic_cast<T*>(c.get())) f.result.push_back(p);
         }
-        return out;
+        return f.result;
     }
+    // Moves on whenever an object or component is created, marked for destruction or removed, or an
+    // object's activeInHierarchy() changes: what the searches by type read.
+    std::uint64_t structureVersion() const { return structureVersion_; }
+    void MarkStructureChanged() { ++structureVersion_; }
     GameObject* Find(const std::string& name) const;
     GameObject* FindWithTag(const std::string& tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
@@ -143,6 +175,7 @@ class World {
     int deferAwake_ = 0;
     int sceneSerial_ = 1;
     bool anyDestroyed_ = false;
+    std::uint64_t structureVersion_ = 1;
 };
 
 // Shorthands that read like the engine calls the game code was written against.

@@ -254,7 +254,7 @@ bool IsTapBoardSettled() {
         return false;
     // A bubble still sliding down into a freed cell is not at rest.
     return BubblesAtRest([](const BubbleBehaviour& b) {
-        const auto* mover = b.GetComponent<BubbleMoverDownSystem>();
+        const auto* mover = b.mover.Of(b.gameObject());
         return mover && mover->repos;
     });
 }
