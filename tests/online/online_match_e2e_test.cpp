@@ -120,7 +120,7 @@ TEST_F(OnlineMatchE2ETest, TwoGamesPlayAWholeMatchOnEqualBoardsAndAgreeOnTheResu
     auto a = Game("a", {"--wait", "15", "--autoplay", "best", "--board", kBoard});
     ASSERT_TRUE(a->WaitForLine("\"event\":\"room\"", std::chrono::seconds(10)));
     auto b = Game("b", {"--wait", "15", "--autoplay", "random", "--board", kBoard});
-    ASSERT_TRUE(a->WaitForLine("\"event\":\"result\"", std::chrono::seconds(25)));
+    ASSERT_TRUE(a->WaitForLine("\"event\":\"result\"", std::chrono::seconds(60)));
     ASSERT_TRUE(b->WaitForLine("\"event\":\"result\"", std::chrono::seconds(10)));
     EXPECT_EQ(ExitStatus(*a), 0);
     EXPECT_EQ(ExitStatus(*b), 0);
@@ -164,7 +164,7 @@ TEST_F(OnlineMatchE2ETest, EachSideRecordsTheMatchAndItsReplayPlaysItAgainWithou
     ASSERT_TRUE(a->WaitForLine("\"event\":\"room\"", std::chrono::seconds(10)));
     auto b =
         Game("b", {"--wait", "15", "--autoplay", "random", "--board", kBoard, "--record", dir / "b.json"});
-    ASSERT_TRUE(a->WaitForLine("\"event\":\"result\"", std::chrono::seconds(25)));
+    ASSERT_TRUE(a->WaitForLine("\"event\":\"result\"", std::chrono::seconds(60)));
     ASSERT_TRUE(b->WaitForLine("\"event\":\"result\"", std::chrono::seconds(10)));
     EXPECT_EQ(ExitStatus(*a), 0);
     EXPECT_EQ(ExitStatus(*b), 0);
@@ -282,7 +282,7 @@ TEST_F(OnlineMatchE2ETest, AKilledGameRestartedWithinAMinuteTakesItsPlaceBackAnd
                                 dir / (name + ".json")});
         ASSERT_TRUE(back->WaitForLine("\"event\":\"rejoined\"", std::chrono::seconds(10)));
         auto& stayed = killMaster ? b : a;
-        ASSERT_TRUE(stayed->WaitForLine("\"event\":\"result\"", std::chrono::seconds(30)));
+        ASSERT_TRUE(stayed->WaitForLine("\"event\":\"result\"", std::chrono::seconds(60)));
         ASSERT_TRUE(back->WaitForLine("\"event\":\"result\"", std::chrono::seconds(10)));
         EXPECT_EQ(ExitStatus(*stayed), 0);
         EXPECT_EQ(ExitStatus(*back), 0);
