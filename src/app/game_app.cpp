@@ -356,6 +356,18 @@ int GameRun::Finish() {
     return code;
 }
 
+bool GameRun::CatchUp(int frames) {
+    bool more = true;
+    for (int i = 0; i < frames && more; ++i) {
+        platform::Renderer::SetSkipDraw(i + 1 < frames);
+        platform::Input::SetDisplayPollSkipped(i > 0);
+        more = Frame();
+    }
+    platform::Renderer::SetSkipDraw(false);
+    platform::Input::SetDisplayPollSkipped(false);
+    return more;
+}
+
 int RunGame(const std::vector<std::string>& args) {
     int code = 0;
     std::unique_ptr<GameRun> run = GameRun::Start(args, code);
@@ -374,15 +386,7 @@ int RunGame(const std::vector<std::string>& args) {
         // As many whole frames as the real clock has moved on; only the last of them is drawn.
         const auto frameStart = std::chrono::steady_clock::now();
         const int due = clock.Due(std::chrono::duration<double>(frameStart - start).count());
-        bool more = true;
-        for (int i = 0; i < due && more; ++i) {
-            platform::Renderer::SetSkipDraw(i + 1 < due);
-            platform::Input::SetDisplayPollSkipped(i > 0);
-            more = run->Frame();
-        }
-        platform::Renderer::SetSkipDraw(false);
-        platform::Input::SetDisplayPollSkipped(false);
-        if (!more) break;
+        if (!run->CatchUp(due)) break;
         if (!headless) {
             pacer.WaitForNextFrame();
         } else {

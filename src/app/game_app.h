@@ -33,6 +33,9 @@ class GameRun {
 
     // One frame; false once the run is over (nothing ran).
     bool Frame();
+    // The frames a real-time loop owes at once (a window or page that woke late): only the last is drawn
+    // and only the first asks the display for input. False once the run is over.
+    bool CatchUp(int frames);
     // Saves the screenshot, stops everything and returns the exit code.
     int Finish();
 

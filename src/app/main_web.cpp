@@ -18,7 +18,6 @@
 #include "app/query_args.h"
 #include "platform/audio.h"
 #include "platform/background_jobs.h"
-#include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/renderer.h"
 
@@ -157,15 +156,7 @@ bool PlayDueFrames() {
     static const auto start = std::chrono::steady_clock::now();
     const int due =
         clock.Due(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    bool more = true;
-    for (int i = 0; i < due && more; ++i) {
-        platform::Renderer::SetSkipDraw(i + 1 < due);
-        platform::Input::SetDisplayPollSkipped(i > 0);
-        more = run->Frame();
-    }
-    platform::Renderer::SetSkipDraw(false);
-    platform::Input::SetDisplayPollSkipped(false);
-    return more;
+    return run->CatchUp(due);
 }
 
 void Step() {
