@@ -5,6 +5,7 @@
 #include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "../app/cli_runner.h"
 #include "raw_http.h"
@@ -155,14 +156,20 @@ TEST_F(VerifiedScores, EditedAndBorrowedGamesAreRefusedAndNeverAppear) {
     ASSERT_EQ(board["entries"].size(), 1u);
     EXPECT_EQ(board["entries"][0]["userId"], ann.userId);
     EXPECT_TRUE(board["me"].is_null());
-    // Each refusal is logged without tokens.
-    const auto lines = server_->process().Lines();
-    int refused = 0;
-    for (const auto& line : lines) {
+    // Each refusal is logged without tokens. The log is read on a thread of its own, so the last
+    // refusal's line may come in just after its answer.
+    auto refusals = [&] {
+        int n = 0;
+        for (const auto& line : server_->process().Lines())
+            if (line.find("score refused: user " + bob.userId) != std::string::npos) ++n;
+        return n;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerWithin;
+    while (refusals() < 5 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(refusals(), 5);
+    for (const auto& line : server_->process().Lines())
         EXPECT_EQ(line.find(bob.token), std::string::npos) << line;
-        if (line.find("score refused: user " + bob.userId) != std::string::npos) ++refused;
-    }
-    EXPECT_EQ(refused, 5);
 }
 
 TEST_F(VerifiedScores, TheDailyBoardTakesTheDaysGameAndChecksItsSeed) {
