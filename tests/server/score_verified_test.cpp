@@ -158,16 +158,16 @@ TEST_F(VerifiedScores, EditedAndBorrowedGamesAreRefusedAndNeverAppear) {
     EXPECT_TRUE(board["me"].is_null());
     // Each refusal is logged without tokens. The log is read on a thread of its own, so the last
     // refusal's line may come in just after its answer.
-    auto refusals = [&] {
+    auto loggedRefusals = [&] {
         int n = 0;
         for (const auto& line : server_->process().Lines())
             if (line.find("score refused: user " + bob.userId) != std::string::npos) ++n;
         return n;
     };
     const auto deadline = std::chrono::steady_clock::now() + kAnswerWithin;
-    while (refusals() < 5 && std::chrono::steady_clock::now() < deadline)
+    while (loggedRefusals() < 5 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(refusals(), 5);
+    EXPECT_EQ(loggedRefusals(), 5);
     for (const auto& line : server_->process().Lines())
         EXPECT_EQ(line.find(bob.token), std::string::npos) << line;
 }
