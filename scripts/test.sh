@@ -13,6 +13,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   # Findings fail the run; leaks are findings too.
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
   export BUBBLES_WEB_BUILD_DIR=
   export BUBBLES_PACKAGE_TEST=OFF
 else

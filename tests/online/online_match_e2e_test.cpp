@@ -91,11 +91,12 @@ class OnlineMatchE2ETest : public ::testing::Test {
     // the log of the run is kept to look for a departure from the recording.
     std::vector<std::string> Replayed(const std::string& name, const std::string& extra = "",
                                       const std::string& envPrefix = "") {
+        std::string err;
         const testing_support::RunResult r =
             testing_support::RunBubbles("--print-state --log " + (dir / (name + "-replay.log")) +
                                             " --replay " + (dir / (name + ".json")) + " " + extra,
-                                        dir, envPrefix);
-        EXPECT_EQ(r.exitCode, 0) << name;
+                                        dir, envPrefix, &err);
+        EXPECT_EQ(r.exitCode, 0) << name << ": " << err;
         EXPECT_EQ(testing_support::ReadAll(dir / (name + "-replay.log")).find("left its recorded course"),
                   std::string::npos)
             << name << " sent what its recording did not";
