@@ -265,12 +265,7 @@ void World::RunFixedSteps() {
     while (fixedAccumulator_ + 1e-7 >= Time::kFixedDeltaTime && steps < kMaxStepsPerFrame) {
         fixedAccumulator_ -= Time::kFixedDeltaTime;
         ++steps;
-        if (fixedUpdates_.dirty) {
-            fixedUpdates_.list.clear();
-            for (Component* c : components_)
-                if (!c->noFixedUpdate_) fixedUpdates_.list.push_back(c);
-            fixedUpdates_.dirty = false;
-        }
+        fixedUpdates_.Refresh(components_, [](const Component& c) { return !c.noFixedUpdate_; });
         // Components added during the pass join the next one, as they would at the end of components_.
         for (Component* c : fixedUpdates_.list) {
             if (c->noFixedUpdate_ || !c->started_ || c->destroyRequested_ || !c->enabled_ ||
@@ -285,12 +280,7 @@ void World::RunFixedSteps() {
 }
 
 void World::RunStarts() {
-    if (starts_.dirty) {
-        starts_.list.clear();
-        for (Component* c : components_)
-            if (!c->started_) starts_.list.push_back(c);
-        starts_.dirty = false;
-    }
+    starts_.Refresh(components_, [](const Component& c) { return !c.started_; });
     bool anyStarted = false;
     // By index: a Start may add components, which only marks the list for the next pass.
     for (std::size_t i = 0; i < starts_.list.size(); ++i) {
@@ -307,12 +297,7 @@ void World::RunStarts() {
 }
 
 void World::RunUpdates() {
-    if (updates_.dirty) {
-        updates_.list.clear();
-        for (Component* c : components_)
-            if (!c->noUpdate_) updates_.list.push_back(c);
-        updates_.dirty = false;
-    }
+    updates_.Refresh(components_, [](const Component& c) { return !c.noUpdate_; });
     for (Component* c : updates_.list) {
         if (c->noUpdate_ || !c->started_ || c->destroyRequested_ || !c->enabled_ ||
             !c->gameObject_->activeInHierarchy())

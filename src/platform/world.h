@@ -158,6 +158,15 @@ class World {
     struct CallList {
         std::vector<Component*> list;
         bool dirty = true;
+        // Rebuilds the list from all components when it was marked dirty: those `wanted` keeps.
+        template <class Wanted>
+        void Refresh(const std::vector<Component*>& all, Wanted wanted) {
+            if (!dirty) return;
+            list.clear();
+            for (Component* c : all)
+                if (wanted(*c)) list.push_back(c);
+            dirty = false;
+        }
     };
     CallList starts_, updates_, fixedUpdates_;
     void MarkCallListsDirty() { starts_.dirty = updates_.dirty = fixedUpdates_.dirty = true; }
