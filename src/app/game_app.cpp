@@ -52,7 +52,6 @@ namespace {
 
 // A headless run with no frame or time limit still ends: at most two hours of game time.
 constexpr int kHeadlessFrameCap = 60 * 60 * 60 * 2;
-constexpr float kFrameSec = 1.0f / 60.0f;
 // A window that fell behind catches up at most this many frames at once (then lets the time go).
 constexpr int kMaxCatchUpFrames = 6;
 // A replay runs to its last frame and a little beyond (a changed one may end later).

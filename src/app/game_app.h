@@ -10,6 +10,9 @@
 
 namespace app {
 
+// Every run's game logic goes in whole frames of this length (a real-time loop plays as many as it owes).
+inline constexpr float kFrameSec = 1.0f / 60.0f;
+
 class InputScriptPlayer;
 
 // What the program around the game can do: a desktop process may hold a frame back for the account

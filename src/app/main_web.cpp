@@ -36,7 +36,6 @@ constexpr double kRestingJobBudgetSec = 0.04;
 // frames until it changes or the player touches it: a page at rest then costs next to nothing.
 constexpr int kFramesBeforeRest = 30;
 constexpr int kRestingFrameMs = 100;
-constexpr double kFrameSec = 1.0 / 60.0;
 // A page that fell further behind lets the rest of the time go; more than the resting timer's 6 frames,
 // as a browser's timers come late.
 constexpr int kMaxCatchUpFrames = 9;
@@ -152,7 +151,7 @@ void FollowChanges() {
 // A page's frames come at the display's rate (or the resting timer's); the game plays the whole 1/60 s
 // frames the real time covered, drawing only the last.
 bool PlayDueFrames() {
-    static app::FrameClock clock(kFrameSec, kMaxCatchUpFrames);
+    static app::FrameClock clock(app::kFrameSec, kMaxCatchUpFrames);
     static const auto start = std::chrono::steady_clock::now();
     const int due =
         clock.Due(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
